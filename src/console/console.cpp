@@ -1,0 +1,196 @@
+#include "console/console.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "console/font.h"
+
+namespace racetime {
+
+namespace {
+
+constexpr int kScrollRows = 24;  // rows 1 to 24 scroll; row 25 never does
+
+// Moves text rows 2 to 24 up one row and blanks row 24; row 25 stays.
+void scrollUp(Screen& screen) {
+  constexpr int rowBytes = kCellSize * kScreenWidth;
+  std::memmove(screen.row(0), screen.row(kCellSize), (kScrollRows - 1) * rowBytes);
+  std::memset(screen.row((kScrollRows - 1) * kCellSize), 0, rowBytes);
+}
+
+// Replaces the whole cell: glyph pixels in the text colour, the rest colour 0.
+void drawCell(Console& console, int row, int column, unsigned char code) {
+  const Glyph& glyph = fontGlyph(code);
+  const std::uint8_t ink = static_cast<std::uint8_t>(console.textColour);
+  for (int y = 0; y < kCellSize; ++y) {
+    std::uint8_t* out = console.screen.row((row - 1) * kCellSize + y) + (column - 1) * kCellSize;
+    const std::uint8_t bits = glyph[y];
+    for (int x = 0; x < kCellSize; ++x) out[x] = (bits & (0x80 >> x)) ? ink : 0;
+  }
+}
+
+// Writes one character at the cursor and moves on; `lastOfText` defers the
+// scroll when this character fills column 80 of the bottom row.
+void writeCharacter(Console& console, unsigned char code, bool lastOfText) {
+  if (console.cursorColumn == 0) {  // a wrap is pending on row 24
+    scrollUp(console.screen);
+    console.cursorRow = kScrollRows;
+    console.cursorColumn = 1;
+  }
+  drawCell(console, console.cursorRow, console.cursorColumn, code);
+  ++console.cursorColumn;
+  if (console.cursorColumn <= kTextColumns) return;
+  if (console.cursorRow + 1 < kTextRows) {
+    ++console.cursorRow;
+    console.cursorColumn = 1;
+  } else if (lastOfText) {
+    console.cursorRow = kScrollRows;
+    console.cursorColumn = 0;
+  } else {
+    scrollUp(console.screen);
+    console.cursorRow = kScrollRows;
+    console.cursorColumn = 1;
+  }
+}
+
+void applyFitRule(Console& console, std::size_t length) {
+  if (length <= static_cast<std::size_t>(kTextColumns) &&
+      console.cursorColumn + static_cast<int>(length) - 1 > kTextColumns)
+    endLine(console);
+}
+
+void writeText(Console& console, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    writeCharacter(console, static_cast<unsigned char>(text[i]), i + 1 == text.size());
+}
+
+// Digits of a finite non-zero magnitude rounded to 16 significant figures:
+// returns the digit string without trailing zeros and sets `pointAfter`, the
+// position of the decimal point counted from the first digit.
+std::string sixteenDigits(double magnitude, int& pointAfter) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.15e", magnitude);  // d.ddddddddddddddde+XX
+  std::string digits;
+  digits += buffer[0];
+  digits.append(buffer + 2, 15);
+  pointAfter = std::atoi(std::strchr(buffer, 'e') + 1) + 1;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  return digits;
+}
+
+}  // namespace
+
+Console::Console(Platform& p) : platform(p) { platform.attachSound(sound); }
+
+void setScreenMode(Console& console, int mode) {
+  if (mode != kGraphicsMode) throw RuntimeError{error::illegalFunctionCall, place::setScreenMode};
+  if (console.displayMode != kGraphicsMode) {
+    console.displayMode = kGraphicsMode;
+    console.screen.pixels.fill(0);
+    console.cursorRow = 1;
+    console.cursorColumn = 1;
+  }
+  console.textColour = 15;
+  console.fillColour = 15;
+  console.lastPoint = {320, 100};
+}
+
+void hideKeyLine(Console& console) {
+  if (!console.keyLineShown) return;
+  console.keyLineShown = false;
+  moveCursor(console, kTextRows, 1);
+  printText(console, std::string(kTextColumns, ' '));
+}
+
+void clearScreen(Console& console) {
+  console.screen.pixels.fill(0);
+  console.cursorRow = 1;
+  console.cursorColumn = 1;
+  console.lastPoint = {320, 100};
+}
+
+void setTextColour(Console& console, int colour) { console.textColour = colour & 15; }
+
+void moveCursor(Console& console, int row, int column) {
+  const int lastRow = console.keyLineShown ? kTextRows - 1 : kTextRows;
+  if (row < 1 || row > lastRow || column < 1 || column > kTextColumns)
+    throw RuntimeError{error::illegalFunctionCall, place::moveCursor};
+  console.cursorRow = row;
+  console.cursorColumn = column;
+}
+
+void printText(Console& console, std::string_view text) {
+  if (text.empty()) return;
+  applyFitRule(console, text.size());
+  writeText(console, text);
+}
+
+void printNumber(Console& console, double number) { printText(console, plainNumberForm(number)); }
+
+void endLine(Console& console) {
+  console.cursorColumn = 1;
+  if (console.cursorRow >= kScrollRows) {
+    scrollUp(console.screen);
+    console.cursorRow = kScrollRows;
+  } else {
+    ++console.cursorRow;
+  }
+}
+
+std::string plainNumberForm(double number) {
+  if (std::isnan(number)) return " NaN ";
+  std::string out = std::signbit(number) && number != 0 ? "-" : " ";
+  const double magnitude = std::fabs(number);
+  if (std::isinf(magnitude)) return out + "Inf ";
+  if (magnitude == 0) return " 0 ";
+  if (magnitude < 1e15 && magnitude == std::floor(magnitude)) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%.0f", magnitude);
+    return out + buffer + " ";
+  }
+  int pointAfter = 0;
+  const std::string digits = sixteenDigits(magnitude, pointAfter);
+  const int count = static_cast<int>(digits.size());
+  if (pointAfter > 16 || pointAfter < -15) {
+    // Too many places for the plain form: d.dddE+XX.
+    out += digits.substr(0, 1);
+    if (count > 1) out += "." + digits.substr(1);
+    char exponent[8];
+    std::snprintf(exponent, sizeof exponent, "E%+03d", pointAfter - 1);
+    return out + exponent + " ";
+  }
+  if (pointAfter <= 0) {
+    out += "." + std::string(-pointAfter, '0') + digits;
+  } else if (pointAfter >= count) {
+    out += digits + std::string(pointAfter - count, '0');
+  } else {
+    out += digits.substr(0, pointAfter) + "." + digits.substr(pointAfter);
+  }
+  return out + " ";
+}
+
+void pause(Console& console, int counts) {
+  if (counts <= 0) return;
+  console.platform.sleepUntil(console.screen,
+                              console.platform.now() + static_cast<Nanos>(counts) * kNanosPerPauseCount);
+}
+
+void endProgram(Console& console, bool drainTonesFirst) {
+  hideKeyLine(console);
+  if (drainTonesFirst) drainTones(console);
+  stopTones(console);
+  closeAllFiles(console);
+  if (console.displayMode != console.startMode) console.displayMode = console.startMode;
+}
+
+void writeRuntimeErrorReport(Console& console, const RuntimeError& error) {
+  setTextColour(console, 15);
+  endLine(console);
+  printText(console, "Error");
+  printNumber(console, error.errorNumber);
+  printText(console, " at pgm-ctr:");
+  printNumber(console, error.place);
+}
+
+}  // namespace racetime

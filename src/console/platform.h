@@ -1,0 +1,64 @@
+#pragma once
+// The porting surface: everything the console needs from the machine. Two
+// backends implement it: platform/sdl (a window with audio) and
+// platform/headless (a virtual clock, a key script, screen shots, a tone log).
+// Only console services call these; nothing above console/ sees a Platform.
+
+#include <cstdint>
+
+#include "console/key_queue.h"
+#include "console/screen.h"
+
+namespace racetime {
+
+struct Sound;
+
+// Time in nanoseconds.
+using Nanos = std::int64_t;
+constexpr Nanos kNanosPerSecond = 1'000'000'000;
+constexpr Nanos kNanosPerMilli = 1'000'000;
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Called by the console's timer and waits, any time: nanoseconds since the
+  // program started on a monotonic clock. Never blocks.
+  virtual Nanos now() = 0;
+
+  // Called by readTimer: nanoseconds since local midnight at the moment now()
+  // returns. Never blocks.
+  virtual Nanos timeOfDay() = 0;
+
+  // Called by the keyboard service before it looks at the type-ahead queue:
+  // moves the keys that have arrived into `keys` (a key past its capacity is
+  // lost). Never blocks.
+  virtual void pumpInput(KeyQueue& keys) = 0;
+
+  // Called by the console when the program waits for a key and the type-ahead
+  // queue is empty (an idle point). Shows `screen` and blocks until input has
+  // arrived for pumpInput. May throw QuitRequest (window closed, key script run
+  // out, time limit passed).
+  virtual void waitForInput(const Screen& screen) = 0;
+
+  // Called by the console for every timed wait: a pause, a title frame, the
+  // pace of race passes, a full tone queue, the end draining its tones. Shows
+  // `screen` (at most once per display frame) and blocks until now() reaches
+  // `deadline`; keys typed meanwhile stay queued. May throw QuitRequest.
+  virtual void sleepUntil(const Screen& screen, Nanos deadline) = 0;
+
+  // Called once by the console at start: the platform drives the tone player
+  // of `sound` (from the audio device, or from its own clock).
+  virtual void attachSound(Sound& sound) = 0;
+
+  // Called by the shell after a run-time error report was written: keeps the
+  // report in view until the user has seen it (a window waits for a key or its
+  // closing). May block.
+  virtual void holdErrorReport(const Screen& screen) = 0;
+
+  // Called once by the shell as the program ends, after its files are closed
+  // and its tones have played. Never throws.
+  virtual void finish(const Screen& screen) = 0;
+};
+
+}  // namespace racetime

@@ -1,0 +1,7 @@
+#include "console/record_file.h"
+
+namespace racetime {
+
+void closeAllFiles(Console&) {}
+
+}  // namespace racetime

@@ -1,0 +1,21 @@
+#pragma once
+// Reading text back from the screen: each 8 x 8 cell matched against the font.
+
+#include <string>
+
+#include "console/screen.h"
+
+namespace racetime {
+
+// The character codes of text row `row` (1 to 25), 80 of them: a cell of
+// colour 0 only is a blank, a cell that matches no glyph is "?". A pixel is
+// lit when its colour is anything but 0.
+std::string readScreenRow(const Screen& screen, int row);
+
+// The whole screen as 25 lines of 80 characters, each ended by "\n", in UTF-8.
+std::string readScreenText(const Screen& screen);
+
+// The Unicode character of a code page 437 code, as UTF-8.
+std::string cp437ToUtf8(unsigned char code);
+
+}  // namespace racetime

@@ -1,0 +1,8 @@
+#include "console/sound.h"
+
+namespace racetime {
+
+void drainTones(Console&) {}
+void stopTones(Console&) {}
+
+}  // namespace racetime

@@ -1,0 +1,67 @@
+#pragma once
+// The headless platform: no window and no audio device. A virtual clock starts
+// at a given time of day and moves only when the program waits, so a run takes
+// milliseconds and gives the same result every time.
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "console/platform.h"
+#include "platform/headless/key_script.h"
+
+namespace racetime {
+
+struct HeadlessOptions {
+  std::vector<ScriptKey> keys;
+  std::optional<std::filesystem::path> shotsDirectory;
+  std::optional<std::filesystem::path> toneLog;
+  Nanos startTimeOfDay = 12LL * 3600 * kNanosPerSecond;
+  // Virtual time after which the run ends with exit status 3.
+  double maxSeconds = 3600;
+};
+
+// A scripted key arrives this long after the idle point that presses it.
+constexpr Nanos kScriptKeyDelay = 100 * kNanosPerMilli;
+// Exit status of a run that passed its time limit.
+constexpr int kExitTimeLimit = 3;
+
+class HeadlessPlatform : public Platform {
+ public:
+  explicit HeadlessPlatform(HeadlessOptions options);
+
+  Nanos now() override { return now_; }
+  Nanos timeOfDay() override;
+  void pumpInput(KeyQueue& keys) override;
+  void waitForInput(const Screen& screen) override;
+  void sleepUntil(const Screen& screen, Nanos deadline) override;
+  void attachSound(Sound& sound) override;
+  void holdErrorReport(const Screen&) override {}
+  void finish(const Screen& screen) override;
+
+  // Idle points met so far.
+  int idlePoints() const { return idlePoints_; }
+
+ private:
+  struct PendingKey {
+    Nanos arrival;
+    Key key;
+  };
+
+  // Moves the virtual clock forward to `time`; ends the run past its limit.
+  void advanceTo(Nanos time);
+  // Schedules the timed script keys whose moment has come.
+  void scheduleTimedKeys();
+  void writeShot(const Screen& screen, const std::string& name);
+
+  HeadlessOptions options_;
+  Nanos now_ = 0;
+  std::size_t nextScriptKey_ = 0;
+  std::deque<PendingKey> pending_;
+  int idlePoints_ = 0;
+  Sound* sound_ = nullptr;
+};
+
+}  // namespace racetime

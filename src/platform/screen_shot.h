@@ -1,0 +1,16 @@
+#pragma once
+// Screen shots: the screen as an 8-bit indexed PNG (palette index = colour
+// number) and as text read back from its cells. Both backends write these.
+
+#include <filesystem>
+#include <string>
+
+#include "console/screen.h"
+
+namespace racetime {
+
+// Returns false and sets `error` when the file cannot be written.
+bool writeScreenPng(const Screen& screen, const std::filesystem::path& path, std::string& error);
+bool writeScreenTextFile(const Screen& screen, const std::filesystem::path& path, std::string& error);
+
+}  // namespace racetime

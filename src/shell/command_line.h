@@ -1,0 +1,28 @@
+#pragma once
+// The command line: a window by default, or a headless run for automation.
+
+#include <optional>
+#include <string>
+
+#include "platform/headless/headless_platform.h"
+#include "platform/sdl/sdl_platform.h"
+
+namespace racetime {
+
+// Exit status of a bad command line.
+constexpr int kExitBadCommandLine = 2;
+
+struct RunOptions {
+  bool headless = false;
+  HeadlessOptions headlessOptions;
+  SdlOptions sdlOptions;
+  // Race passes per second; 0 = one pass per clock tick.
+  double passRate = 0;
+};
+
+// Parses argv into `options`. Returns an exit status when the program should
+// end at once (0 after --help or --version, 2 for a bad command line, with
+// the message already written), or nothing to go on.
+std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOptions& options);
+
+}  // namespace racetime

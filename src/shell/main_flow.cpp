@@ -1,0 +1,64 @@
+#include "shell/main_flow.h"
+
+#include <iostream>
+
+#include "shell/stage_placeholders.h"
+
+namespace racetime {
+
+void startUp(Program& program) {
+  program.state.soundSwitch = 1;
+  setUpScreen(program);
+  showTitleScreen(program);
+}
+
+Stage runStage(Program& program, Stage stage) {
+  switch (stage) {
+    case Stage::restart:
+      setUpScreen(program);
+      return Stage::listEntry;
+    case Stage::listEntry: return listEntry(program);
+    case Stage::carList: return carList(program);
+    case Stage::commandMenu: return commandMenu(program);
+    case Stage::car1Prompt: return carPrompt(program, 1);
+    case Stage::car2Prompt: return carPrompt(program, 2);
+    case Stage::carLoading: return loadCars(program);
+    case Stage::raceRoad: return runRace(program);
+    case Stage::helpScreen: return showHelpScreen(program);
+    case Stage::carScalePrompt: return chooseCarScale(program);
+    case Stage::exitProgram: break;
+  }
+  return Stage::exitProgram;
+}
+
+int runProgram(Console& console) {
+  Program program{console, {}};
+  int status = 0;
+  try {
+    startUp(program);
+    Stage stage = Stage::listEntry;
+    while (stage != Stage::exitProgram) stage = runStage(program, stage);
+    endProgram(console);
+  } catch (const RuntimeError& error) {
+    writeRuntimeErrorReport(console, error);
+    std::cerr << "Error " << error.errorNumber << " at pgm-ctr: " << error.place << "\n";
+    status = 1;
+    try {
+      console.platform.holdErrorReport(console.screen);
+      endProgram(console);
+    } catch (const QuitRequest&) {
+      endProgram(console, false);
+    }
+  } catch (const QuitRequest& quit) {
+    status = quit.exitStatus;
+    try {
+      endProgram(console, quit.drainTones);
+    } catch (const QuitRequest&) {
+      endProgram(console, false);
+    }
+  }
+  console.platform.finish(console.screen);
+  return status;
+}
+
+}  // namespace racetime

@@ -1,10 +1,280 @@
 #include "platform/sdl/sdl_platform.h"
 
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <vector>
+
+#include "console/runtime_error.h"
+#include "platform/screen_shot.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_window.h"
+
 namespace racetime {
 
-std::unique_ptr<Platform> makeSdlPlatform(const SdlOptions&, std::string& error) {
-  error = "the window is not built yet; run with --headless";
-  return nullptr;
+namespace {
+
+constexpr Nanos kNoDeadline = std::numeric_limits<Nanos>::max();
+constexpr Nanos kDay = 24LL * 3600 * kNanosPerSecond;
+
+// Set to log each key's arrival and each present to standard error, with
+// times on the program's clock (for bench/window_idle.sh).
+constexpr const char* kPresentLogVariable = "RACETIME_PRESENT_LOG";
+
+// Nanoseconds since local midnight of a moment of the system clock.
+Nanos localTimeOfDay(std::chrono::system_clock::time_point moment) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const Nanos sinceSecond =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(moment - std::chrono::system_clock::from_time_t(seconds))
+          .count();
+  return ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * kNanosPerSecond + sinceSecond;
+}
+
+// "racetime-20240131-235959.png", or with "-2", "-3", ... when taken.
+std::filesystem::path screenShotName() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::filesystem::path name = std::string("racetime-") + stamp + ".png";
+  for (int n = 2; std::filesystem::exists(name); ++n)
+    name = std::string("racetime-") + stamp + "-" + std::to_string(n) + ".png";
+  return name;
+}
+
+// SDL itself, started before the window and shut down after it.
+struct SdlSession {
+  bool started = false;
+  ~SdlSession() {
+    if (started) SDL_Quit();
+  }
+};
+
+class SdlPlatform final : public Platform {
+ public:
+  explicit SdlPlatform(const SdlOptions& options) : options_(options) {}
+  bool open(std::string& error);
+
+  Nanos now() override;
+  Nanos timeOfDay() override { return (timeOfDayAtStart_ + now()) % kDay; }
+  void pumpInput(KeyQueue& keys) override;
+  void waitForInput(const Screen& screen) override;
+  void sleepUntil(const Screen& screen, Nanos deadline) override;
+  void attachSound(Sound& sound) override { sound_ = &sound; }
+  void holdErrorReport(const Screen& screen) override;
+  void finish(const Screen& screen) override;
+
+ private:
+  void drainEvents();
+  void handleEvent(const SDL_Event& event);
+  void handleKeyDown(const SDL_KeyboardEvent& key);
+  void type(Key key);
+  // Presents `screen` when it changed and a display refresh has passed since
+  // the last present; returns when the next present may be, or kNoDeadline
+  // when none is wanted.
+  Nanos presentIfDue(const Screen& screen);
+  // Blocks until an event arrives (and handles it) or `until` passes.
+  void waitForEvent(Nanos until);
+  void throwIfClosed() const;
+  void writeScreenShot() const;
+
+  SdlOptions options_;
+  SdlSession session_;
+  std::unique_ptr<SdlWindow> window_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  Nanos timeOfDayAtStart_ = localTimeOfDay(std::chrono::system_clock::now());
+  PcCharacterSet characters_;
+  // Keys typed and not yet handed to the type-ahead queue.
+  std::deque<Key> typed_;
+  std::vector<Key> textKeys_;
+  bool closed_ = false;
+  Nanos lastPresent_ = std::numeric_limits<Nanos>::min() / 2;
+  bool logPresents_ = false;
+  Sound* sound_ = nullptr;
+};
+
+bool SdlPlatform::open(std::string& error) {
+  SDL_SetHint(SDL_HINT_APP_NAME, "racetime");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Without a display SDL would fall back to an invisible offscreen window;
+  // only X and Wayland count, unless SDL_VIDEODRIVER names another driver.
+  if (!std::getenv("SDL_VIDEODRIVER")) {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string drivers;
+    if (x && *x) drivers = "x11";
+    if (wayland && *wayland) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (drivers.empty()) {
+      error = "no display to open the window on (neither X nor Wayland); run with --headless to go without one";
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display to open the window on (") + SDL_GetError() +
+            "); run with --headless to go without one";
+    return false;
+  }
+  session_.started = true;
+  window_ = SdlWindow::open(options_, error);
+  if (!window_) return false;
+  // Only keys and window events wake the program.
+  for (Uint32 type : {SDL_KEYUP, SDL_TEXTEDITING, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,
+                      SDL_MOUSEWHEEL, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION, SDL_AUDIODEVICEADDED,
+                      SDL_AUDIODEVICEREMOVED})
+    SDL_EventState(type, SDL_IGNORE);
+  SDL_StartTextInput();
+  const char* log = std::getenv(kPresentLogVariable);
+  logPresents_ = log && *log;
+  if (logPresents_) std::cerr << "racetime: renderer " << window_->rendererName() << "\n";
+  return true;
+}
+
+Nanos SdlPlatform::now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
+}
+
+void SdlPlatform::pumpInput(KeyQueue& keys) {
+  drainEvents();
+  while (!typed_.empty()) {
+    keys.push(std::move(typed_.front()));
+    typed_.pop_front();
+  }
+}
+
+void SdlPlatform::waitForInput(const Screen& screen) {
+  for (;;) {
+    drainEvents();
+    throwIfClosed();
+    if (!typed_.empty()) return;
+    waitForEvent(presentIfDue(screen));
+  }
+}
+
+void SdlPlatform::sleepUntil(const Screen& screen, Nanos deadline) {
+  for (;;) {
+    drainEvents();
+    throwIfClosed();
+    const Nanos nextPresent = presentIfDue(screen);
+    if (now() >= deadline) return;
+    waitForEvent(std::min(deadline, nextPresent));
+  }
+}
+
+void SdlPlatform::holdErrorReport(const Screen& screen) {
+  typed_.clear();
+  waitForInput(screen);
+  typed_.clear();
+}
+
+void SdlPlatform::finish(const Screen&) { window_.reset(); }
+
+void SdlPlatform::throwIfClosed() const {
+  // Tones stop at once: the user who closes the window wants it gone.
+  if (closed_) throw QuitRequest{0, false};
+}
+
+Nanos SdlPlatform::presentIfDue(const Screen& screen) {
+  if (!window_->needsPresent(screen)) return kNoDeadline;
+  const Nanos due = lastPresent_ + window_->refreshInterval();
+  const Nanos start = now();
+  if (start < due) return due;
+  window_->present(screen);
+  lastPresent_ = start;
+  if (logPresents_) std::cerr << "racetime: present at " << start << " took " << now() - start << " ns\n";
+  return kNoDeadline;
+}
+
+void SdlPlatform::waitForEvent(Nanos until) {
+  int timeoutMs = -1;
+  if (until != kNoDeadline) {
+    const Nanos left = until - now();
+    if (left <= 0) return;
+    timeoutMs = static_cast<int>(std::min<Nanos>((left + kNanosPerMilli - 1) / kNanosPerMilli,
+                                                 std::numeric_limits<int>::max()));
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeoutMs)) handleEvent(event);
+}
+
+void SdlPlatform::drainEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+void SdlPlatform::handleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: window_->displayChanged(); break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: window_->pictureLost(); break;
+        default: break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET: window_->texturesLost(false); break;
+    case SDL_RENDER_DEVICE_RESET: window_->texturesLost(true); break;
+    case SDL_KEYDOWN: handleKeyDown(event.key); break;
+    case SDL_TEXTINPUT:
+      textKeys_.clear();
+      keysFromText(event.text.text, characters_, textKeys_);
+      for (Key& key : textKeys_) type(std::move(key));
+      break;
+    default: break;
+  }
+}
+
+void SdlPlatform::handleKeyDown(const SDL_KeyboardEvent& key) {
+  switch (windowKeyOf(key.keysym)) {
+    case WindowKey::toggleFullscreen:
+      if (!key.repeat) window_->toggleFullscreen();
+      return;
+    case WindowKey::printScreen:
+      if (!key.repeat) writeScreenShot();
+      return;
+    case WindowKey::none: break;
+  }
+  if (auto typedKey = keyFromKeyDown(key.keysym)) type(std::move(*typedKey));
+}
+
+void SdlPlatform::type(Key key) {
+  if (logPresents_) std::cerr << "racetime: key at " << now() << "\n";
+  // More would be lost at the type-ahead queue anyway.
+  if (typed_.size() < KeyQueue::kCapacity) typed_.push_back(std::move(key));
+}
+
+void SdlPlatform::writeScreenShot() const {
+  const std::filesystem::path name = screenShotName();
+  std::string error;
+  if (writeScreenPng(window_->shown(), name, error))
+    std::cerr << "racetime: screen shot written to " << name.string() << "\n";
+  else
+    std::cerr << "racetime: " << error << "\n";
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> makeSdlPlatform(const SdlOptions& options, std::string& error) {
+  auto platform = std::make_unique<SdlPlatform>(options);
+  if (!platform->open(error)) return nullptr;
+  return platform;
 }
 
 }  // namespace racetime

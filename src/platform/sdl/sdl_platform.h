@@ -15,7 +15,7 @@ struct SdlOptions {
   bool mute = false;
 };
 
-// Returns null and sets `error` when no window can be opened.
+// Returns null and sets `error` (one line) when no window can be opened.
 std::unique_ptr<Platform> makeSdlPlatform(const SdlOptions& options, std::string& error);
 
 }  // namespace racetime

@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,14 +21,29 @@ void scrollUp(Screen& screen) {
   std::memset(screen.row((kScrollRows - 1) * kCellSize), 0, rowBytes);
 }
 
+static_assert(std::endian::native == std::endian::little, "cells are written as 8-byte words");
+
+// For each glyph row, its eight pixels as eight bytes of 0xFF (lit) or 0.
+constexpr std::array<std::uint64_t, 256> kRowMasks = [] {
+  std::array<std::uint64_t, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    std::uint8_t bytes[8];
+    for (int x = 0; x < 8; ++x) bytes[x] = (bits & (0x80 >> x)) ? 0xFF : 0;
+    std::uint64_t mask = 0;
+    for (int x = 7; x >= 0; --x) mask = (mask << 8) | bytes[x];  // byte x = pixel x in memory
+    masks[bits] = mask;
+  }
+  return masks;
+}();
+
 // Replaces the whole cell: glyph pixels in the text colour, the rest colour 0.
 void drawCell(Console& console, int row, int column, unsigned char code) {
   const Glyph& glyph = fontGlyph(code);
-  const std::uint8_t ink = static_cast<std::uint8_t>(console.textColour);
+  const std::uint64_t ink = 0x0101010101010101ULL * static_cast<std::uint8_t>(console.textColour);
   for (int y = 0; y < kCellSize; ++y) {
     std::uint8_t* out = console.screen.row((row - 1) * kCellSize + y) + (column - 1) * kCellSize;
-    const std::uint8_t bits = glyph[y];
-    for (int x = 0; x < kCellSize; ++x) out[x] = (bits & (0x80 >> x)) ? ink : 0;
+    const std::uint64_t pixels = kRowMasks[glyph[y]] & ink;
+    std::memcpy(out, &pixels, sizeof pixels);
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "console/runtime_error.h"
 #include "platform/screen_shot.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
 
@@ -70,7 +71,7 @@ class SdlPlatform final : public Platform {
   void pumpInput(KeyQueue& keys) override;
   void waitForInput(const Screen& screen) override;
   void sleepUntil(const Screen& screen, Nanos deadline) override;
-  void attachSound(Sound& sound) override { sound_ = &sound; }
+  void attachSound(Sound& sound) override;
   void holdErrorReport(const Screen& screen) override;
   void finish(const Screen& screen) override;
 
@@ -91,6 +92,9 @@ class SdlPlatform final : public Platform {
   SdlOptions options_;
   SdlSession session_;
   std::unique_ptr<SdlWindow> window_;
+  // The tone player belongs to the console, which may end before the
+  // platform: finish() closes the device.
+  std::unique_ptr<SdlAudio> audio_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   Nanos timeOfDayAtStart_ = localTimeOfDay(std::chrono::system_clock::now());
   PcCharacterSet characters_;
@@ -100,7 +104,6 @@ class SdlPlatform final : public Platform {
   bool closed_ = false;
   Nanos lastPresent_ = std::numeric_limits<Nanos>::min() / 2;
   bool logPresents_ = false;
-  Sound* sound_ = nullptr;
 };
 
 bool SdlPlatform::open(std::string& error) {
@@ -142,8 +145,13 @@ bool SdlPlatform::open(std::string& error) {
 }
 
 Nanos SdlPlatform::now() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
+  const Nanos elapsed =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
+  if (audio_) audio_->follow(elapsed);
+  return elapsed;
 }
+
+void SdlPlatform::attachSound(Sound& sound) { audio_ = std::make_unique<SdlAudio>(sound.player, options_.mute); }
 
 void SdlPlatform::pumpInput(KeyQueue& keys) {
   drainEvents();
@@ -178,7 +186,11 @@ void SdlPlatform::holdErrorReport(const Screen& screen) {
   typed_.clear();
 }
 
-void SdlPlatform::finish(const Screen&) { window_.reset(); }
+void SdlPlatform::finish(const Screen&) {
+  if (audio_) audio_->close(!closed_);
+  audio_.reset();
+  window_.reset();
+}
 
 void SdlPlatform::throwIfClosed() const {
   // Tones stop at once: the user who closes the window wants it gone.

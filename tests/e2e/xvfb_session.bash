@@ -35,6 +35,10 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -1 "$work/display")"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# Under the sanitizers: the system libraries SDL loads for a window (D-Bus,
+# the GL driver, unloaded again at exit) keep allocations to the end, which
+# the leak checker would report as the program's.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # The id of the program's window, once it is mapped (within 10 s).
 find_window() {

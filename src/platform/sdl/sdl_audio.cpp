@@ -82,7 +82,7 @@ SdlAudio::SdlAudio(TonePlayer& player, bool mute) : player_(player), volume_(mut
 
 void SdlAudio::follow(Nanos now) {
   if (device_ != 0) return;
-  const std::int64_t units = unitAtNanos(now) - player_.unitsElapsed();
+  const std::int64_t units = unitAtNanos(now) - lagUnits_ - player_.unitsElapsed();
   if (units > 0) player_.advance(units);
 }
 
@@ -93,6 +93,13 @@ void SdlAudio::close(bool letSoundEnd) {
   SDL_CloseAudioDevice(device_);
   device_ = 0;
   renderer_.reset();
+}
+
+void SdlAudio::deviceRemoved(SDL_AudioDeviceID which, Nanos now) {
+  if (device_ == 0 || which != device_) return;
+  close(false);
+  lagUnits_ = unitAtNanos(now) - player_.unitsElapsed();
+  sayNoDevice("the audio device went away");
 }
 
 void SDLCALL SdlAudio::fill(void* self, Uint8* stream, int length) {

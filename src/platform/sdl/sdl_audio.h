@@ -33,6 +33,11 @@ class SdlAudio {
   // reach the speaker first.
   void close(bool letSoundEnd);
 
+  // An audio device went away at `now`: if it was this one, the player goes
+  // on from where it stood on the program's clock (its callback would never
+  // come again, and a wait for a tone would last for ever).
+  void deviceRemoved(SDL_AudioDeviceID which, Nanos now);
+
  private:
   static void SDLCALL fill(void* self, Uint8* stream, int length);
 
@@ -40,6 +45,8 @@ class SdlAudio {
   std::unique_ptr<ToneRenderer> renderer_;
   SDL_AudioDeviceID device_ = 0;
   int bufferMillis_ = 0;
+  // Units of the program's clock the player lags behind when it follows it.
+  std::int64_t lagUnits_ = 0;
   float volume_;
   // The last buffer held sound (set by the callback).
   std::atomic<bool> audible_{false};

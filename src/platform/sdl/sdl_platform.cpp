@@ -134,8 +134,7 @@ bool SdlPlatform::open(std::string& error) {
   if (!window_) return false;
   // Only keys and window events wake the program.
   for (Uint32 type : {SDL_KEYUP, SDL_TEXTEDITING, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,
-                      SDL_MOUSEWHEEL, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION, SDL_AUDIODEVICEADDED,
-                      SDL_AUDIODEVICEREMOVED})
+                      SDL_MOUSEWHEEL, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION, SDL_AUDIODEVICEADDED})
     SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
   const char* log = std::getenv(kPresentLogVariable);
@@ -243,6 +242,9 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
       break;
     case SDL_RENDER_TARGETS_RESET: window_->texturesLost(false); break;
     case SDL_RENDER_DEVICE_RESET: window_->texturesLost(true); break;
+    case SDL_AUDIODEVICEREMOVED:
+      if (!event.adevice.iscapture && audio_) audio_->deviceRemoved(event.adevice.which, now());
+      break;
     case SDL_KEYDOWN: handleKeyDown(event.key); break;
     case SDL_TEXTINPUT:
       textKeys_.clear();

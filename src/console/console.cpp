@@ -178,7 +178,7 @@ std::string plainNumberForm(double number) {
     // Too many places for the plain form: d.dddE+XX.
     out += digits.substr(0, 1);
     if (count > 1) out += "." + digits.substr(1);
-    char exponent[8];
+    char exponent[16];
     std::snprintf(exponent, sizeof exponent, "E%+03d", pointAfter - 1);
     return out + exponent + " ";
   }

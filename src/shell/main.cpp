@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
 #include "console/console.h"
 #include "platform/headless/headless_platform.h"
@@ -16,7 +17,12 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<Platform> platform;
   if (options.headless) {
-    platform = std::make_unique<HeadlessPlatform>(options.headlessOptions);
+    try {
+      platform = std::make_unique<HeadlessPlatform>(options.headlessOptions);
+    } catch (const std::runtime_error& e) {
+      std::cerr << "racetime: " << e.what() << "\n";
+      return kExitBadCommandLine;
+    }
   } else {
     std::string error;
     platform = makeSdlPlatform(options.sdlOptions, error);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <stdexcept>
 
 #include "console/runtime_error.h"
 #include "platform/screen_shot.h"
@@ -17,7 +18,12 @@ Nanos secondsToNanos(double seconds) { return static_cast<Nanos>(std::llround(se
 
 }  // namespace
 
-HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move(options)) {}
+HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move(options)) {
+  if (options_.toneLog) {
+    toneLog_.open(*options_.toneLog, std::ios::out | std::ios::trunc);
+    if (!toneLog_) throw std::runtime_error("--tone-log: cannot write " + options_.toneLog->string());
+  }
+}
 
 Nanos HeadlessPlatform::timeOfDay() { return (options_.startTimeOfDay + now_) % kDay; }
 
@@ -37,11 +43,24 @@ void HeadlessPlatform::advanceTo(Nanos time) {
   const Nanos limit = secondsToNanos(options_.maxSeconds);
   if (time > limit) {
     now_ = limit;
+    runTones();
     std::cerr << "racetime: the run passed its time limit of " << options_.maxSeconds
               << " virtual seconds\n";
     throw QuitRequest{kExitTimeLimit, false};
   }
   now_ = time;
+  runTones();
+}
+
+void HeadlessPlatform::runTones() {
+  if (!sound_) return;
+  TonePlayer& player = sound_->player;
+  const std::int64_t units = unitAtNanos(now_) - player.unitsElapsed();
+  if (units <= 0) return;
+  started_.clear();
+  player.advance(units, toneLog_.is_open() ? &started_ : nullptr);
+  for (const ToneStart& tone : started_)
+    toneLog_ << tone.startUnit << ' ' << tone.frequencyHz << ' ' << tone.durationUnits << '\n';
 }
 
 void HeadlessPlatform::pumpInput(KeyQueue& keys) {
@@ -76,6 +95,10 @@ void HeadlessPlatform::attachSound(Sound& sound) { sound_ = &sound; }
 
 void HeadlessPlatform::finish(const Screen& screen) {
   if (options_.shotsDirectory) writeShot(screen, "final");
+  if (toneLog_.is_open()) {
+    toneLog_.flush();
+    if (!toneLog_) std::cerr << "racetime: --tone-log: writing " << options_.toneLog->string() << " failed\n";
+  }
 }
 
 void HeadlessPlatform::writeShot(const Screen& screen, const std::string& name) {

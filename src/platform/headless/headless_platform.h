@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <vector>
 
 #include "console/platform.h"
+#include "console/sound.h"
 #include "platform/headless/key_script.h"
 
 namespace racetime {
@@ -17,6 +19,7 @@ namespace racetime {
 struct HeadlessOptions {
   std::vector<ScriptKey> keys;
   std::optional<std::filesystem::path> shotsDirectory;
+  // One line per tone as it begins: "startUnit frequencyHz durationUnits".
   std::optional<std::filesystem::path> toneLog;
   Nanos startTimeOfDay = 12LL * 3600 * kNanosPerSecond;
   // Virtual time after which the run ends with exit status 3.
@@ -30,6 +33,7 @@ constexpr int kExitTimeLimit = 3;
 
 class HeadlessPlatform : public Platform {
  public:
+  // Throws std::runtime_error when the tone log cannot be written.
   explicit HeadlessPlatform(HeadlessOptions options);
 
   Nanos now() override { return now_; }
@@ -52,6 +56,8 @@ class HeadlessPlatform : public Platform {
 
   // Moves the virtual clock forward to `time`; ends the run past its limit.
   void advanceTo(Nanos time);
+  // Runs the tone player on to the virtual clock, logging the tones it starts.
+  void runTones();
   // Schedules the timed script keys whose moment has come.
   void scheduleTimedKeys();
   void writeShot(const Screen& screen, const std::string& name);
@@ -62,6 +68,8 @@ class HeadlessPlatform : public Platform {
   std::deque<PendingKey> pending_;
   int idlePoints_ = 0;
   Sound* sound_ = nullptr;
+  std::ofstream toneLog_;
+  std::vector<ToneStart> started_;
 };
 
 }  // namespace racetime

@@ -1,0 +1,17 @@
+#include "console/timer.h"
+
+#include "console/console.h"
+#include "console/numbers.h"
+#include "console/sound.h"
+
+namespace racetime {
+
+std::int64_t clockTicksAt(Nanos timeOfDay) {
+  return mulDivFloor(timeOfDay, kTickTimerHz, 65536 * kNanosPerSecond);
+}
+
+float readTimer(Console& console) {
+  return static_cast<float>(clockTicksAt(console.platform.timeOfDay())) * kSecondsPerTick;
+}
+
+}  // namespace racetime

@@ -1,0 +1,22 @@
+#pragma once
+// The time of day in seconds, in whole clock ticks: the race's clock.
+
+#include <cstdint>
+
+#include "console/platform.h"
+
+namespace racetime {
+
+struct Console;
+
+// Seconds per clock tick as the timer reading scales it (65536 / 1193180).
+constexpr float kSecondsPerTick = 0.0549254932f;
+
+// Whole clock ticks since midnight at `timeOfDay` nanoseconds.
+std::int64_t clockTicksAt(Nanos timeOfDay);
+
+// Clock ticks since midnight times 0.0549254932, in single precision. Steps
+// once per tick (about 55 ms) and falls back to 0 at midnight.
+float readTimer(Console& console);
+
+}  // namespace racetime

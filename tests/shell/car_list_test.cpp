@@ -38,10 +38,11 @@ TEST(CarList, HeaderRuleAndRowLayout) {
   cars[0].won = 3;
   cars[0].lost = 12;
   const StageRun run = runStages("E", carFileBytes(cars));
-  EXPECT_EQ(run.row(1, 2), "  " + std::string(kListHeader) + std::string(11, ' '));
+  // Columns 1, 78 and 79 hold the frame's sides.
+  EXPECT_EQ(run.row(1, 2).substr(1, 76), " " + std::string(kListHeader) + std::string(8, ' '));
   EXPECT_EQ(run.row(1, 3).substr(2, 67), kListRule);
-  EXPECT_EQ(run.row(1, 4).substr(0, 69),
-            "    1     ABCDEFGHIJKLMNOPQRSTUVWXY          4/sp Manual     3     12");
+  EXPECT_EQ(run.row(1, 4).substr(1, 68),
+            "   1     ABCDEFGHIJKLMNOPQRSTUVWXY          4/sp Manual     3     12");
   EXPECT_EQ(run.row(1, 22).substr(0, 72),
             "[S]elect car  [M]ore cars  [T]oggle sound  [H]elp  [L]enght  [E]xit     ");
   EXPECT_EQ(run.carFileAfter, carFileBytes(cars)) << "listing never changes the file";
@@ -53,7 +54,7 @@ TEST(CarList, FiveCarsFillThePageByRepeating) {
             concat(concat(concat(range(1, 5), range(1, 5)), range(1, 5)), {1}));
   EXPECT_EQ(run.row(2, 22).substr(0, 36), "SELECT CAR 1            (1- 5)    : ");
   // 5 was accepted: the menu is back and S would now ask for car 2.
-  EXPECT_EQ(run.row(5, 22).substr(0, 12), "[S]elect car");
+  EXPECT_EQ(run.row(4, 22).substr(0, 12), "[S]elect car");
 }
 
 TEST(CarList, TransmissionTextKeepsTheLastOneForUnknownCodes) {
@@ -127,7 +128,7 @@ TEST(CarPrompt, TwoValidCarsAreLoadedForTheRace) {
 }
 
 TEST(CarList, AFileWithoutACarSaysSoAndTheMenuStillWorks) {
-  for (const std::string bytes : {std::string(), std::string(115, 'x')}) {
+  for (const std::string& bytes : {std::string(), std::string(115, 'x')}) {
     SCOPED_TRACE(bytes.size());
     const StageRun run = runStages("SMTL{Esc}ME", bytes);
     ASSERT_EQ(run.exitStatus, 0);

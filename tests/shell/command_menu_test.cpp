@@ -143,7 +143,7 @@ TEST_F(Title, LeavesTitleVersionAndNoticeInLightGreen) {
   EXPECT_EQ(program.state.carScale, 1);
   EXPECT_EQ(console.textColour, 10);
   EXPECT_EQ(readScreenRow(console.screen, 10).substr(34, 9), "RACE TIME");
-  EXPECT_EQ(readScreenRow(console.screen, 10).substr(0, 34), std::string(34, ' '));
+  EXPECT_EQ(readScreenRow(console.screen, 10).substr(1, 33), std::string(33, ' '));
   EXPECT_EQ(readScreenRow(console.screen, 12).substr(25, 26), "QUARTER MILE CURVE MATCHER");
   EXPECT_EQ(readScreenRow(console.screen, 14).substr(25, 19), "       VERSION 3.00");
   EXPECT_EQ(readScreenRow(console.screen, 16).substr(25, std::strlen(kTitleNotice)), kTitleNotice);
@@ -170,7 +170,7 @@ TEST_F(Title, EveryZoomOutlineAndCaptionStepIsSeenForAFrame) {
     const bool black = step % 16 == 0;
     EXPECT_EQ(row.substr(step + 1, 9), black ? std::string(9, ' ') : "RACE TIME") << step;
     if (!black) {
-      EXPECT_EQ(row.substr(0, step + 1), std::string(step + 1, ' ')) << step;
+      EXPECT_EQ(row.substr(1, step), std::string(step, ' ')) << step;  // column 1 holds the frame
       // The colour of a lit pixel of "R" is the step number's low four bits.
       int colour = -1;
       for (int y = 72; y < 80 && colour < 0; ++y)

@@ -1,8 +1,12 @@
 # make run   - installs what is missing, builds and starts racetime
-# make test  - installs what is missing, builds and runs every test, then once
-#              more under AddressSanitizer and UndefinedBehaviorSanitizer
+# make test  - installs what is missing, builds and runs every test, fuzzes the
+#              car file for a short while (when clang++ is there), then runs
+#              every test once more under AddressSanitizer and UndefinedBehaviorSanitizer
+# make fuzz  - the fuzzing alone; FUZZ_SECONDS=N for a longer run
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
 JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 
@@ -20,13 +24,31 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
+	@$(MAKE) --no-print-directory fuzz
 	cmake -S . -B $(ASAN_BUILD) -DRACETIME_SANITIZE=ON -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) \
 	      -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
 
+# libFuzzer needs clang; without it the fuzzing is skipped. The committed seeds
+# in fuzz/corpus are only read: what the fuzzer finds goes to $(FUZZ_BUILD).
+fuzz: deps
+	@if ! command -v clang++ >/dev/null 2>&1; then echo "fuzz: clang++ not found, skipped"; exit 0; fi; \
+	set -e; \
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DRACETIME_FUZZ=ON -DRACETIME_SANITIZE=ON \
+	      -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) >/dev/null; \
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_car_file; \
+	mkdir -p $(FUZZ_BUILD)/corpus/car_file; \
+	echo "fuzz: fuzz_car_file for $(FUZZ_SECONDS) s (log: $(FUZZ_BUILD)/fuzz_car_file.log)"; \
+	if ! $(FUZZ_BUILD)/fuzz/fuzz_car_file $(FUZZ_BUILD)/corpus/car_file fuzz/corpus/car_file \
+	       -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_BUILD)/ \
+	       >$(FUZZ_BUILD)/fuzz_car_file.log 2>&1; then \
+	  tail -n 60 $(FUZZ_BUILD)/fuzz_car_file.log; echo "fuzz: fuzz_car_file failed"; exit 1; \
+	fi; \
+	tail -n 1 $(FUZZ_BUILD)/fuzz_car_file.log
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -2,6 +2,7 @@
 // A console over a headless platform, for tests: no window, a virtual clock.
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/screen_text.h"
@@ -22,6 +23,26 @@ struct TestConsole {
 
   HeadlessPlatform platform;
   Console console;
+};
+
+// A headless platform that keeps the screen as it was at each idle point
+// (`seen`) and at each timed wait (`slept`, with the wait's length).
+struct RecordingPlatform : HeadlessPlatform {
+  using HeadlessPlatform::HeadlessPlatform;
+  void waitForInput(const Screen& screen) override {
+    seen.push_back(screen);
+    HeadlessPlatform::waitForInput(screen);
+  }
+  void sleepUntil(const Screen& screen, Nanos deadline) override {
+    slept.push_back({screen, deadline - now()});
+    HeadlessPlatform::sleepUntil(screen, deadline);
+  }
+  struct Sleep {
+    Screen screen;
+    Nanos length;
+  };
+  std::vector<Screen> seen;
+  std::vector<Sleep> slept;
 };
 
 }  // namespace racetime

@@ -1,13 +1,36 @@
 #pragma once
-// One car of the car file, decoded.
+// The car file CARS.REF: one car per 116-byte record, records numbered from 1,
+// nothing else in the file. A record is the 25-byte name followed by 13
+// numeric fields of 7 bytes (ten curve values, transCode, won, lost), each the
+// 4 bytes of a single, least significant first, then three filler bytes that
+// are ignored when read and written as blanks.
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace racetime {
 
+struct Console;
+
 constexpr int kCurveValues = 10;
 constexpr int kNameBytes = 25;
+constexpr int kNumericFieldBytes = 7;
+constexpr int kCarFields = 14;
+constexpr int kCarRecordLength = kNameBytes + (kCurveValues + 3) * kNumericFieldBytes;  // 116
+constexpr int kCarFileNumber = 1;
+constexpr std::string_view kCarFileName = "CARS.REF";
+
+// Widths of the record's fields in order: name, curve 1 to 10, transCode,
+// won, lost.
+constexpr std::array<int, kCarFields> kCarFieldWidths = {kNameBytes,          kNumericFieldBytes,
+                                                         kNumericFieldBytes, kNumericFieldBytes,
+                                                         kNumericFieldBytes, kNumericFieldBytes,
+                                                         kNumericFieldBytes, kNumericFieldBytes,
+                                                         kNumericFieldBytes, kNumericFieldBytes,
+                                                         kNumericFieldBytes, kNumericFieldBytes,
+                                                         kNumericFieldBytes, kNumericFieldBytes};
 
 struct CarRecord {
   std::string name = std::string(kNameBytes, ' ');  // all 25 bytes, blanks kept
@@ -18,5 +41,41 @@ struct CarRecord {
   float won = 0;
   float lost = 0;
 };
+
+// The fields of one record; `record` holds at least 116 bytes.
+CarRecord decodeCarRecord(std::string_view record);
+
+// The 116 bytes of a record: the name left-aligned, padded with blanks and cut
+// at 25 bytes; each numeric field the single's 4 bytes, every bit pattern
+// kept, then three blanks.
+std::string encodeCarRecord(const CarRecord& car);
+
+// Opens CARS.REF in the current folder as file 1. When it is missing at the
+// first open of the run it is created holding the sample cars; at a later
+// open it is created empty. An existing file, even an empty one, is kept.
+void openCarFile(Console& console);
+
+struct CarRead {
+  CarRecord car;
+  bool endOfFile = true;  // fewer than 116 bytes were there; the rest read as zero
+};
+
+// Reads and decodes record `recordNumber` of the open car file.
+CarRead readCar(Console& console, int recordNumber);
+
+// Cars in the open car file: the whole part of its length / 116.
+std::int64_t carRecordCount(const Console& console);
+
+void closeCarFile(Console& console);
+
+// Writes a race result back: car 1 as record car1Number, then car 2 as record
+// car2Number, each whole, and closes the file. The file is replaced as a
+// whole (a copy with both records written, flushed, renamed over it), so it
+// holds either both new records or neither, whatever happens on the way; its
+// bytes end as writing the two records in place would leave them (the same
+// number twice: car 2's record; a number past the end extends the file). On a
+// failure the old file stays as it was and the RuntimeError is thrown.
+void writeRaceResult(Console& console, int car1Number, const CarRecord& car1, int car2Number,
+                     const CarRecord& car2);
 
 }  // namespace racetime

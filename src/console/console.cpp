@@ -145,6 +145,11 @@ void printText(Console& console, std::string_view text) {
 
 void printNumber(Console& console, double number) { printText(console, plainNumberForm(number)); }
 
+void printAt(Console& console, int row, int column, std::string_view text) {
+  moveCursor(console, row, column);
+  printText(console, text);
+}
+
 void endLine(Console& console) {
   console.cursorColumn = 1;
   if (console.cursorRow >= kScrollRows) {
@@ -191,6 +196,10 @@ void pause(Console& console, int counts) {
   if (counts <= 0) return;
   console.platform.sleepUntil(console.screen,
                               console.platform.now() + static_cast<Nanos>(counts) * kNanosPerPauseCount);
+}
+
+void waitFrame(Console& console) {
+  console.platform.sleepUntil(console.screen, console.platform.now() + kNanosPerDisplayFrame);
 }
 
 void endProgram(Console& console, bool drainTonesFirst) {

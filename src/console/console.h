@@ -64,6 +64,8 @@ void printText(Console& console, std::string_view text);
 // The number's plain form, with the fit rule.
 void printNumber(Console& console, double number);
 void endLine(Console& console);
+// moveCursor, then printText: a text at row and column, the line not ended.
+void printAt(Console& console, int row, int column, std::string_view text);
 
 // The plain number form: " 80 ", "-5 ", " .5 ", " 1234.56005859375 ".
 std::string plainNumberForm(double number);
@@ -71,6 +73,11 @@ std::string plainNumberForm(double number);
 // A pause of `counts` counts; one count is one millisecond.
 void pause(Console& console, int counts);
 constexpr int kNanosPerPauseCount = 1'000'000;
+
+// Keeps the screen in view for one display frame (1/60 s): the steps of an
+// animation are each seen.
+void waitFrame(Console& console);
+constexpr Nanos kNanosPerDisplayFrame = 16'666'667;
 
 // The orderly end: queued tones play out (unless `drainTones` is false), files
 // close, the display returns to its start mode. The caller then returns to the

@@ -1,7 +1,290 @@
 #include "console/record_file.h"
 
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "console/file_errors.h"
+#include "console/file_replacement.h"
+#include "console/numbers.h"
+
 namespace racetime {
 
-void closeAllFiles(Console&) {}
+namespace {
+
+constexpr double kMaxRecordPosition = 4294967295.0;  // a byte position must fit in 32 bits
+constexpr std::size_t kCopyChunk = 64 * 1024;
+
+[[noreturn]] void fail(int errorNumber) { throw RuntimeError{errorNumber, place::recordFile}; }
+
+std::string upperCase(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+RecordFile* findFile(RecordFiles& files, int fileNumber) {
+  for (RecordFile& file : files.open)
+    if (file.fileNumber == fileNumber) return &file;
+  return nullptr;
+}
+
+const RecordFile* findFile(const RecordFiles& files, int fileNumber) {
+  for (const RecordFile& file : files.open)
+    if (file.fileNumber == fileNumber) return &file;
+  return nullptr;
+}
+
+RecordFile& openFile(Console& console, int fileNumber) {
+  RecordFile* file = findFile(console.files, fileNumber);
+  if (!file) fail(error::badFileNumber);
+  return *file;
+}
+
+const RecordFile& openFile(const Console& console, int fileNumber) {
+  const RecordFile* file = findFile(console.files, fileNumber);
+  if (!file) fail(error::badFileNumber);
+  return *file;
+}
+
+// The checks of an open, in their order; returns the upper-case name.
+std::string checkOpen(const RecordFiles& files, int fileNumber, std::string_view name, int recordLength) {
+  std::string upper = upperCase(name);
+  if (upper.empty() || upper.size() > static_cast<std::size_t>(kMaxFileNameLength) ||
+      upper.find('\0') != std::string::npos)
+    fail(error::badFileName);
+  if (recordLength < 1 || recordLength > kMaxRecordLength) fail(error::illegalFunctionCall);
+  if (fileNumber < 1 || fileNumber > kMaxFileNumber) fail(error::badFileNumber);
+  if (findFile(files, fileNumber)) fail(error::fileAlreadyOpen);
+  return upper;
+}
+
+std::filesystem::path pathOf(const RecordFiles& files, const std::string& name) {
+  return files.folder.empty() ? std::filesystem::path(name) : files.folder / name;
+}
+
+// A file without any write permission is read-only for every user, as the
+// read-only attribute is: the system lets the superuser write it anyway.
+// Anything but a regular file is refused as well.
+struct stat checkWritableFile(int descriptor) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) {
+    const int failure = errno;
+    ::close(descriptor);
+    throwFileError(failure);
+  }
+  if (!S_ISREG(status.st_mode) || (status.st_mode & 0222) == 0) {
+    ::close(descriptor);
+    fail(error::permissionDenied);
+  }
+  return status;
+}
+
+void addFile(RecordFiles& files, RecordFile file) {
+  file.recordBuffer.assign(static_cast<std::size_t>(file.recordLength), '\0');
+  file.lastReadComplete = false;
+  if (std::find(files.namesOpened.begin(), files.namesOpened.end(), file.name) == files.namesOpened.end())
+    files.namesOpened.push_back(file.name);
+  files.open.push_back(std::move(file));
+}
+
+std::int64_t recordPosition(double recordNumber, int recordLength) {
+  const double rounded = roundHalfEven(recordNumber);
+  if (!(rounded >= 1)) fail(error::badRecordNumber);  // also NaN
+  const double position = (rounded - 1) * recordLength;
+  if (position > kMaxRecordPosition) fail(error::badRecordNumber);
+  return static_cast<std::int64_t>(position);
+}
+
+void closeFile(RecordFile& file) {
+  if (file.descriptor >= 0) ::close(file.descriptor);
+  file.descriptor = -1;
+  if (!file.copyPath.empty()) ::unlink(file.copyPath.c_str());
+  file.copyPath.clear();
+}
+
+// Copies every byte of `from` into the new file `to`.
+int copyBytes(const FileCalls& calls, int from, int to) {
+  std::string chunk(kCopyChunk, '\0');
+  for (std::int64_t position = 0;;) {
+    std::size_t got = 0;
+    if (const int failure = readFully(from, chunk.data(), chunk.size(), position, got)) return failure;
+    if (got == 0) return 0;
+    if (const int failure = writeFully(calls, to, chunk.data(), got, position)) return failure;
+    position += static_cast<std::int64_t>(got);
+  }
+}
+
+}  // namespace
+
+RecordFiles::~RecordFiles() {
+  for (RecordFile& file : open) closeFile(file);
+}
+
+void openRandomFile(Console& console, int fileNumber, std::string_view name, int recordLength,
+                    std::string_view bytesIfMissing) {
+  RecordFiles& files = console.files;
+  const std::string upper = checkOpen(files, fileNumber, name, recordLength);
+  const std::filesystem::path path = pathOf(files, upper);
+  int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (descriptor < 0 && errno == ENOENT) {
+    if (bytesIfMissing.empty()) {
+      descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    } else {
+      createHolding(files, resolveLinks(path), bytesIfMissing);
+      descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    }
+  }
+  if (descriptor < 0) throwFileError(errno);
+  checkWritableFile(descriptor);
+  RecordFile file;
+  file.fileNumber = fileNumber;
+  file.name = upper;
+  file.recordLength = recordLength;
+  file.descriptor = descriptor;
+  addFile(files, std::move(file));
+}
+
+bool openedBefore(const Console& console, std::string_view name) {
+  const std::vector<std::string>& names = console.files.namesOpened;
+  return std::find(names.begin(), names.end(), upperCase(name)) != names.end();
+}
+
+void openReplacement(Console& console, int fileNumber, std::string_view name, int recordLength) {
+  RecordFiles& files = console.files;
+  const std::string upper = checkOpen(files, fileNumber, name, recordLength);
+  const std::filesystem::path target = resolveLinks(pathOf(files, upper));
+
+  // Opening the file for writing refuses it exactly as an open for writing in
+  // place would; a missing file counts as empty.
+  const int source = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+  if (source < 0 && errno != ENOENT) throwFileError(errno);
+  struct stat status {};
+  if (source >= 0) status = checkWritableFile(source);
+
+  NewFile copy;
+  int failure = 0;
+  try {
+    copy = createFileBeside(files, target, source >= 0 ? 0600 : 0666);
+  } catch (...) {
+    if (source >= 0) ::close(source);
+    throw;
+  }
+  if (source >= 0) {
+    struct stat own {};
+    // Keep the owner where allowed (only the superuser may give a file away).
+    if (::fstat(copy.descriptor, &own) == 0 && (own.st_uid != status.st_uid || own.st_gid != status.st_gid) &&
+        ::fchown(copy.descriptor, status.st_uid, status.st_gid) != 0)
+      (void)::fchown(copy.descriptor, static_cast<uid_t>(-1), status.st_gid);
+    if (::fchmod(copy.descriptor, status.st_mode & 07777) != 0) failure = errno;
+    if (failure == 0) failure = copyBytes(files.calls, source, copy.descriptor);
+    ::close(source);
+  }
+  if (failure != 0) {
+    discardNewFile(copy);
+    throwFileError(failure);
+  }
+  RecordFile file;
+  file.fileNumber = fileNumber;
+  file.name = upper;
+  file.recordLength = recordLength;
+  file.descriptor = copy.descriptor;
+  file.copyPath = copy.path;
+  file.target = target;
+  addFile(files, std::move(file));
+}
+
+void commitReplacement(Console& console, int fileNumber) {
+  RecordFile& file = openFile(console, fileNumber);
+  if (file.copyPath.empty()) fail(error::badFileNumber);
+  const FileCalls& calls = console.files.calls;
+  if (calls.syncFile(file.descriptor) != 0) throwFileError(errno);
+  const int descriptor = file.descriptor;
+  file.descriptor = -1;
+  if (::close(descriptor) != 0) throwFileError(errno);
+  if (calls.renameFile(file.copyPath.c_str(), file.target.c_str()) != 0) throwFileError(errno);
+  // The copy is the file now: closing must not remove it.
+  file.copyPath.clear();
+  const std::filesystem::path target = file.target;
+  std::erase_if(console.files.open, [&](const RecordFile& f) { return f.fileNumber == fileNumber; });
+  if (const int failure = syncFolderOf(calls, target)) throwFileError(failure);
+}
+
+std::vector<FieldView> defineFields(Console& console, int fileNumber, std::span<const int> widths) {
+  const RecordFile& file = openFile(console, fileNumber);
+  std::vector<FieldView> views;
+  views.reserve(widths.size());
+  int offset = 0;
+  for (const int width : widths) {
+    if (width < 0) fail(error::illegalFunctionCall);
+    if (offset + width > file.recordLength) fail(error::fieldOverflow);
+    views.push_back(FieldView{fileNumber, offset, width});
+    offset += width;
+  }
+  return views;
+}
+
+std::string fieldText(const Console& console, const FieldView& view) {
+  const RecordFile* file = findFile(console.files, view.fileNumber);
+  if (!file || view.offset + view.width > file->recordLength) return {};
+  return file->recordBuffer.substr(static_cast<std::size_t>(view.offset), static_cast<std::size_t>(view.width));
+}
+
+void setField(Console& console, const FieldView& view, std::string_view text) {
+  RecordFile* file = findFile(console.files, view.fileNumber);
+  if (!file || view.offset + view.width > file->recordLength) return;
+  storeLeftAligned(std::span<char>(file->recordBuffer).subspan(static_cast<std::size_t>(view.offset),
+                                                               static_cast<std::size_t>(view.width)),
+                   text);
+}
+
+void storeLeftAligned(std::span<char> slice, std::string_view text) {
+  const std::size_t kept = std::min(slice.size(), text.size());
+  std::copy_n(text.begin(), kept, slice.begin());
+  std::fill(slice.begin() + static_cast<std::ptrdiff_t>(kept), slice.end(), ' ');
+}
+
+void getRecord(Console& console, int fileNumber, double recordNumber) {
+  RecordFile& file = openFile(console, fileNumber);
+  const std::int64_t position = recordPosition(recordNumber, file.recordLength);
+  std::size_t got = 0;
+  if (const int failure = readFully(file.descriptor, file.recordBuffer.data(), file.recordBuffer.size(), position, got))
+    throwFileError(failure);
+  std::fill(file.recordBuffer.begin() + static_cast<std::ptrdiff_t>(got), file.recordBuffer.end(), '\0');
+  file.lastReadComplete = got == file.recordBuffer.size();
+}
+
+void putRecord(Console& console, int fileNumber, double recordNumber) {
+  RecordFile& file = openFile(console, fileNumber);
+  const std::int64_t position = recordPosition(recordNumber, file.recordLength);
+  if (const int failure = writeFully(console.files.calls, file.descriptor, file.recordBuffer.data(),
+                                     file.recordBuffer.size(), position))
+    throwFileError(failure);
+}
+
+bool endOfFile(const Console& console, int fileNumber) { return !openFile(console, fileNumber).lastReadComplete; }
+
+std::span<char> recordBytes(Console& console, int fileNumber) { return openFile(console, fileNumber).recordBuffer; }
+
+std::string_view recordBytes(const Console& console, int fileNumber) {
+  return openFile(console, fileNumber).recordBuffer;
+}
+
+std::int64_t recordCount(const Console& console, int fileNumber) {
+  const RecordFile& file = openFile(console, fileNumber);
+  struct stat status {};
+  if (::fstat(file.descriptor, &status) != 0) throwFileError(errno);
+  return static_cast<std::int64_t>(status.st_size) / file.recordLength;
+}
+
+void closeAllFiles(Console& console) {
+  for (RecordFile& file : console.files.open) closeFile(file);
+  console.files.open.clear();
+}
 
 }  // namespace racetime

@@ -2,7 +2,13 @@
 
 #include <iostream>
 
-#include "shell/stage_placeholders.h"
+#include "cars/car_list.h"
+#include "race/car_scale.h"
+#include "race/race_road.h"
+#include "screens/help_screen.h"
+#include "screens/screen_setup.h"
+#include "screens/title_screen.h"
+#include "shell/command_menu.h"
 
 namespace racetime {
 
@@ -19,6 +25,7 @@ Stage runStage(Program& program, Stage stage) {
       return Stage::listEntry;
     case Stage::listEntry: return listEntry(program);
     case Stage::carList: return carList(program);
+    case Stage::carListResume: return carListResume(program);
     case Stage::commandMenu: return commandMenu(program);
     case Stage::car1Prompt: return carPrompt(program, 1);
     case Stage::car2Prompt: return carPrompt(program, 2);

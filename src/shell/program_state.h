@@ -18,6 +18,10 @@ struct ProgramState {
   // List position: the record being read and the page line its row goes to.
   std::int16_t listRecord = 0;
   float listLine = 1;
+  CarRecord listCar;              // the record read last by the list
+  bool listCarEndOfFile = false;  // whether that read met the end of the file
+  bool listHasNoCars = false;     // the car file holds no complete record
+  std::int64_t carsInFile = 0;    // complete records, counted at the list entry
   std::string transText;  // transmission text of the last row printed
   Key keyText;            // the result of the last keyboard poll
   CarRecord car1;

@@ -70,16 +70,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"decimal", "4.5{Enter}", 4.5, "4.5"},
                       LineCase{"a key without a character shows as a blank", "2{F1}3{Enter}", 2, "2 3"}));
 
-// Keeps the screen as it was at each idle point.
-struct RecordingPlatform : HeadlessPlatform {
-  using HeadlessPlatform::HeadlessPlatform;
-  void waitForInput(const Screen& screen) override {
-    seen.push_back(screen);
-    HeadlessPlatform::waitForInput(screen);
-  }
-  std::vector<Screen> seen;
-};
-
 TEST(ReadLine, CursorCellIsShownInvertedWhileWaiting) {
   RecordingPlatform platform(TestConsole::withKeys("a{Enter}"));
   Console console(platform);

@@ -46,6 +46,18 @@ set +e
 set -e
 [ "$status" -eq 3 ] || fail "passing --max-seconds gave $status"
 
+# A run-time error: a read-only car file cannot be opened for writing. The
+# report stands on the screen and goes to standard error; the status is 1.
+mkdir readonly && cd readonly
+printf '%116s' '' > CARS.REF && chmod a-w CARS.REF
+set +e
+"$racetime" --headless --keys 'E' --shots shots 2>err.txt; status=$?
+set -e
+[ "$status" -eq 1 ] || fail "a read-only car file gave $status"
+grep -qx 'Error 75 at pgm-ctr: 1400' err.txt || fail "no error line on standard error: $(cat err.txt)"
+grep -q 'Error 75  at pgm-ctr: 1400 ' shots/final.txt || fail "no error report on the screen"
+cd ..
+
 "$racetime" --version | grep -q '^racetime ' || fail "--version"
 "$racetime" --help | grep -q -- '--headless' || fail "--help"
 echo "headless run: all checks passed"

@@ -1,0 +1,83 @@
+#include "cars/car_file.h"
+
+#include <algorithm>
+#include <span>
+#include <utility>
+
+#include "cars/sample_cars.h"
+#include "console/console.h"
+
+namespace racetime {
+
+namespace {
+
+constexpr int kTransCodeOffset = kNameBytes + kCurveValues * kNumericFieldBytes;  // 95
+constexpr int kWonOffset = kTransCodeOffset + kNumericFieldBytes;                // 102
+constexpr int kLostOffset = kWonOffset + kNumericFieldBytes;                     // 109
+
+constexpr int curveOffset(int index) { return kNameBytes + index * kNumericFieldBytes; }
+
+float numberAt(std::string_view record, int offset) { return bytesToSingle(record.substr(offset, 4)); }
+
+void storeNumber(std::string& record, int offset, float value) {
+  storeLeftAligned(std::span<char>(record).subspan(offset, kNumericFieldBytes), singleToBytes(value));
+}
+
+}  // namespace
+
+CarRecord decodeCarRecord(std::string_view record) {
+  CarRecord car;
+  car.name.assign(record.substr(0, kNameBytes));
+  for (int i = 0; i < kCurveValues; ++i) car.curve[i] = numberAt(record, curveOffset(i));
+  car.transCode = numberAt(record, kTransCodeOffset);
+  car.won = numberAt(record, kWonOffset);
+  car.lost = numberAt(record, kLostOffset);
+  return car;
+}
+
+std::string encodeCarRecord(const CarRecord& car) {
+  std::string record(kCarRecordLength, ' ');
+  storeLeftAligned(std::span<char>(record).first(kNameBytes), car.name);
+  for (int i = 0; i < kCurveValues; ++i) storeNumber(record, curveOffset(i), car.curve[i]);
+  storeNumber(record, kTransCodeOffset, car.transCode);
+  storeNumber(record, kWonOffset, car.won);
+  storeNumber(record, kLostOffset, car.lost);
+  return record;
+}
+
+void openCarFile(Console& console) {
+  const bool firstOpen = !openedBefore(console, kCarFileName);
+  openRandomFile(console, kCarFileNumber, kCarFileName, kCarRecordLength,
+                 firstOpen ? sampleCarFileBytes() : std::string());
+}
+
+CarRead readCar(Console& console, int recordNumber) {
+  getRecord(console, kCarFileNumber, recordNumber);
+  return CarRead{decodeCarRecord(recordBytes(std::as_const(console), kCarFileNumber)),
+                 endOfFile(console, kCarFileNumber)};
+}
+
+std::int64_t carRecordCount(const Console& console) { return recordCount(console, kCarFileNumber); }
+
+void closeCarFile(Console& console) { closeAllFiles(console); }
+
+void writeRaceResult(Console& console, int car1Number, const CarRecord& car1, int car2Number,
+                     const CarRecord& car2) {
+  openReplacement(console, kCarFileNumber, kCarFileName, kCarRecordLength);
+  try {
+    const auto put = [&](int recordNumber, const CarRecord& car) {
+      const std::string record = encodeCarRecord(car);
+      std::ranges::copy(record, recordBytes(console, kCarFileNumber).begin());
+      putRecord(console, kCarFileNumber, recordNumber);
+    };
+    put(car1Number, car1);
+    put(car2Number, car2);
+    commitReplacement(console, kCarFileNumber);
+  } catch (...) {
+    closeAllFiles(console);  // removes the copy; the old file is untouched
+    throw;
+  }
+  closeAllFiles(console);
+}
+
+}  // namespace racetime

@@ -1,0 +1,131 @@
+#include "cars/car_list.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "cars/car_file.h"
+#include "console/keyboard.h"
+#include "console/numbers.h"
+#include "console/template.h"
+#include "screens/screen_setup.h"
+
+namespace racetime {
+
+namespace {
+
+constexpr float kRowsPerPage = 16;
+
+void printListRow(Program& program) {
+  Console& console = program.console;
+  const ProgramState& state = program.state;
+  Template row;
+  setTemplate(row, kListRowTemplate);
+  moveCursor(console, static_cast<int>(state.listLine) + 3, 3);
+  printText(console, formatNumber(row, state.listRecord));
+  printText(console, formatText(row, state.listCar.name));
+  printText(console, formatText(row, state.transText));
+  printText(console, formatNumber(row, state.listCar.won));
+  printText(console, formatNumber(row, state.listCar.lost));
+  endLine(console);
+}
+
+}  // namespace
+
+const char* transmissionText(float transCode) {
+  static constexpr const char* kTexts[] = {"6/sp Manual", "5/sp Manual", "4/sp Manual", "3/sp Manual",
+                                           "5/sp Auto",   "4/sp Auto",   "3/sp Auto"};
+  for (int code = 1; code <= 7; ++code)
+    if (transCode == static_cast<float>(code)) return kTexts[code - 1];
+  return nullptr;
+}
+
+int promptCount(const ProgramState& state) {
+  constexpr int kLastRecord = std::numeric_limits<std::int16_t>::max();
+  // A list that reached record 32767 goes on at record 1: it has offered them all.
+  const int tried = state.highestRecordTried == kLastRecord ? kLastRecord : state.highestRecordTried - 1;
+  return static_cast<int>(std::min<std::int64_t>(tried, state.carsInFile));
+}
+
+Stage listEntry(Program& program) {
+  Console& console = program.console;
+  ProgramState& state = program.state;
+  clearFrameInside(console);
+  printAt(console, 2, 3, kListHeader);
+  endLine(console);
+  printAt(console, 3, 3, kListRule);
+  endLine(console);
+  openCarFile(console);
+  state.carsInFile = carRecordCount(console);
+  state.listHasNoCars = false;
+  state.listLine = 1;
+  state.listRecord = 0;
+  return Stage::carList;
+}
+
+Stage carList(Program& program) {
+  ProgramState& state = program.state;
+  // The list counter is a 16-bit number: after record 32767 it starts over.
+  state.listRecord = state.listRecord == std::numeric_limits<std::int16_t>::max()
+                         ? std::int16_t{1}
+                         : static_cast<std::int16_t>(state.listRecord + 1);
+  state.highestRecordTried = std::max(state.highestRecordTried, state.listRecord);
+  const CarRead read = readCar(program.console, state.listRecord);
+  state.listCar = read.car;
+  state.listCarEndOfFile = read.endOfFile;
+  if (state.listLine == kRowsPerPage + 1) return Stage::commandMenu;
+  return carListResume(program);
+}
+
+Stage carListResume(Program& program) {
+  Console& console = program.console;
+  ProgramState& state = program.state;
+  if (state.listCarEndOfFile) {
+    if (state.listRecord == 1) {
+      // Not one complete record: say so and let the menu come up, instead of
+      // reading the empty file for ever.
+      state.listHasNoCars = true;
+      printAt(console, 5, 5, kNoCarsMessage);
+      state.listLine = kRowsPerPage + 1;
+      return Stage::commandMenu;
+    }
+    state.listRecord = 0;  // back to record 1 on the same page
+    return Stage::carList;
+  }
+  if (const char* text = transmissionText(state.listCar.transCode)) state.transText = text;
+  printListRow(program);
+  state.listLine += 1;
+  return Stage::carList;
+}
+
+Stage carPrompt(Program& program, int carNumber) {
+  Console& console = program.console;
+  ProgramState& state = program.state;
+  printAt(console, 22, 1, std::string(68, ' '));
+  endLine(console);
+  Template prompt;
+  setTemplate(prompt, carNumber == 1 ? "SELECT CAR 1            (1_-##)    : "
+                                     : "SELECT CAR 2            (1_-##)    : ");
+  const int count = promptCount(state);
+  moveCursor(console, 22, 1);
+  printText(console, formatNumber(prompt, count));
+  const double chosen = roundHalfEven(inputNumber(console));
+  if (!fitsInt16(chosen) || chosen < 1 || chosen > count)
+    return carNumber == 1 ? Stage::car1Prompt : Stage::car2Prompt;
+  if (carNumber == 1) {
+    state.car1Number = static_cast<std::int16_t>(chosen);
+    return Stage::carList;  // reads one more record and calls the menu again
+  }
+  state.car2Number = static_cast<std::int16_t>(chosen);
+  return Stage::carLoading;
+}
+
+Stage loadCars(Program& program) {
+  ProgramState& state = program.state;
+  state.car1 = readCar(program.console, state.car1Number).car;
+  state.car2 = readCar(program.console, state.car2Number).car;
+  return Stage::raceRoad;
+}
+
+}  // namespace racetime

@@ -1,0 +1,30 @@
+#include "cars/sample_cars.h"
+
+#include "cars/car_file.h"
+
+namespace racetime {
+
+namespace {
+
+constexpr SampleCar kSampleCars[] = {
+#include "sample_cars.inc"
+};
+
+}  // namespace
+
+std::span<const SampleCar> sampleCars() { return kSampleCars; }
+
+std::string sampleCarFileBytes() {
+  std::string bytes;
+  bytes.reserve(std::size(kSampleCars) * kCarRecordLength);
+  for (const SampleCar& sample : kSampleCars) {
+    CarRecord car;
+    car.name = sample.name;
+    for (std::size_t k = 0; k < sample.curve.size(); ++k) car.curve[k] = sample.curve[k];
+    car.transCode = sample.transCode;
+    bytes += encodeCarRecord(car);
+  }
+  return bytes;
+}
+
+}  // namespace racetime

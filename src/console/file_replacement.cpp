@@ -1,0 +1,93 @@
+#include "console/file_replacement.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console/file_errors.h"
+#include "console/record_file.h"
+
+namespace racetime {
+
+namespace {
+
+constexpr int kMaxLinks = 40;  // as the kernel's own limit on links in a path
+constexpr int kMaxNameTries = 1000;
+
+std::filesystem::path folderOf(const std::filesystem::path& path) {
+  const std::filesystem::path folder = path.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+}  // namespace
+
+std::filesystem::path resolveLinks(const std::filesystem::path& path) {
+  std::filesystem::path current = path;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    struct stat status {};
+    if (::lstat(current.c_str(), &status) != 0) {
+      if (errno == ENOENT) return current;  // not there (yet): opening or creating decides
+      throwFileError(errno);
+    }
+    if (!S_ISLNK(status.st_mode)) return current;
+    std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
+    const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+    if (length < 0) throwFileError(errno);
+    target.resize(static_cast<std::size_t>(length));
+    const std::filesystem::path next(target);
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  throwFileError(ELOOP);
+}
+
+NewFile createFileBeside(RecordFiles& files, const std::filesystem::path& target, mode_t mode) {
+  const std::filesystem::path folder = target.parent_path();
+  const std::string stem = "." + target.filename().string() + "." + std::to_string(::getpid()) + "-";
+  for (int tries = 0; tries < kMaxNameTries; ++tries) {
+    NewFile file;
+    file.path = folder / (stem + std::to_string(++files.copiesMade) + ".tmp");
+    file.descriptor = ::open(file.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (file.descriptor >= 0) return file;
+    if (errno != EEXIST) throwFileError(errno);
+  }
+  throwFileError(EEXIST);
+}
+
+void discardNewFile(NewFile& file) {
+  if (file.descriptor >= 0) ::close(file.descriptor);
+  if (!file.path.empty()) ::unlink(file.path.c_str());
+  file = NewFile{};
+}
+
+int syncFolderOf(const FileCalls& calls, const std::filesystem::path& path) {
+  const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return errno;
+  const int result = calls.syncFile(folder) == 0 || errno == EINVAL ? 0 : errno;
+  ::close(folder);
+  return result;
+}
+
+void createHolding(RecordFiles& files, const std::filesystem::path& target, std::string_view bytes) {
+  NewFile file = createFileBeside(files, target, 0666);
+  int failure = writeFully(files.calls, file.descriptor, bytes.data(), bytes.size(), 0);
+  if (failure == 0 && files.calls.syncFile(file.descriptor) != 0) failure = errno;
+  const int descriptor = file.descriptor;
+  file.descriptor = -1;
+  if (::close(descriptor) != 0 && failure == 0) failure = errno;
+  // A hard link, unlike a rename, never replaces a file that appeared
+  // meanwhile. Where the file system has no hard links, a rename that refuses
+  // to replace does the same.
+  if (failure == 0 && ::link(file.path.c_str(), target.c_str()) != 0 && errno != EEXIST &&
+      ::renameat2(AT_FDCWD, file.path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0 &&
+      errno != EEXIST)
+    failure = errno;
+  discardNewFile(file);
+  if (failure == 0) failure = syncFolderOf(files.calls, target);
+  if (failure != 0) throwFileError(failure);
+}
+
+}  // namespace racetime

@@ -1,0 +1,37 @@
+#include "race/car_scale.h"
+
+#include "console/keyboard.h"
+
+namespace racetime {
+
+Stage chooseCarScale(Program& program) {
+  Console& console = program.console;
+  printAt(console, 22, 1, kCarScalePrompt);
+  endLine(console);
+  for (;;) {
+    program.state.keyText = waitKey(console);
+    const Key& key = program.state.keyText;
+    if (key == "L") {
+      program.state.carScale = 0.5f;
+      break;
+    }
+    if (key == "M") {
+      program.state.carScale = 1;
+      break;
+    }
+    if (key == "S") {
+      program.state.carScale = 4;
+      break;
+    }
+  }
+  return Stage::commandMenu;
+}
+
+float carLengthOf(float carScale) {
+  if (carScale == 1) return 12;
+  if (carScale == 0.5f) return 6;
+  if (carScale == 4) return 48;
+  return 12 * carScale;
+}
+
+}  // namespace racetime

@@ -19,7 +19,12 @@ RACETIME_PRESENT_LOG=1 "$binary" --window-size 1280x960 2>log.txt &
 program=$!
 window=$(find_window "$program")
 xdotool windowfocus --sync "$window"
-sleep 1
+# The title runs first; the menu has come when the picture stops changing.
+presents=-1
+while [ "$presents" != "$(grep -c present log.txt || true)" ]; do
+  presents=$(grep -c present log.txt || true)
+  sleep 1
+done
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$program/stat"; }
 ticks_per_second=$(getconf CLK_TCK)

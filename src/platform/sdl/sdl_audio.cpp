@@ -53,6 +53,8 @@ SdlAudio::SdlAudio(TonePlayer& player, bool mute) : player_(player), volume_(mut
     sayNoDevice(std::string("no audio (") + SDL_GetError() + ")");
     return;
   }
+  // The dummy driver plays nothing and its callbacks run about 5% fast: the
+  // program's clock keeps the tones' time better.
   const char* driver = SDL_GetCurrentAudioDriver();
   if (driver && std::strcmp(driver, "dummy") == 0) {
     sayNoDevice("SDL's dummy audio driver");

@@ -197,11 +197,12 @@ void SdlPlatform::throwIfClosed() const {
 }
 
 Nanos SdlPlatform::presentIfDue(const Screen& screen) {
-  if (!window_->needsPresent(screen)) return kNoDeadline;
+  const bool changed = window_->changed(screen);
+  if (!changed && !window_->stale()) return kNoDeadline;
   const Nanos due = lastPresent_ + window_->refreshInterval();
   const Nanos start = now();
   if (start < due) return due;
-  window_->present(screen);
+  window_->present(screen, changed);
   lastPresent_ = start;
   if (logPresents_) std::cerr << "racetime: present at " << start << " took " << now() - start << " ns\n";
   return kNoDeadline;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 
 namespace racetime {
 
@@ -86,7 +87,7 @@ void SdlWindow::texturesLost(bool all) {
     screenTexture_ = nullptr;
     upscaleFactors_ = {};
     std::string error;
-    if (!makeTextures(error)) SDL_Log("racetime: %s", error.c_str());
+    if (!makeTextures(error)) std::cerr << "racetime: " << error << "\n";
   }
   upscaleCurrent_ = false;
   windowStale_ = true;
@@ -114,8 +115,8 @@ std::string SdlWindow::rendererName() const {
   return info.name ? info.name : "?";
 }
 
-bool SdlWindow::needsPresent(const Screen& screen) const {
-  return windowStale_ || !screenCurrent_ || std::memcmp(screen.pixels.data(), shown_.pixels.data(), screen.pixels.size()) != 0;
+bool SdlWindow::changed(const Screen& screen) const {
+  return !screenCurrent_ || std::memcmp(screen.pixels.data(), shown_.pixels.data(), screen.pixels.size()) != 0;
 }
 
 void SdlWindow::uploadScreen(const Screen& screen) {
@@ -150,9 +151,8 @@ bool SdlWindow::fitUpscale(PixelSize picture) {
   return true;
 }
 
-void SdlWindow::present(const Screen& screen) {
-  if (!screenCurrent_ ||
-      std::memcmp(screen.pixels.data(), shown_.pixels.data(), screen.pixels.size()) != 0) {
+void SdlWindow::present(const Screen& screen, bool changed) {
+  if (changed) {
     shown_ = screen;
     uploadScreen(shown_);
     upscaleCurrent_ = false;

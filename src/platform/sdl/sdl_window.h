@@ -23,10 +23,13 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Whether a present would show something new: the screen differs from the
-  // picture shown, or the window needs its picture again.
-  bool needsPresent(const Screen& screen) const;
-  void present(const Screen& screen);
+  // Whether `screen` differs from the picture shown.
+  bool changed(const Screen& screen) const;
+  // Whether the window needs its picture drawn again though the screen is
+  // the same.
+  bool stale() const { return windowStale_; }
+  // Shows `screen`; `changed` is what changed(screen) said.
+  void present(const Screen& screen, bool changed);
 
   // The screen as last presented: what the user sees.
   const Screen& shown() const { return shown_; }

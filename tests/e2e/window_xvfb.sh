@@ -27,14 +27,15 @@ for ((i = 0; i < ${#keys_typed[@]}; i += 2)); do
   xdotool "${keys_typed[i]}" --delay 30 "${keys_typed[i + 1]}"
 done
 
-# The picture changes as the keys arrive; wait up to 5 s for it to settle.
+# The keys wait while the title runs (about 3 s), then the picture changes
+# as they are read; wait up to 20 s for it to come.
 differing=unknown
-for _ in $(seq 50); do
+for _ in $(seq 100); do
   import -window "$window" shot.png
   convert shot.png -sample '640x200!' sampled.png
   differing=$(compare -metric AE sampled.png "$work/$expected" null: 2>&1 || true)
   [ "$differing" = 0 ] && break
-  sleep 0.1
+  sleep 0.2
 done
 if [ "$differing" != 0 ]; then
   keep=$(mktemp -d /tmp/racetime-window-XXXXXX)

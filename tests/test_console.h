@@ -30,17 +30,18 @@ struct TestConsole {
 struct RecordingPlatform : HeadlessPlatform {
   using HeadlessPlatform::HeadlessPlatform;
   void waitForInput(const Screen& screen) override {
-    seen.push_back(screen);
+    if (recording) seen.push_back(screen);
     HeadlessPlatform::waitForInput(screen);
   }
   void sleepUntil(const Screen& screen, Nanos deadline) override {
-    slept.push_back({screen, deadline - now()});
+    if (recording) slept.push_back({screen, deadline - now()});
     HeadlessPlatform::sleepUntil(screen, deadline);
   }
   struct Sleep {
     Screen screen;
     Nanos length;
   };
+  bool recording = true;  // off for long runs
   std::vector<Screen> seen;
   std::vector<Sleep> slept;
 };

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "cars/car_list.h"
+#include "console/screen_text.h"
 #include "stage_run.h"
 
 namespace racetime {
@@ -137,6 +138,20 @@ TEST(CarList, AFileWithoutACarSaysSoAndTheMenuStillWorks) {
     EXPECT_EQ(run.row(2, 22).substr(0, 12), "[S]elect car") << "S does nothing";
     EXPECT_EQ(run.carFileAfter, bytes);
   }
+}
+
+TEST(CarList, MoreThan32767RecordsWrapToRecordOneAfter32767) {
+  const std::string record = carFileBytes(numberedCars(1));
+  std::string file;
+  file.reserve(record.size() * 32768);
+  for (int i = 0; i < 32768; ++i) file += record;
+  // 2047 pages on, the last page before the wrap: 32753 to 32767, then 1.
+  const StageRun run = runStages(std::string(2047, 'M') + "S", file, false, false);
+  ASSERT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(readScreenRow(run.finalScreen, 4).substr(2, 9), " %32753  ");
+  EXPECT_EQ(readScreenRow(run.finalScreen, 18).substr(2, 9), " %32767  ");
+  EXPECT_EQ(readScreenRow(run.finalScreen, 19).substr(2, 9), "  1     C");
+  EXPECT_EQ(readScreenRow(run.finalScreen, 22).substr(0, 40), "SELECT CAR 1            (1-%32767 )    :");
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ int StageRun::firstIdleShowing(int r, const std::string& text) const {
   return 0;
 }
 
-StageRun runStages(const std::string& keys, const std::string& carFile, bool noCarFile) {
+StageRun runStages(const std::string& keys, const std::string& carFile, bool noCarFile, bool recordScreens) {
   FolderOfItsOwn folder;
   if (!noCarFile) std::ofstream("CARS.REF", std::ios::binary) << carFile;
   HeadlessOptions options = TestConsole::withKeys(keys);
@@ -88,6 +88,7 @@ StageRun runStages(const std::string& keys, const std::string& carFile, bool noC
   StageRun run;
   {
     RecordingPlatform platform(std::move(options));
+    platform.recording = recordScreens;
     Console console(platform);
     run.exitStatus = runProgram(console);
     run.idleScreens = platform.seen;

@@ -47,7 +47,9 @@ struct StageRun {
 
 // Runs the program headless in a fresh folder. `carFile` is written as
 // CARS.REF first unless `noCarFile`.
-StageRun runStages(const std::string& keys, const std::string& carFile, bool noCarFile = false);
+// With `recordScreens` false only the final screen is kept.
+StageRun runStages(const std::string& keys, const std::string& carFile, bool noCarFile = false,
+                   bool recordScreens = true);
 
 // Rows `first` to `last` of a screen, columns 4 and 5: the list numbers shown.
 std::vector<int> listedNumbers(const Screen& screen, int first = 4, int last = 19);

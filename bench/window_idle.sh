@@ -17,13 +17,14 @@ if [ -n "$renderer" ]; then export SDL_RENDER_DRIVER=$renderer; fi
 cd "$work"
 RACETIME_PRESENT_LOG=1 "$binary" --window-size 1280x960 2>log.txt &
 program=$!
-window=$(find_window "$program")
+window=$(find_window "$program" log.txt)
 xdotool windowfocus --sync "$window"
-# The title runs first; the menu has come when the picture stops changing.
+# The title runs first; the menu has come when the picture stops changing
+# for longer than the title's longest pause (1.5 s).
 presents=-1
 while [ "$presents" != "$(grep -c present log.txt || true)" ]; do
   presents=$(grep -c present log.txt || true)
-  sleep 1
+  sleep 2.5
 done
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$program/stat"; }

@@ -12,7 +12,7 @@ binary=$(realpath "$1")
 cd "$work"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$binary" --window-size 640x480 2>stderr.txt &
 program=$!
-window=$(find_window "$program")
+window=$(find_window "$program" stderr.txt)
 xdotool windowfocus --sync "$window"
 xdotool type --delay 30 TTE
 status=0

@@ -19,7 +19,7 @@ expected=$(ls headless/shots/[0-9]*.png | sort | tail -1)
 cd window
 "$binary" --window-size 1280x960 2>stderr.txt &
 program=$!
-window=$(find_window "$program")
+window=$(find_window "$program" stderr.txt)
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = 1280x960 ] || fail "the window is $geometry, not 1280x960"
 xdotool windowfocus --sync "$window"

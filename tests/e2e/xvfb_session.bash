@@ -11,7 +11,7 @@ if ! command -v Xvfb >/dev/null 2>&1; then
   echo "SKIP: Xvfb is not installed (scripts/install-deps installs it)"
   exit 0
 fi
-for tool in xdotool import convert compare; do
+for tool in xdotool xdpyinfo import convert compare; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/install-deps installs it)"
 done
 
@@ -26,28 +26,43 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
+# A display number of its own: servers started side by side (ctest -j) that
+# all scan from :0 for a free one can take a number from each other.
+for _ in $(seq 20); do
+  number=$((100 + RANDOM % 900))
+  [ -e "/tmp/.X$number-lock" ] && continue
+  Xvfb ":$number" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do
+    DISPLAY=":$number" xdpyinfo >/dev/null 2>&1 && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.05
+  done
+  # Ours if it still runs: another server on the number would have ended it.
+  if kill -0 "$xvfb" 2>/dev/null && DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
+    export DISPLAY=":$number"
+    break
+  fi
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  xvfb=""
 done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")"
+[ -n "$xvfb" ] || fail "Xvfb did not start"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 # Under the sanitizers: the system libraries SDL loads for a window (D-Bus,
 # the GL driver, unloaded again at exit) keep allocations to the end, which
 # the leak checker would report as the program's.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-# The id of the program's window, once it is mapped (within 10 s).
+# The id of the window of process $1, once it is mapped (within 10 s); $2 is
+# the file that holds the program's standard error.
 find_window() {
   local id=""
   for _ in $(seq 100); do
     id=$(xdotool search --onlyvisible --pid "$1" --name '^racetime$' 2>/dev/null | head -1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$1" 2>/dev/null || fail "the program ended before its window opened"
+    kill -0 "$1" 2>/dev/null || fail "the program ended before its window opened: $(cat "$2")"
     sleep 0.1
   done
-  fail "no window within 10 s"
+  fail "no window within 10 s: $(cat "$2")"
 }

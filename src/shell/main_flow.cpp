@@ -1,5 +1,6 @@
 #include "shell/main_flow.h"
 
+#include <exception>
 #include <iostream>
 
 #include "cars/car_list.h"
@@ -38,32 +39,52 @@ Stage runStage(Program& program, Stage stage) {
   return Stage::exitProgram;
 }
 
+namespace {
+
+// The orderly end: tones (played out or stopped), files closed. Returns the
+// exit status, which a failure on the way turns into 1.
+int endInOrder(Console& console, bool drainTones, int status) {
+  try {
+    try {
+      endProgram(console, drainTones);
+    } catch (const QuitRequest&) {
+      endProgram(console, false);  // closed while the tones played out
+    }
+  } catch (const RuntimeError& error) {
+    std::cerr << "Error " << error.errorNumber << " at pgm-ctr: " << error.place << "\n";
+    return 1;
+  }
+  return status;
+}
+
+}  // namespace
+
 int runProgram(Console& console) {
   Program program{console, {}};
   int status = 0;
+  bool drainTones = true;
   try {
     startUp(program);
     Stage stage = Stage::listEntry;
     while (stage != Stage::exitProgram) stage = runStage(program, stage);
-    endProgram(console);
   } catch (const RuntimeError& error) {
     writeRuntimeErrorReport(console, error);
     std::cerr << "Error " << error.errorNumber << " at pgm-ctr: " << error.place << "\n";
     status = 1;
     try {
       console.platform.holdErrorReport(console.screen);
-      endProgram(console);
     } catch (const QuitRequest&) {
-      endProgram(console, false);
+      drainTones = false;
     }
   } catch (const QuitRequest& quit) {
     status = quit.exitStatus;
-    try {
-      endProgram(console, quit.drainTones);
-    } catch (const QuitRequest&) {
-      endProgram(console, false);
-    }
+    drainTones = quit.drainTones;
+  } catch (const std::exception& failure) {
+    std::cerr << "racetime: " << failure.what() << "\n";
+    status = 1;
+    drainTones = false;
   }
+  status = endInOrder(console, drainTones, status);
   console.platform.finish(console.screen);
   return status;
 }

@@ -207,7 +207,7 @@ void endProgram(Console& console, bool drainTonesFirst) {
   if (drainTonesFirst) drainTones(console);
   stopTones(console);
   closeAllFiles(console);
-  if (console.displayMode != console.startMode) console.displayMode = console.startMode;
+  console.displayMode = console.startMode;
 }
 
 void writeRuntimeErrorReport(Console& console, const RuntimeError& error) {

@@ -1,6 +1,5 @@
 #include "console/keyboard.h"
 
-#include <cmath>
 #include <cstdlib>
 
 #include "console/console.h"

@@ -27,11 +27,6 @@ Stage chooseCarScale(Program& program) {
   return Stage::commandMenu;
 }
 
-float carLengthOf(float carScale) {
-  if (carScale == 1) return 12;
-  if (carScale == 0.5f) return 6;
-  if (carScale == 4) return 48;
-  return 12 * carScale;
-}
+float carLengthOf(float carScale) { return 12 * carScale; }
 
 }  // namespace racetime

@@ -41,6 +41,11 @@ Stage runStage(Program& program, Stage stage) {
 
 namespace {
 
+// The report's line on standard error, where it outlives the window.
+void reportOnStandardError(const RuntimeError& error) {
+  std::cerr << "Error " << error.errorNumber << " at pgm-ctr: " << error.place << "\n";
+}
+
 // The orderly end: tones (played out or stopped), files closed. Returns the
 // exit status, which a failure on the way turns into 1.
 int endInOrder(Console& console, bool drainTones, int status) {
@@ -51,7 +56,7 @@ int endInOrder(Console& console, bool drainTones, int status) {
       endProgram(console, false);  // closed while the tones played out
     }
   } catch (const RuntimeError& error) {
-    std::cerr << "Error " << error.errorNumber << " at pgm-ctr: " << error.place << "\n";
+    reportOnStandardError(error);
     return 1;
   }
   return status;
@@ -69,7 +74,7 @@ int runProgram(Console& console) {
     while (stage != Stage::exitProgram) stage = runStage(program, stage);
   } catch (const RuntimeError& error) {
     writeRuntimeErrorReport(console, error);
-    std::cerr << "Error " << error.errorNumber << " at pgm-ctr: " << error.place << "\n";
+    reportOnStandardError(error);
     status = 1;
     try {
       console.platform.holdErrorReport(console.screen);

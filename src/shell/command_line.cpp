@@ -45,6 +45,13 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
   app.add_flag("--fullscreen", options.windowOptions.fullscreen, "Open the window full screen (Alt+Enter toggles)");
   app.add_option("--window-size", windowSize, "The window's size in pixels, at least 640x480")->type_name("WxH");
   app.add_flag("--mute", options.windowOptions.mute, "Silence the sound device; timing stays the same");
+  std::string record;
+  app.add_option("--record", record, "Record what the screen shows into FILE as an animated GIF")
+      ->type_name("FILE.gif");
+  app.add_option("--record-scale", options.recording.scale,
+                 "Recordings: each screen pixel as N columns by round(2.4 N) rows (default 1 by 1)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 10));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -67,6 +74,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
     options.headlessOptions.shotsDirectory = shots;
   }
   if (!toneLog.empty()) options.headlessOptions.toneLog = toneLog;
+  if (!record.empty()) options.recording.path = record;
   if (!startTime.empty() && !parseTimeOfDay(startTime, options.headlessOptions.startTimeOfDay))
     return fail("--start-time: expected HH:MM:SS, got " + startTime);
   if (!windowSize.empty() &&

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/gif_recording.h"
 #include "platform/headless/headless_platform.h"
 
 namespace racetime {
@@ -23,6 +24,8 @@ struct RunOptions {
   bool headless = false;
   HeadlessOptions headlessOptions;
   WindowOptions windowOptions;
+  // --record and --record-scale, for either platform.
+  GifRecordingOptions recording;
   // Race passes per second; 0 = one pass per clock tick.
   double passRate = 0;
 };

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<Platform> platform;
   if (options.headless) {
+    options.headlessOptions.recording = options.recording;
     try {
       platform = std::make_unique<HeadlessPlatform>(options.headlessOptions);
     } catch (const std::runtime_error& e) {
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
   } else {
     std::string error;
     const WindowOptions& window = options.windowOptions;
-    platform = makeSdlPlatform(SdlOptions{window.fullscreen, window.width, window.height, window.mute}, error);
+    platform = makeSdlPlatform(SdlOptions{window.fullscreen, window.width, window.height, window.mute, options.recording}, error);
     if (!platform) {
       std::cerr << "racetime: " << error << "\n";
       return kExitBadCommandLine;

@@ -41,7 +41,7 @@ struct SdlDrivers {
 // Plays the sound switch's three rising tones and ends the program in order.
 void playRisingTones(bool mute = false) {
   std::string error;
-  std::unique_ptr<Platform> platform = makeSdlPlatform(SdlOptions{false, 640, 480, mute}, error);
+  std::unique_ptr<Platform> platform = makeSdlPlatform(SdlOptions{false, 640, 480, mute, {}}, error);
   ASSERT_TRUE(platform) << error;
   {
     Console console(*platform);

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "console/console.h"
 #include "console/runtime_error.h"
 #include "platform/screen_shot.h"
 
@@ -20,6 +21,11 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move
   if (options_.toneLog) {
     toneLog_.open(*options_.toneLog, std::ios::out | std::ios::trunc);
     if (!toneLog_) throw std::runtime_error("--tone-log: cannot write " + options_.toneLog->string());
+  }
+  if (options_.recording.path) {
+    std::string error;
+    recording_ = GifRecording::start(*options_.recording.path, options_.recording.scale, error);
+    if (!recording_) std::cerr << "racetime: " << error << "\n";
   }
 }
 
@@ -78,20 +84,36 @@ void HeadlessPlatform::waitForInput(const Screen& screen) {
       std::snprintf(name, sizeof name, "%03d", idlePoints_);
       writeShot(screen, name);
     }
-    if (nextScriptKey_ >= options_.keys.size()) throw QuitRequest{0, true};
+    if (nextScriptKey_ >= options_.keys.size()) {
+      present(screen, now_);
+      throw QuitRequest{0, true};
+    }
     const ScriptKey& next = options_.keys[nextScriptKey_++];
     const Nanos arrival =
         next.atSeconds ? std::max(now_, secondsToNanos(*next.atSeconds)) : now_ + kScriptKeyDelay;
     pending_.push_back({arrival, next.key});
   }
+  present(screen, pending_.front().arrival);
   advanceTo(pending_.front().arrival);
 }
 
-void HeadlessPlatform::sleepUntil(const Screen&, Nanos deadline) { advanceTo(deadline); }
+void HeadlessPlatform::sleepUntil(const Screen& screen, Nanos deadline) {
+  present(screen, deadline);
+  advanceTo(deadline);
+}
+
+void HeadlessPlatform::present(const Screen& screen, Nanos until) {
+  if (!recording_ || !recording_->differs(screen)) return;
+  const Nanos moment = std::max(now_, lastPresent_ + kNanosPerDisplayFrame);
+  if (moment > until) return;
+  lastPresent_ = moment;
+  recordPicture(recording_, screen, moment);
+}
 
 void HeadlessPlatform::attachSound(Sound& sound) { sound_ = &sound; }
 
 void HeadlessPlatform::finish(const Screen& screen) {
+  endRecording(recording_, now_);
   if (options_.shotsDirectory) writeShot(screen, "final");
   if (toneLog_.is_open()) {
     toneLog_.flush();

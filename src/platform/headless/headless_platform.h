@@ -7,11 +7,14 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "console/platform.h"
 #include "console/sound.h"
+#include "platform/gif_recording.h"
 #include "platform/headless/key_script.h"
 
 namespace racetime {
@@ -24,6 +27,7 @@ struct HeadlessOptions {
   Nanos startTimeOfDay = 12LL * 3600 * kNanosPerSecond;
   // Virtual time after which the run ends with exit status 3.
   double maxSeconds = 3600;
+  GifRecordingOptions recording;
 };
 
 // A scripted key arrives this long after the idle point that presses it.
@@ -61,6 +65,10 @@ class HeadlessPlatform : public Platform {
   // Schedules the timed script keys whose moment has come.
   void scheduleTimedKeys();
   void writeShot(const Screen& screen, const std::string& name);
+  // Presents `screen` to the recording where a window would: in a wait that
+  // lasts until `until`, when the screen has changed, at most once per display
+  // frame (a present that a frame's wait holds back comes later in the wait).
+  void present(const Screen& screen, Nanos until);
 
   HeadlessOptions options_;
   Nanos now_ = 0;
@@ -70,6 +78,8 @@ class HeadlessPlatform : public Platform {
   Sound* sound_ = nullptr;
   std::ofstream toneLog_;
   std::vector<ToneStart> started_;
+  std::unique_ptr<GifRecording> recording_;
+  Nanos lastPresent_ = std::numeric_limits<Nanos>::min() / 2;
 };
 
 }  // namespace racetime

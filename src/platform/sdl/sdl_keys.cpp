@@ -84,6 +84,7 @@ bool isEnter(SDL_Scancode code) { return code == SDL_SCANCODE_RETURN || code == 
 WindowKey windowKeyOf(const SDL_Keysym& keysym) {
   if (isEnter(keysym.scancode) && (keysym.mod & KMOD_ALT)) return WindowKey::toggleFullscreen;
   if (keysym.scancode == SDL_SCANCODE_PRINTSCREEN) return WindowKey::printScreen;
+  if (keysym.scancode == SDL_SCANCODE_SCROLLLOCK) return WindowKey::toggleRecording;
   return WindowKey::none;
 }
 

@@ -17,7 +17,7 @@
 namespace racetime {
 
 // Keys the window takes for itself; they never reach the program.
-enum class WindowKey { none, toggleFullscreen, printScreen };
+enum class WindowKey { none, toggleFullscreen, printScreen, toggleRecording };
 
 WindowKey windowKeyOf(const SDL_Keysym& keysym);
 

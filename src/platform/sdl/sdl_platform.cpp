@@ -39,16 +39,17 @@ Nanos localTimeOfDay(std::chrono::system_clock::time_point moment) {
   return ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * kNanosPerSecond + sinceSecond;
 }
 
-// "racetime-20240131-235959.png", or with "-2", "-3", ... when taken.
-std::filesystem::path screenShotName() {
+// "racetime-20240131-235959.png" (or ".gif"), or with "-2", "-3", ... when
+// taken.
+std::filesystem::path timeStampedName(const std::string& extension) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::filesystem::path name = std::string("racetime-") + stamp + ".png";
+  std::filesystem::path name = std::string("racetime-") + stamp + extension;
   for (int n = 2; std::filesystem::exists(name); ++n)
-    name = std::string("racetime-") + stamp + "-" + std::to_string(n) + ".png";
+    name = std::string("racetime-") + stamp + "-" + std::to_string(n) + extension;
   return name;
 }
 
@@ -87,6 +88,8 @@ class SdlPlatform final : public Platform {
   void waitForEvent(Nanos until);
   void throwIfClosed() const;
   void writeScreenShot() const;
+  // Scroll Lock: starts a recording into a new file, or ends the one running.
+  void toggleRecording();
 
   SdlOptions options_;
   SdlSession session_;
@@ -103,6 +106,9 @@ class SdlPlatform final : public Platform {
   bool closed_ = false;
   Nanos lastPresent_ = std::numeric_limits<Nanos>::min() / 2;
   bool logPresents_ = false;
+  std::unique_ptr<GifRecording> recording_;
+  // The recording was started by its key, and its end is said too.
+  bool recordingByKey_ = false;
 };
 
 bool SdlPlatform::open(std::string& error) {
@@ -139,6 +145,11 @@ bool SdlPlatform::open(std::string& error) {
   const char* log = std::getenv(kPresentLogVariable);
   logPresents_ = log && *log;
   if (logPresents_) std::cerr << "racetime: renderer " << window_->rendererName() << "\n";
+  if (options_.recording.path) {
+    recording_ = GifRecording::start(*options_.recording.path, options_.recording.scale, error);
+    if (!recording_) std::cerr << "racetime: " << error << "\n";
+    error.clear();
+  }
   return true;
 }
 
@@ -185,6 +196,11 @@ void SdlPlatform::holdErrorReport(const Screen& screen) {
 }
 
 void SdlPlatform::finish(const Screen&) {
+  if (recording_) {
+    const std::filesystem::path path = recording_->path();
+    if (endRecording(recording_, now()) && recordingByKey_)
+      std::cerr << "racetime: recording written to " << path.string() << "\n";
+  }
   if (audio_) audio_->close(!closed_);
   audio_.reset();
   window_.reset();
@@ -203,6 +219,7 @@ Nanos SdlPlatform::presentIfDue(const Screen& screen) {
   if (start < due) return due;
   window_->present(screen, changed);
   lastPresent_ = start;
+  if (changed) recordPicture(recording_, screen, start);
   if (logPresents_) std::cerr << "racetime: present at " << start << " took " << now() - start << " ns\n";
   return kNoDeadline;
 }
@@ -263,6 +280,9 @@ void SdlPlatform::handleKeyDown(const SDL_KeyboardEvent& key) {
     case WindowKey::printScreen:
       if (!key.repeat) writeScreenShot();
       return;
+    case WindowKey::toggleRecording:
+      if (!key.repeat) toggleRecording();
+      return;
     case WindowKey::none: break;
   }
   if (auto typedKey = keyFromKeyDown(key.keysym)) type(std::move(*typedKey));
@@ -275,12 +295,31 @@ void SdlPlatform::type(Key key) {
 }
 
 void SdlPlatform::writeScreenShot() const {
-  const std::filesystem::path name = screenShotName();
+  const std::filesystem::path name = timeStampedName(".png");
   std::string error;
   if (writeScreenPng(window_->shown(), name, error))
     std::cerr << "racetime: screen shot written to " << name.string() << "\n";
   else
     std::cerr << "racetime: " << error << "\n";
+}
+
+void SdlPlatform::toggleRecording() {
+  if (recording_) {
+    const std::filesystem::path path = recording_->path();
+    if (endRecording(recording_, now())) std::cerr << "racetime: recording written to " << path.string() << "\n";
+    return;
+  }
+  const std::filesystem::path name = timeStampedName(".gif");
+  std::string error;
+  recording_ = GifRecording::start(name, options_.recording.scale, error);
+  if (!recording_) {
+    std::cerr << "racetime: " << error << "\n";
+    return;
+  }
+  recordingByKey_ = true;
+  std::cerr << "racetime: recording to " << name.string() << " (Scroll Lock ends it)\n";
+  // It begins with the picture in view.
+  recordPicture(recording_, window_->shown(), now());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/platform.h"
+#include "platform/gif_recording.h"
 
 namespace racetime {
 
@@ -13,6 +14,7 @@ struct SdlOptions {
   int windowWidth = 0;  // 0 = a size chosen from the desktop
   int windowHeight = 0;
   bool mute = false;
+  GifRecordingOptions recording;
 };
 
 // Returns null and sets `error` (one line) when no window can be opened.

@@ -155,7 +155,7 @@ bool GifRecording::writePending(std::int64_t delay, std::string& error) {
   int left = 0, top = 0, right = kScreenWidth - 1, bottom = kScreenHeight - 1;
   // Nothing changed (the picture came back within a frame's time): one pixel
   // carries the delay.
-  if (anyFrame_ && !changedRectangle(pending_, written_, left, top, right, bottom)) right = left, bottom = top;
+  if (anyFrame_ && !changedRectangle(pending_, written_, left, top, right, bottom)) left = top = right = bottom = 0;
   const int first = static_cast<int>(std::min(delay, kLongestGifDelay));
   if (!writeFrame(left, top, right - left + 1, bottom - top + 1, first, error)) return false;
   anyFrame_ = true;

@@ -68,10 +68,12 @@ const KeyDownCase kKeyDownCases[] = {
 INSTANTIATE_TEST_SUITE_P(Keys, KeyDown, testing::ValuesIn(kKeyDownCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WindowKeys, AltEnterAndPrintScreenBelongToTheWindow) {
+TEST(WindowKeys, AltEnterPrintScreenAndScrollLockBelongToTheWindow) {
   EXPECT_EQ(windowKeyOf(keysym(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT)), WindowKey::toggleFullscreen);
   EXPECT_EQ(windowKeyOf(keysym(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_RALT)), WindowKey::toggleFullscreen);
   EXPECT_EQ(windowKeyOf(keysym(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN)), WindowKey::printScreen);
+  EXPECT_EQ(windowKeyOf(keysym(SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK)), WindowKey::toggleRecording);
+  EXPECT_EQ(keyFromKeyDown(keysym(SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK)), std::nullopt);
   EXPECT_EQ(windowKeyOf(keysym(SDL_SCANCODE_RETURN, SDLK_RETURN)), WindowKey::none);
   EXPECT_EQ(windowKeyOf(keysym(SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT)), WindowKey::none);
 }

@@ -1,210 +1,101 @@
 #include "platform/gif_recording.h"
 
-#include <fcntl.h>
-#include <gif_lib.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <iostream>
 
 namespace racetime {
 
-namespace {
-
-constexpr Nanos kNanosPerHundredth = kNanosPerSecond / 100;
-// A frame's delay is a 16-bit count of hundredths; a longer picture is
-// carried on by frames that change nothing.
-constexpr std::int64_t kLongestGifDelay = 65535;
-
-// The message of the error giflib or the system just gave.
-std::string writeError(int gifError, int systemError) {
-  if (systemError != 0) return std::strerror(systemError);
-  const char* text = GifErrorString(gifError);
-  return text ? text : "giflib error " + std::to_string(gifError);
-}
-
-// The rows [top, bottom] and columns [left, right] where `a` and `b` differ;
-// false when they are the same.
-bool changedRectangle(const Screen& a, const Screen& b, int& left, int& top, int& right, int& bottom) {
-  top = 0;
-  while (top < kScreenHeight && std::memcmp(a.row(top), b.row(top), kScreenWidth) == 0) ++top;
-  if (top == kScreenHeight) return false;
-  bottom = kScreenHeight - 1;
-  while (std::memcmp(a.row(bottom), b.row(bottom), kScreenWidth) == 0) --bottom;
-  left = kScreenWidth - 1;
-  right = 0;
-  for (int y = top; y <= bottom; ++y) {
-    const std::uint8_t* rowA = a.row(y);
-    const std::uint8_t* rowB = b.row(y);
-    int x = 0;
-    while (x < left && rowA[x] == rowB[x]) ++x;
-    left = std::min(left, x);
-    x = kScreenWidth - 1;
-    while (x > right && rowA[x] == rowB[x]) --x;
-    right = std::max(right, x);
-  }
-  return true;
-}
-
-}  // namespace
-
-GifPixelSize gifPixelSize(int scale) {
-  if (scale <= 0) return {};
-  // A screen pixel is 2.4 times as tall as wide in the 4:3 picture; 2.4 N is
-  // never halfway between two whole numbers.
-  return {scale, static_cast<int>(std::lround(2.4 * scale))};
-}
-
-std::unique_ptr<GifRecording> GifRecording::start(const std::filesystem::path& path, int scale, std::string& error) {
+std::unique_ptr<GifRecording> GifRecording::start(const std::filesystem::path& path, int scale, GifWriting writing,
+                                                   std::string& error) {
   std::unique_ptr<GifRecording> self(new GifRecording());
   self->path_ = path;
-  self->pixel_ = gifPixelSize(scale);
-  self->line_ = std::make_unique<std::uint8_t[]>(kScreenWidth * self->pixel_.columns);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = "cannot record into " + path.string() + ": " + std::strerror(errno);
-    return nullptr;
-  }
-  int gifError = 0;
-  self->gif_ = EGifOpenFileHandle(fd, &gifError);
-  if (!self->gif_) {
-    ::close(fd);
-    error = "cannot record into " + path.string() + ": " + GifErrorString(gifError);
-    return nullptr;
-  }
-  EGifSetGifVersion(self->gif_, true);
-  GifColorType colours[16];
-  for (int i = 0; i < 16; ++i) colours[i] = {kPalette[i].r, kPalette[i].g, kPalette[i].b};
-  ColorMapObject* map = GifMakeMapObject(16, colours);
-  errno = 0;
-  int status = map ? EGifPutScreenDesc(self->gif_, kScreenWidth * self->pixel_.columns,
-                                       kScreenHeight * self->pixel_.rows, 8, 0, map)
-                   : GIF_ERROR;
-  GifFreeMapObject(map);
-  // Played over and over, as pictures of this kind are shown on the web.
-  static const GifByteType kLoopName[] = "NETSCAPE2.0";
-  static const GifByteType kLoopForever[] = {1, 0, 0};
-  if (status == GIF_OK) status = EGifPutExtensionLeader(self->gif_, APPLICATION_EXT_FUNC_CODE);
-  if (status == GIF_OK) status = EGifPutExtensionBlock(self->gif_, 11, kLoopName);
-  if (status == GIF_OK) status = EGifPutExtensionBlock(self->gif_, 3, kLoopForever);
-  if (status == GIF_OK) status = EGifPutExtensionTrailer(self->gif_);
-  if (status != GIF_OK) {
-    error = "cannot record into " + path.string() + ": " + self->closeAfterFailure();
-    return nullptr;
-  }
+  // The file is opened here, so that a path that cannot be written is said
+  // at once.
+  self->writer_ = GifWriter::start(path, scale, error);
+  if (!self->writer_) return nullptr;
+  if (writing == GifWriting::inBackground) self->thread_ = std::thread(&GifRecording::writeInBackground, self.get());
   return self;
 }
 
 GifRecording::~GifRecording() {
-  if (!gif_) return;
   std::string ignored;
-  finish(lastMoment_, ignored);
+  if (writer_ && !finished_) finish(lastMoment_, ignored);
+  if (thread_.joinable()) thread_.join();
 }
 
 bool GifRecording::differs(const Screen& screen) const {
-  return !anyPicture_ || std::memcmp(pending_.pixels.data(), screen.pixels.data(), screen.pixels.size()) != 0;
-}
-
-std::int64_t GifRecording::hundredthsAt(Nanos moment) const {
-  return (std::max<Nanos>(moment - firstMoment_, 0) + kNanosPerHundredth / 2) / kNanosPerHundredth;
+  return !anyPicture_ || std::memcmp(last_.pixels.data(), screen.pixels.data(), screen.pixels.size()) != 0;
 }
 
 bool GifRecording::present(const Screen& screen, Nanos moment, std::string& error) {
-  if (!gif_) return true;
-  moment = std::max(moment, lastMoment_);
-  lastMoment_ = moment;
-  if (!anyPicture_) {
-    anyPicture_ = true;
-    firstMoment_ = moment;
-    pending_ = screen;
-    pendingStart_ = 0;
-    return true;
+  if (finished_ || !differs(screen)) return true;
+  anyPicture_ = true;
+  last_ = screen;
+  lastMoment_ = std::max(moment, lastMoment_);
+  if (!thread_.joinable()) {
+    if (writer_->present(screen, lastMoment_, error)) return true;
+    finished_ = true;
+    return false;
   }
-  if (!differs(screen)) return true;
-  const std::int64_t start = hundredthsAt(moment);
-  if (start - pendingStart_ >= kShortestGifDelay) {
-    if (!writePending(start - pendingStart_, error)) return false;
-    pendingStart_ = start;
+  {
+    std::lock_guard lock(mutex_);
+    if (failed_) {
+      error = error_;
+      finished_ = true;
+      return false;
+    }
+    if (queueCount_ < kQueueLength) ++queueCount_;
+    queue_[(queueFirst_ + queueCount_ - 1) % kQueueLength] = {screen, lastMoment_};
   }
-  pending_ = screen;
+  wake_.notify_one();
   return true;
 }
 
 bool GifRecording::finish(Nanos moment, std::string& error) {
-  if (!gif_) return true;
+  if (finished_) return true;
+  finished_ = true;
   moment = std::max(moment, lastMoment_);
-  // A recording that saw no picture still holds one: the blank screen.
-  if (!anyPicture_) present(pending_, moment, error);
-  if (!writePending(std::max<std::int64_t>(hundredthsAt(moment) - pendingStart_, 0), error)) return false;
-  int gifError = 0;
-  errno = 0;
-  const int status = EGifCloseFile(gif_, &gifError);
-  const int systemError = errno;
-  gif_ = nullptr;
-  if (status != GIF_OK) {
-    error = "writing the recording " + path_.string() + " failed: " + writeError(gifError, systemError);
-    return false;
+  if (!thread_.joinable()) return writer_->finish(moment, error);
+  {
+    std::lock_guard lock(mutex_);
+    ending_ = true;
+    endMoment_ = moment;
   }
-  return true;
-}
-
-bool GifRecording::writePending(std::int64_t delay, std::string& error) {
-  int left = 0, top = 0, right = kScreenWidth - 1, bottom = kScreenHeight - 1;
-  // Nothing changed (the picture came back within a frame's time): one pixel
-  // carries the delay.
-  if (anyFrame_ && !changedRectangle(pending_, written_, left, top, right, bottom)) left = top = right = bottom = 0;
-  const int first = static_cast<int>(std::min(delay, kLongestGifDelay));
-  if (!writeFrame(left, top, right - left + 1, bottom - top + 1, first, error)) return false;
-  anyFrame_ = true;
-  for (int y = top; y <= bottom; ++y) std::memcpy(written_.row(y) + left, pending_.row(y) + left, right - left + 1);
-  for (delay -= first; delay > 0; delay -= kLongestGifDelay)
-    if (!writeFrame(0, 0, 1, 1, static_cast<int>(std::min(delay, kLongestGifDelay)), error)) return false;
-  return true;
-}
-
-bool GifRecording::writeFrame(int left, int top, int width, int height, int delay, std::string& error) {
-  GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
-  control.UserInputFlag = false;
-  control.DelayTime = delay;
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
-  GifByteType extension[4];
-  EGifGCBToExtension(&control, extension);
-  errno = 0;
-  if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) != GIF_OK) return failed(error);
-  const int columns = pixel_.columns, rows = pixel_.rows;
-  const int lineLength = width * columns;
-  if (EGifPutImageDesc(gif_, left * columns, top * rows, lineLength, height * rows, false, nullptr) != GIF_OK)
-    return failed(error);
-  for (int y = top; y < top + height; ++y) {
-    const std::uint8_t* in = pending_.row(y) + left;
-    std::uint8_t* out = line_.get();
-    if (columns == 1) {
-      std::memcpy(out, in, width);
-    } else {
-      for (int x = 0; x < width; ++x) out = std::fill_n(out, columns, in[x]);
-    }
-    for (int r = 0; r < rows; ++r)
-      if (EGifPutLine(gif_, line_.get(), lineLength) != GIF_OK) return failed(error);
-  }
-  return true;
-}
-
-std::string GifRecording::closeAfterFailure() {
-  const int systemError = errno;
-  const std::string reason = writeError(gif_->Error, systemError);
-  int ignored = 0;
-  EGifCloseFile(gif_, &ignored);
-  gif_ = nullptr;
-  return reason;
-}
-
-bool GifRecording::failed(std::string& error) {
-  error = "writing the recording " + path_.string() + " failed: " + closeAfterFailure();
+  wake_.notify_one();
+  thread_.join();
+  if (!failed_) return true;
+  error = error_;
   return false;
+}
+
+void GifRecording::writeInBackground() {
+  Queued picture;
+  std::string error;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return queueCount_ > 0 || ending_; });
+    if (queueCount_ == 0) break;
+    picture = queue_[queueFirst_];
+    queueFirst_ = (queueFirst_ + 1) % kQueueLength;
+    --queueCount_;
+    lock.unlock();
+    const bool written = writer_->present(picture.screen, picture.moment, error);
+    lock.lock();
+    if (!written) {
+      failed_ = true;
+      error_ = error;
+      return;
+    }
+  }
+  const Nanos end = endMoment_;
+  lock.unlock();
+  const bool written = writer_->finish(end, error);
+  lock.lock();
+  if (!written) {
+    failed_ = true;
+    error_ = error;
+  }
 }
 
 void recordPicture(std::unique_ptr<GifRecording>& recording, const Screen& screen, Nanos moment) {

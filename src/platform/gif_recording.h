@@ -1,48 +1,40 @@
 #pragma once
 // Recording what the screen shows as an animated GIF: every picture the
-// platform presents, with the moment it was presented. The palette is the
-// GIF's global colour table, so colours are exact; each frame holds only the
-// rectangle that changed and is written as soon as its delay is known, so
-// memory stays bounded however long the recording runs.
+// platform presents goes in with the moment it was presented. The window
+// writes from a thread of its own, so that neither the compression nor a slow
+// or full disk ever holds the program up; the headless platform writes at
+// once, so that its recordings are the same on every run.
 
-#include <cstdint>
+#include <array>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "console/platform.h"
 #include "console/screen.h"
-
-struct GifFileType;
+#include "platform/gif_writer.h"
 
 namespace racetime {
 
 struct GifRecordingOptions {
   // Set by --record: record from the start into this file.
   std::optional<std::filesystem::path> path;
-  // 0: one GIF pixel per screen pixel; N: each screen pixel as N columns by
-  // the nearest whole number to 2.4 N rows (close to the 4:3 picture).
+  // --record-scale: see gifPixelSize.
   int scale = 0;
 };
 
-// The GIF pixels that one screen pixel becomes.
-struct GifPixelSize {
-  int columns = 1;
-  int rows = 1;
-};
-GifPixelSize gifPixelSize(int scale);
-
-// The shortest delay, in hundredths, that browsers show as written: they
-// stretch 0 and 1 to a tenth of a second. A picture replaced sooner than
-// this takes the place of the one before it.
-constexpr int kShortestGifDelay = 2;
+enum class GifWriting { atOnce, inBackground };
 
 class GifRecording {
  public:
   // Starts a recording into `path`: the one way a recording file is made.
   // Returns null and sets `error` (one line) when the file cannot be written.
-  static std::unique_ptr<GifRecording> start(const std::filesystem::path& path, int scale, std::string& error);
+  static std::unique_ptr<GifRecording> start(const std::filesystem::path& path, int scale, GifWriting writing,
+                                             std::string& error);
   // Finishes the file at the last moment presented, unless finish() did.
   ~GifRecording();
   GifRecording(const GifRecording&) = delete;
@@ -53,39 +45,43 @@ class GifRecording {
   // Whether `screen` differs from the picture presented last.
   bool differs(const Screen& screen) const;
   // A picture presented at `moment` on the program's clock (moments never go
-  // back). An unchanged picture adds nothing. Returns false and sets `error`
-  // when writing failed: the recording is then over.
+  // back); an unchanged picture adds nothing. In the background this only
+  // queues the picture: when the writer has fallen behind by a full queue, the
+  // newest picture queued gives way to this one. Returns false and sets
+  // `error` once writing has failed: the recording is then over.
   bool present(const Screen& screen, Nanos moment, std::string& error);
-  // Ends the file, the last picture standing until `moment`. Returns false
-  // and sets `error` when writing failed.
+  // Ends the file (after what is queued), the last picture standing until
+  // `moment`. Returns false and sets `error` when writing failed.
   bool finish(Nanos moment, std::string& error);
 
  private:
+  struct Queued {
+    Screen screen;
+    Nanos moment = 0;
+  };
+  // Pictures queued for the writer: a few display frames' worth.
+  static constexpr std::size_t kQueueLength = 8;
+
   GifRecording() = default;
-  // Hundredths of a second from the first picture to `moment`, rounded: each
-  // frame's delay is the difference of two of these, so the rounding never
-  // adds up over a long recording.
-  std::int64_t hundredthsAt(Nanos moment) const;
-  // Writes the pending picture as a frame of `delay` hundredths.
-  bool writePending(std::int64_t delay, std::string& error);
-  bool writeFrame(int left, int top, int width, int height, int delay, std::string& error);
-  // Closes the file after giflib reported a failure; returns its reason.
-  std::string closeAfterFailure();
-  bool failed(std::string& error);
+  void writeInBackground();
 
   std::filesystem::path path_;
-  GifFileType* gif_ = nullptr;
-  GifPixelSize pixel_;
+  std::unique_ptr<GifWriter> writer_;
   bool anyPicture_ = false;
-  bool anyFrame_ = false;
-  Nanos firstMoment_ = 0;
+  Screen last_;
   Nanos lastMoment_ = 0;
-  // The picture presented last, not yet written, and when it began.
-  Screen pending_;
-  std::int64_t pendingStart_ = 0;
-  // The picture the frames written so far add up to.
-  Screen written_;
-  std::unique_ptr<std::uint8_t[]> line_;
+  bool finished_ = false;
+
+  // In the background: the writer thread and what it shares with presents.
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::array<Queued, kQueueLength> queue_;
+  std::size_t queueFirst_ = 0, queueCount_ = 0;
+  bool ending_ = false;
+  Nanos endMoment_ = 0;
+  bool failed_ = false;
+  std::string error_;
 };
 
 // For the platforms: a picture presented to `recording`, if there is one. A

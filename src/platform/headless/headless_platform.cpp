@@ -24,7 +24,7 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move
   }
   if (options_.recording.path) {
     std::string error;
-    recording_ = GifRecording::start(*options_.recording.path, options_.recording.scale, error);
+    recording_ = GifRecording::start(*options_.recording.path, options_.recording.scale, GifWriting::atOnce, error);
     if (!recording_) std::cerr << "racetime: " << error << "\n";
   }
 }

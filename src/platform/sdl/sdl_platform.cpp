@@ -146,7 +146,7 @@ bool SdlPlatform::open(std::string& error) {
   logPresents_ = log && *log;
   if (logPresents_) std::cerr << "racetime: renderer " << window_->rendererName() << "\n";
   if (options_.recording.path) {
-    recording_ = GifRecording::start(*options_.recording.path, options_.recording.scale, error);
+    recording_ = GifRecording::start(*options_.recording.path, options_.recording.scale, GifWriting::inBackground, error);
     if (!recording_) std::cerr << "racetime: " << error << "\n";
     error.clear();
   }
@@ -311,7 +311,7 @@ void SdlPlatform::toggleRecording() {
   }
   const std::filesystem::path name = timeStampedName(".gif");
   std::string error;
-  recording_ = GifRecording::start(name, options_.recording.scale, error);
+  recording_ = GifRecording::start(name, options_.recording.scale, GifWriting::inBackground, error);
   if (!recording_) {
     std::cerr << "racetime: " << error << "\n";
     return;

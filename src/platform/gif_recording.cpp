@@ -41,7 +41,7 @@ bool GifRecording::present(const Screen& screen, Nanos moment, std::string& erro
   {
     std::lock_guard lock(mutex_);
     if (failed_) {
-      error = error_;
+      error.clear();  // the writer said it
       finished_ = true;
       return false;
     }
@@ -64,9 +64,8 @@ bool GifRecording::finish(Nanos moment, std::string& error) {
   }
   wake_.notify_one();
   thread_.join();
-  if (!failed_) return true;
-  error = error_;
-  return false;
+  error.clear();
+  return !failed_;
 }
 
 void GifRecording::writeInBackground() {
@@ -83,8 +82,7 @@ void GifRecording::writeInBackground() {
     const bool written = writer_->present(picture.screen, picture.moment, error);
     lock.lock();
     if (!written) {
-      failed_ = true;
-      error_ = error;
+      failed(error);
       return;
     }
   }
@@ -92,17 +90,20 @@ void GifRecording::writeInBackground() {
   lock.unlock();
   const bool written = writer_->finish(end, error);
   lock.lock();
-  if (!written) {
-    failed_ = true;
-    error_ = error;
-  }
+  if (!written) failed(error);
+}
+
+void GifRecording::failed(const std::string& error) {
+  // Said at once, not at the next picture, which may be long in coming.
+  std::cerr << "racetime: " << error << "\n";
+  failed_ = true;
 }
 
 void recordPicture(std::unique_ptr<GifRecording>& recording, const Screen& screen, Nanos moment) {
   if (!recording) return;
   std::string error;
   if (recording->present(screen, moment, error)) return;
-  std::cerr << "racetime: " << error << "\n";
+  if (!error.empty()) std::cerr << "racetime: " << error << "\n";
   recording.reset();
 }
 
@@ -110,7 +111,7 @@ bool endRecording(std::unique_ptr<GifRecording>& recording, Nanos moment) {
   if (!recording) return false;
   std::string error;
   const bool done = recording->finish(moment, error);
-  if (!done) std::cerr << "racetime: " << error << "\n";
+  if (!done && !error.empty()) std::cerr << "racetime: " << error << "\n";
   recording.reset();
   return done;
 }

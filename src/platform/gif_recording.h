@@ -47,11 +47,12 @@ class GifRecording {
   // A picture presented at `moment` on the program's clock (moments never go
   // back); an unchanged picture adds nothing. In the background this only
   // queues the picture: when the writer has fallen behind by a full queue, the
-  // newest picture queued gives way to this one. Returns false and sets
-  // `error` once writing has failed: the recording is then over.
+  // newest picture queued gives way to this one. Returns false once writing
+  // has failed, and sets `error`, or leaves it empty when the writer thread
+  // has already said it on standard error: the recording is then over.
   bool present(const Screen& screen, Nanos moment, std::string& error);
   // Ends the file (after what is queued), the last picture standing until
-  // `moment`. Returns false and sets `error` when writing failed.
+  // `moment`. Returns false when writing failed, `error` as for present().
   bool finish(Nanos moment, std::string& error);
 
  private:
@@ -64,6 +65,8 @@ class GifRecording {
 
   GifRecording() = default;
   void writeInBackground();
+  // In the writer thread, with the lock held.
+  void failed(const std::string& error);
 
   std::filesystem::path path_;
   std::unique_ptr<GifWriter> writer_;
@@ -81,7 +84,6 @@ class GifRecording {
   bool ending_ = false;
   Nanos endMoment_ = 0;
   bool failed_ = false;
-  std::string error_;
 };
 
 // For the platforms: a picture presented to `recording`, if there is one. A

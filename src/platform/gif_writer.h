@@ -43,8 +43,6 @@ class GifWriter {
 
   const std::filesystem::path& path() const { return path_; }
 
-  // Whether `screen` differs from the picture presented last.
-  bool differs(const Screen& screen) const;
   // A picture presented at `moment` on the program's clock (moments never go
   // back). An unchanged picture adds nothing. Returns false and sets `error`
   // when writing failed: the recording is then over.
@@ -55,6 +53,8 @@ class GifWriter {
 
  private:
   GifWriter() = default;
+  // Whether `screen` differs from the picture presented last.
+  bool differs(const Screen& screen) const;
   // Hundredths of a second from the first picture to `moment`, rounded: each
   // frame's delay is the difference of two of these, so the rounding never
   // adds up over a long recording.

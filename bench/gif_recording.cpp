@@ -23,8 +23,9 @@
 namespace racetime {
 namespace {
 
-// The title, then the list for a few seconds, then E.
-constexpr const char* kRunKeys = "{at 6}E";
+// The title, sample cars 1 and 2 chosen from a fresh car file, the chart, a
+// Medium race (the car scale the title sets), its result, the list again, E.
+constexpr const char* kRunKeys = "S1{Enter}S2{Enter}xxxE";
 
 struct RunResult {
   double wallSeconds = 0;
@@ -86,8 +87,8 @@ void BM_RecordWholeRun(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordWholeRun)->ArgName("scale")->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// The worst single present: every pixel changed, a screen of text-like
-// detail (the cost of a frame grows with what LZW cannot compress).
+// The worst single frame: every pixel changed, in a pattern LZW compresses
+// badly (the cost of a frame grows with what it cannot compress).
 void BM_FullScreenFrame(benchmark::State& state) {
   const int scale = static_cast<int>(state.range(0));
   BenchFolder folder;
@@ -101,7 +102,8 @@ void BM_FullScreenFrame(benchmark::State& state) {
   Nanos moment = 0;
   for (auto _ : state) {
     moment += 50 * kNanosPerMilli;
-    if (!recording->present(screens[(moment / (50 * kNanosPerMilli)) % 2], moment, error)) state.SkipWithError(error.c_str());
+    if (!recording->present(screens[(moment / (50 * kNanosPerMilli)) % 2], moment, error))
+      state.SkipWithError(error.c_str());
   }
   recording->finish(moment, error);
 }

@@ -1,0 +1,98 @@
+#include "race/takeover.h"
+
+#include <array>
+#include <cstdint>
+#include <numbers>
+
+#include "console/flood_fill.h"
+#include "console/graphics.h"
+#include "console/template.h"
+
+namespace racetime {
+namespace {
+
+constexpr int kBlue = 1;
+constexpr int kLightBlue = 9;
+constexpr int kYellow = 14;
+
+constexpr double kPieX = 550, kPieY = 130, kPieRadius = 30;
+// Where the slice fill starts: one pixel left of the vertical radius, 8 pixels
+// above the centre.
+constexpr int kSliceSeedX = 549, kSliceSeedY = 122;
+
+// The pie's box (x radius 30, y radius 13 at the screen's aspect) with a ring
+// of one pixel around it, open in the scratch copy: a fill that reaches the
+// ring would run on over the rest of the screen.
+constexpr int kScratchLeft = 550 - 30 - 1, kScratchTop = 130 - 13 - 1;
+constexpr int kScratchWidth = 2 * 30 + 3, kScratchHeight = 2 * 13 + 3;
+
+bool onRing(int x, int y) {
+  return x == 0 || y == 0 || x == kScratchWidth - 1 || y == kScratchHeight - 1;
+}
+
+// Fills the slice from its seed, but only when the slice's outline closes the
+// seed in. The fill runs on a scratch copy of the pie's box first; it is kept
+// only when every pixel it took was a light blue pixel of the disc. A slice
+// too thin to hold the seed leaves the seed in the disc's blue remainder,
+// which is open to the rest of the screen through the rim: then nothing is
+// filled and the slice stays its yellow outline.
+void fillSlice(Console& console) {
+  Screen& screen = console.screen;
+  std::array<std::uint8_t, kScratchWidth * kScratchHeight> scratch;
+  for (int y = 0; y < kScratchHeight; ++y)
+    for (int x = 0; x < kScratchWidth; ++x)
+      scratch[y * kScratchWidth + x] =
+          onRing(x, y) ? std::uint8_t{0} : screen.at(kScratchLeft + x, kScratchTop + y);
+
+  const int seedX = kSliceSeedX - kScratchLeft, seedY = kSliceSeedY - kScratchTop;
+  // A seed on the outline fills nothing.
+  if (scratch[seedY * kScratchWidth + seedX] == kYellow) return;
+  floodPlane({scratch.data(), kScratchWidth, kScratchHeight}, seedX, seedY, kYellow);
+
+  for (int y = 0; y < kScratchHeight; ++y)
+    for (int x = 0; x < kScratchWidth; ++x) {
+      const std::uint8_t filled = scratch[y * kScratchWidth + x];
+      if (onRing(x, y)) {
+        if (filled == kYellow) return;
+      } else {
+        const std::uint8_t before = screen.at(kScratchLeft + x, kScratchTop + y);
+        if (filled != before && before != kLightBlue) return;
+      }
+    }
+  for (int y = 1; y < kScratchHeight - 1; ++y)
+    for (int x = 1; x < kScratchWidth - 1; ++x)
+      screen.set(kScratchLeft + x, kScratchTop + y, scratch[y * kScratchWidth + x]);
+}
+
+// The slice's end angle: a quarter turn (12 o'clock) plus the share of a full
+// turn, brought back below a full turn when it passes one. The end point and
+// the arc are the same either way.
+double sliceEndAngle(float share) {
+  constexpr double kTurn = 2 * std::numbers::pi;
+  const double end = std::numbers::pi / 2 + kTurn * share;
+  return end > kTurn ? end - kTurn : end;
+}
+
+}  // namespace
+
+void showTakeover(Console& console, float lead, float winnerPosition) {
+  fillBox(console, 355, 115, 360, 118, kYellow);
+  fillBox(console, 355, 123, 360, 126, kLightBlue);
+  printAt(console, 15, 47, "TAKEOVER");
+  printAt(console, 16, 47, "RACE LENGTH");
+  Template percentage;
+  setTemplate(percentage, "TAKEOVER  ###.##%");
+  moveCursor(console, 18, 46);
+  printText(console, formatNumber(percentage, 100 * lead / winnerPosition));
+
+  const float share = lead / winnerPosition;
+  drawEllipse(console, kPieX, kPieY, kPieRadius, kLightBlue);
+  fillArea(console, kPieX, kPieY, kLightBlue, kLightBlue);
+  // Both angles negative: both radii are drawn, closing the slice.
+  drawEllipse(console, kPieX, kPieY, kPieRadius, kYellow,
+              ArcAngles{-std::numbers::pi / 2, -sliceEndAngle(share)});
+  fillSlice(console);
+  drawEllipse(console, kPieX, kPieY, kPieRadius, kBlue);
+}
+
+}  // namespace racetime

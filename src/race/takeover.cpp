@@ -1,7 +1,9 @@
 #include "race/takeover.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 
 #include "console/flood_fill.h"
@@ -20,48 +22,37 @@ constexpr double kPieX = 550, kPieY = 130, kPieRadius = 30;
 // above the centre.
 constexpr int kSliceSeedX = 549, kSliceSeedY = 122;
 
-// The pie's box (x radius 30, y radius 13 at the screen's aspect) with a ring
-// of one pixel around it, open in the scratch copy: a fill that reaches the
-// ring would run on over the rest of the screen.
-constexpr int kScratchLeft = 550 - 30 - 1, kScratchTop = 130 - 13 - 1;
-constexpr int kScratchWidth = 2 * 30 + 3, kScratchHeight = 2 * 13 + 3;
-
-bool onRing(int x, int y) {
-  return x == 0 || y == 0 || x == kScratchWidth - 1 || y == kScratchHeight - 1;
-}
+// The pie's box: x radius 30 and y radius 13 at the screen's aspect.
+constexpr int kBoxLeft = 520, kBoxTop = 117, kBoxWidth = 61, kBoxHeight = 27;
+// Its scratch copy has a ring of one open pixel around it: a fill that
+// reaches the ring would run on over the rest of the screen.
+constexpr int kScratchWidth = kBoxWidth + 2, kScratchHeight = kBoxHeight + 2;
 
 // Fills the slice from its seed, but only when the slice's outline closes the
-// seed in. The fill runs on a scratch copy of the pie's box first; it is kept
+// seed in. The fill runs on a scratch copy of the pie's box first and is kept
 // only when every pixel it took was a light blue pixel of the disc. A slice
-// too thin to hold the seed leaves the seed in the disc's blue remainder,
-// which is open to the rest of the screen through the rim: then nothing is
-// filled and the slice stays its yellow outline.
+// too thin to hold the seed leaves the seed in the disc's light blue rest,
+// which is open to the whole screen through the rim: then the fill reaches
+// the black beyond the rim, nothing is filled, and the slice stays its yellow
+// outline.
 void fillSlice(Console& console) {
   Screen& screen = console.screen;
-  std::array<std::uint8_t, kScratchWidth * kScratchHeight> scratch;
-  for (int y = 0; y < kScratchHeight; ++y)
-    for (int x = 0; x < kScratchWidth; ++x)
-      scratch[y * kScratchWidth + x] =
-          onRing(x, y) ? std::uint8_t{0} : screen.at(kScratchLeft + x, kScratchTop + y);
+  std::array<std::uint8_t, kScratchWidth * kScratchHeight> scratch{};
+  for (int y = 0; y < kBoxHeight; ++y)
+    std::memcpy(&scratch[(y + 1) * kScratchWidth + 1], screen.row(kBoxTop + y) + kBoxLeft, kBoxWidth);
+  const std::array<std::uint8_t, kScratchWidth * kScratchHeight> before = scratch;
 
-  const int seedX = kSliceSeedX - kScratchLeft, seedY = kSliceSeedY - kScratchTop;
+  const int seedX = kSliceSeedX - kBoxLeft + 1, seedY = kSliceSeedY - kBoxTop + 1;
   // A seed on the outline fills nothing.
   if (scratch[seedY * kScratchWidth + seedX] == kYellow) return;
   floodPlane({scratch.data(), kScratchWidth, kScratchHeight}, seedX, seedY, kYellow);
+  bool tookOnlyTheDisc = true;
+  for (std::size_t i = 0; i < scratch.size(); ++i)
+    tookOnlyTheDisc &= scratch[i] == before[i] || before[i] == kLightBlue;
+  if (!tookOnlyTheDisc) return;
 
-  for (int y = 0; y < kScratchHeight; ++y)
-    for (int x = 0; x < kScratchWidth; ++x) {
-      const std::uint8_t filled = scratch[y * kScratchWidth + x];
-      if (onRing(x, y)) {
-        if (filled == kYellow) return;
-      } else {
-        const std::uint8_t before = screen.at(kScratchLeft + x, kScratchTop + y);
-        if (filled != before && before != kLightBlue) return;
-      }
-    }
-  for (int y = 1; y < kScratchHeight - 1; ++y)
-    for (int x = 1; x < kScratchWidth - 1; ++x)
-      screen.set(kScratchLeft + x, kScratchTop + y, scratch[y * kScratchWidth + x]);
+  for (int y = 0; y < kBoxHeight; ++y)
+    std::memcpy(screen.row(kBoxTop + y) + kBoxLeft, &scratch[(y + 1) * kScratchWidth + 1], kBoxWidth);
 }
 
 // The slice's end angle: a quarter turn (12 o'clock) plus the share of a full

@@ -114,7 +114,6 @@ void expectOutsideThePie(const Fixture& f) {
 struct PieCount {
   int wrong = 0;          // pixels of the wrong colour
   int yellowInside = 0;   // yellow pixels inside the curve
-  bool sliceFilled = false;
 };
 
 // Checks the pie's box against the pie of `share`: the curve in blue, the disc
@@ -149,25 +148,41 @@ PieCount checkPie(const Fixture& f, double share, bool filled, double band) {
   return count;
 }
 
+struct PixelFact {
+  int x, y, colour;
+};
+
 struct TakeoverCase {
   const char* name;
   float lead;
   float winnerPosition;
   const char* percentage;
   bool sliceFilled;
-  double band;  // 0.5: the slanted edge is a straight pixel line
+  double band;  // 0.5 where the slanted edge is a straight pixel line
+  PixelFact facts[3];  // worked out by hand
 };
 
 const TakeoverCase kCases[] = {
-    {"half: the left half, 12 to 6 o'clock", 320, 640, "TAKEOVER   50.00%", true, 0.5},
-    {"a quarter: the upper left quarter", 160, 640, "TAKEOVER   25.00%", true, 0.5},
-    {"0.8: a light blue fifth left, 3 to 2 o'clock", 512, 640, "TAKEOVER   80.00%", true, 1.5},
-    {"0.99: all but a thin wedge right of 12", 633.6f, 640, "TAKEOVER   99.00%", true, 1.5},
-    {"a lead of 32 on 640", 32, 640, "TAKEOVER    5.00%", true, 1.5},
-    {"0.02: a thin slice, filled", 12.8f, 640, "TAKEOVER    2.00%", true, 1.5},
-    {"0.012: the outline only", 7.68f, 640, "TAKEOVER    1.20%", false, 1.5},
-    {"0.001: one yellow vertical radius", 0.64f, 640, "TAKEOVER    0.10%", false, 0.5},
-    {"past the scale's end", 1.37f, 642.5f, "TAKEOVER    0.21%", false, 0.5},
+    {"half: the left half, 12 to 6 o'clock", 320, 640, "TAKEOVER   50.00%", true, 0.5,
+     {{540, 125, kYellow}, {540, 135, kYellow}, {560, 125, kLightBlue}}},
+    {"a quarter: the upper left quarter", 160, 640, "TAKEOVER   25.00%", true, 0.5,
+     {{540, 125, kYellow}, {540, 135, kLightBlue}, {560, 125, kLightBlue}}},
+    {"0.8: a light blue fifth left, 12 back to between 3 and 2 o'clock", 512, 640, "TAKEOVER   80.00%",
+     true, 1.5, {{560, 125, kLightBlue}, {565, 129, kYellow}, {560, 135, kYellow}}},
+    {"0.99: all but a thin wedge right of 12", 633.6f, 640, "TAKEOVER   99.00%", true, 1.5,
+     {{540, 125, kYellow}, {560, 125, kYellow}, {560, 135, kYellow}}},
+    {"0.999: ends on its start pixel, the whole disc", 639.36f, 640, "TAKEOVER   99.90%", true, 1.5,
+     {{551, 122, kYellow}, {551, 118, kYellow}, {560, 125, kYellow}}},
+    {"a lead of 32 on 640", 32, 640, "TAKEOVER    5.00%", true, 1.5,
+     {{548, 119, kYellow}, {540, 125, kLightBlue}, {551, 122, kLightBlue}}},
+    {"0.02: a thin slice, filled", 12.8f, 640, "TAKEOVER    2.00%", true, 1.5,
+     {{549, 122, kYellow}, {545, 122, kLightBlue}, {551, 122, kLightBlue}}},
+    {"0.012: the outline only", 7.68f, 640, "TAKEOVER    1.20%", false, 1.5,
+     {{547, 122, kLightBlue}, {551, 122, kLightBlue}, {550, 122, kYellow}}},
+    {"0.001: one yellow vertical radius", 0.64f, 640, "TAKEOVER    0.10%", false, 0.5,
+     {{549, 122, kLightBlue}, {551, 122, kLightBlue}, {550, 122, kYellow}}},
+    {"a winner past the scale's end", 1.37f, 642.5f, "TAKEOVER    0.21%", false, 0.5,
+     {{549, 122, kLightBlue}, {551, 122, kLightBlue}, {550, 122, kYellow}}},
 };
 
 void PrintTo(const TakeoverCase& c, std::ostream* out) { *out << c.name; }
@@ -184,6 +199,8 @@ TEST_P(TakeoverCases, DrawsTheLegendThePercentageAndThePie) {
   const double share = static_cast<double>(c.lead) / c.winnerPosition;
   const PieCount count = checkPie(f, share, c.sliceFilled, c.band);
   EXPECT_EQ(count.wrong, 0);
+  for (const PixelFact& fact : c.facts)
+    EXPECT_EQ(f.at(fact.x, fact.y), fact.colour) << "(" << fact.x << "," << fact.y << ")";
   // The slice's seed, one pixel left of the vertical radius and 8 above the
   // centre: yellow in a filled slice.
   if (c.sliceFilled) {

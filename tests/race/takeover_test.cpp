@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <numbers>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "console/graphics.h"
 #include "race/takeover.h"
@@ -51,14 +54,19 @@ double turnFromTop(int dx, int up) {
   return turn < 0 ? turn + 1 : turn;
 }
 
-// Distance in pixels from (dx, up) to the slice's slanted edge: the segment
-// from the centre to the ellipse's point at `share` of a turn from the top.
-double distanceToEdge(int dx, int up, double share) {
-  const double angle = std::numbers::pi / 2 + 2 * std::numbers::pi * share;
-  const double ex = 30 * std::cos(angle), ey = 13 * std::sin(angle);
-  const double along = std::clamp((dx * ex + up * ey) / (ex * ex + ey * ey), 0.0, 1.0);
-  return std::hypot(dx - along * ex, up - along * ey);
-}
+// The slice's slanted edge: the segment from the centre to the ellipse's
+// point at `share` of a turn from the top.
+struct SliceEdge {
+  explicit SliceEdge(double share)
+      : ex(30 * std::cos(std::numbers::pi / 2 + 2 * std::numbers::pi * share)),
+        ey(13 * std::sin(std::numbers::pi / 2 + 2 * std::numbers::pi * share)) {}
+  // Distance in pixels from (dx, up).
+  double distance(int dx, int up) const {
+    const double along = std::clamp((dx * ex + up * ey) / (ex * ex + ey * ey), 0.0, 1.0);
+    return std::hypot(dx - along * ex, up - along * ey);
+  }
+  double ex, ey;
+};
 
 struct Fixture {
   Fixture() {
@@ -88,23 +96,50 @@ bool inText(int x, int y) {
   return false;
 }
 
+bool inYellowMark(int x, int y) { return inBox(x, y, 355, 115, 360, 118); }
+bool inLightBlueMark(int x, int y) { return inBox(x, y, 355, 123, 360, 126); }
+
+// Where the takeover draws: the pie's box, the legend marks, the text cells,
+// all within rows 15 to 18 and x 352 to 580.
+constexpr int kPlacesTop = 112, kPlacesBottom = 143, kPlacesLeft = 352, kPlacesRight = 580;
+bool takeoverPlace(int x, int y) {
+  return inBox(x, y, kLeft, kTop, kRight, kBottom) || inYellowMark(x, y) || inLightBlueMark(x, y) ||
+         inText(x, y);
+}
+
+// Pixels that differ between the two screens outside the takeover's places.
+int changedElsewhere(const Screen& now, const Screen& before) {
+  auto differ = [&](int y, int left, int right) {  // pixels left to right - 1 of row y
+    return std::memcmp(now.row(y) + left, before.row(y) + left, static_cast<std::size_t>(right - left)) != 0;
+  };
+  int changed = 0;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    if (y < kPlacesTop || y > kPlacesBottom) {
+      changed += differ(y, 0, kScreenWidth);
+      continue;
+    }
+    changed += differ(y, 0, kPlacesLeft) + differ(y, kPlacesRight + 1, kScreenWidth);
+    for (int x = kPlacesLeft; x <= kPlacesRight; ++x)
+      changed += !takeoverPlace(x, y) && now.at(x, y) != before.at(x, y);
+  }
+  return changed;
+}
+
 // Everything but the pie, the legend marks and the texts stays as it was; the
 // marks are solid; the text cells hold only the text colour on black.
 void expectOutsideThePie(const Fixture& f) {
-  int changed = 0, badMark = 0, badText = 0;
-  for (int y = 0; y < kScreenHeight; ++y)
-    for (int x = 0; x < kScreenWidth; ++x) {
+  int badMark = 0, badText = 0;
+  for (int y = kPlacesTop; y <= kPlacesBottom; ++y)
+    for (int x = kPlacesLeft; x <= kPlacesRight; ++x) {
       const int colour = f.at(x, y);
-      if (inBox(x, y, 355, 115, 360, 118))
+      if (inYellowMark(x, y))
         badMark += colour != kYellow;
-      else if (inBox(x, y, 355, 123, 360, 126))
+      else if (inLightBlueMark(x, y))
         badMark += colour != kLightBlue;
       else if (inText(x, y))
         badText += colour != kBlack && colour != kLightGreen;
-      else if (!inBox(x, y, kLeft, kTop, kRight, kBottom))
-        changed += colour != f.before.at(x, y);
     }
-  EXPECT_EQ(changed, 0) << "pixels changed outside the takeover's places";
+  EXPECT_EQ(changedElsewhere(f.t.console.screen, f.before), 0) << "pixels changed outside the takeover's places";
   EXPECT_EQ(badMark, 0);
   EXPECT_EQ(badText, 0);
   EXPECT_EQ(f.t.row(15).substr(46, 8), "TAKEOVER");
@@ -121,10 +156,11 @@ struct PieCount {
 // light blue), the slanted edge's band either, black outside the curve.
 PieCount checkPie(const Fixture& f, double share, bool filled, double band) {
   PieCount count;
+  const SliceEdge edge(share);
   for (int y = kTop; y <= kBottom; ++y)
     for (int x = kLeft; x <= kRight; ++x) {
       const int dx = x - kCx, up = kCy - y, colour = f.at(x, y);
-      const bool nearEdge = distanceToEdge(dx, up, share) < band;
+      const bool nearEdge = edge.distance(dx, up) < band;
       if (insideCurve(dx, up) && colour == kYellow) ++count.yellowInside;
       if (nearEdge && colour == kYellow) continue;  // the slanted radius, maybe just off the curve
       int expected;
@@ -246,25 +282,30 @@ TEST(Takeover, HalfATurnIsExactlyTheLeftHalf) {
 
 // Whether the slice was filled: a yellow pixel of the slice away from both radii.
 bool sliceFilled(const Fixture& f, double share) {
+  const SliceEdge edge(share);
   for (int up = -12; up <= 12; ++up)
     for (int dx = -29; dx <= 29; ++dx)
       if (insideCurve(dx, up) && dx != 0 && turnFromTop(dx, up) < share &&
-          distanceToEdge(dx, up, share) >= 1.5 && f.at(kCx + dx, kCy - up) == kYellow)
+          edge.distance(dx, up) >= 1.5 && f.at(kCx + dx, kCy - up) == kYellow)
         return true;
   return false;
 }
 
-// Every share on a fine grid: the fill never leaves the slice, the rest of
-// the screen never changes, a slice that holds the seed well inside is
+// Shares on a grid, finest where slices are thin (steps of 0.0002 up to 0.03,
+// then 0.002): the fill never leaves the slice, the rest of the screen never
+// changes, a slice that holds the seed well inside is
 // filled, and one whose edge passes right of the seed is not.
 TEST(Takeover, NoShareSpreadsTheFillBeyondTheSlice) {
   // The seed (-1, 8) relative to the centre lies at this share of a turn.
   const double seedShare = turnFromTop(-1, 8);
   ASSERT_NEAR(seedShare, 0.0086, 0.0001);
-  for (int k = 1; k < 1000; ++k) {
-    const float lead = 0.64f * static_cast<float>(k);
+  std::vector<float> leads;
+  for (int k = 1; k < 150; ++k) leads.push_back(0.128f * static_cast<float>(k));
+  for (int k = 15; k < 500; ++k) leads.push_back(1.28f * static_cast<float>(k));
+  Fixture f;
+  for (const float lead : leads) {
     const double share = static_cast<double>(lead) / 640;
-    Fixture f;
+    f.t.console.screen = f.before;
     showTakeover(f.t.console, lead, 640);
     const bool filled = sliceFilled(f, share);
     EXPECT_EQ(checkPie(f, share, filled, 1.5).wrong, 0);

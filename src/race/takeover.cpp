@@ -56,8 +56,8 @@ void fillSlice(Console& console) {
 }
 
 // The slice's end angle: a quarter turn (12 o'clock) plus the share of a full
-// turn, brought back below a full turn when it passes one. The end point and
-// the arc are the same either way.
+// turn, brought back below a full turn when it passes one: the same end point,
+// and the arc still runs counter-clockwise from the top.
 double sliceEndAngle(float share) {
   constexpr double kTurn = 2 * std::numbers::pi;
   const double end = std::numbers::pi / 2 + kTurn * share;

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   } else {
     std::string error;
     const WindowOptions& window = options.windowOptions;
-    platform = makeSdlPlatform(SdlOptions{window.fullscreen, window.width, window.height, window.mute, options.recording}, error);
+    platform = makeSdlPlatform(
+        SdlOptions{window.fullscreen, window.width, window.height, window.mute, options.recording}, error);
     if (!platform) {
       std::cerr << "racetime: " << error << "\n";
       return kExitBadCommandLine;

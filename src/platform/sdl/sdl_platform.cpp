@@ -146,7 +146,8 @@ bool SdlPlatform::open(std::string& error) {
   logPresents_ = log && *log;
   if (logPresents_) std::cerr << "racetime: renderer " << window_->rendererName() << "\n";
   if (options_.recording.path) {
-    recording_ = GifRecording::start(*options_.recording.path, options_.recording.scale, GifWriting::inBackground, error);
+    recording_ =
+        GifRecording::start(*options_.recording.path, options_.recording.scale, GifWriting::inBackground, error);
     if (!recording_) std::cerr << "racetime: " << error << "\n";
     error.clear();
   }

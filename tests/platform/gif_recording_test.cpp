@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "console/screen_text.h"
 #include "shell/main_flow.h"
 #include "support/gif_decode.h"
 #include "support/test_console.h"
@@ -147,6 +148,31 @@ TEST(HeadlessRecording, FramesShowTheIdleScreensAtTheirMomentsAndDelaysAddUpToTh
     EXPECT_EQ(DecodedGif::screenOf(gif.frames[frame].canvas).pixels, platform.idle[k].screen.pixels)
         << "idle point " << k + 1;
   }
+}
+
+TEST(HeadlessRecording, ARunTimeErrorEndsTheRecordingOnItsReport) {
+  TestFolder folder;
+  const std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path);
+  // A car file without write bits cannot be opened: error 75.
+  writeFileBytes("CARS.REF", std::string(116, ' '));
+  std::filesystem::permissions("CARS.REF", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+  CapturedErrors errors;
+  HeadlessOptions options = TestConsole::withKeys("E");
+  options.recording.path = folder.path / "error.gif";
+  int status = -1;
+  {
+    HeadlessPlatform platform(std::move(options));
+    Console console(platform);
+    status = runProgram(console);
+  }
+  std::filesystem::current_path(old);
+  EXPECT_EQ(status, 1);
+  const DecodedGif gif = decoded(folder.path / "error.gif");
+  ASSERT_FALSE(gif.frames.empty());
+  EXPECT_NE(readScreenText(DecodedGif::screenOf(gif.frames.back().canvas)).find("Error 75  at pgm-ctr: 1400"),
+            std::string::npos);
 }
 
 TEST(HeadlessRecording, AnUnwritablePathIsSaidAndTheRunEndsAsWithoutRecording) {

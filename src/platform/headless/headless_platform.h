@@ -46,7 +46,8 @@ class HeadlessPlatform : public Platform {
   void waitForInput(const Screen& screen) override;
   void sleepUntil(const Screen& screen, Nanos deadline) override;
   void attachSound(Sound& sound) override;
-  void holdErrorReport(const Screen&) override {}
+  // The report is presented as the window would show it; no time passes.
+  void holdErrorReport(const Screen& screen) override { present(screen, now_); }
   void finish(const Screen& screen) override;
 
   // Idle points met so far.

@@ -104,8 +104,10 @@ void HeadlessPlatform::sleepUntil(const Screen& screen, Nanos deadline) {
 
 void HeadlessPlatform::present(const Screen& screen, Nanos until) {
   if (!recording_ || !recording_->differs(screen)) return;
+  // As in the window, a wait presents at least at its start when a frame's
+  // time has passed, even if its deadline has too.
   const Nanos moment = std::max(now_, lastPresent_ + kNanosPerDisplayFrame);
-  if (moment > until) return;
+  if (moment > std::max(until, now_)) return;
   lastPresent_ = moment;
   recordPicture(recording_, screen, moment);
 }

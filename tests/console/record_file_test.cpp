@@ -10,8 +10,8 @@
 #include <limits>
 #include <string>
 
-#include "test_console.h"
-#include "test_folder.h"
+#include "support/test_console.h"
+#include "support/test_folder.h"
 
 namespace racetime {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "shell/command_line.h"
-#include "test_folder.h"
+#include "support/test_folder.h"
 
 namespace racetime {
 namespace {

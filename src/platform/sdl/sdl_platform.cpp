@@ -23,7 +23,6 @@ namespace racetime {
 namespace {
 
 constexpr Nanos kNoDeadline = std::numeric_limits<Nanos>::max();
-constexpr Nanos kDay = 24LL * 3600 * kNanosPerSecond;
 
 // Set to log each key's arrival and each present to standard error, with
 // times on the program's clock (for bench/window_idle.sh).
@@ -67,7 +66,7 @@ class SdlPlatform final : public Platform {
   bool open(std::string& error);
 
   Nanos now() override;
-  Nanos timeOfDay() override { return (timeOfDayAtStart_ + now()) % kDay; }
+  Nanos timeOfDay() override { return (timeOfDayAtStart_ + now()) % kNanosPerDay; }
   void pumpInput(KeyQueue& keys) override;
   void waitForInput(const Screen& screen) override;
   void sleepUntil(const Screen& screen, Nanos deadline) override;

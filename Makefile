@@ -6,7 +6,7 @@
 # make install - builds and installs under PREFIX (default /usr/local), below
 #              DESTDIR when given (a staging root for packagers)
 # make deb   - builds the Debian package in $(DEB_BUILD), with Debian's
-#              compiler flags
+#              compiler flags, and checks it with lintian
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -65,6 +65,7 @@ deb: deps
 	      -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	cmake --build $(DEB_BUILD) -j $(JOBS)
 	cd $(DEB_BUILD) && cpack -G DEB
+	lintian --fail-on error $(DEB_BUILD)/racetime_*.deb
 	@ls $(DEB_BUILD)/*.deb
 
 bench: build

@@ -25,6 +25,11 @@ read -r size frames hundredths < <("$gif_frames" run.gif) || fail "run.gif is no
 read -r size _ _ < <("$gif_frames" scaled.gif)
 [ "$size" = 1920x1400 ] || fail "--record-scale 3 gave $size"
 
+# A relative path means the folder the program was started from.
+"$racetime" --headless --keys E --data-dir data --record here.gif
+"$gif_frames" here.gif >/dev/null || fail "--record with --data-dir did not write here.gif"
+[ ! -e data/here.gif ] || fail "--record wrote into the data folder"
+
 set +e
 "$racetime" --headless --keys E --record x.gif --record-scale 11 2>err.txt; status=$?
 set -e

@@ -122,20 +122,25 @@ struct NotingPlatform : HeadlessPlatform {
 
 std::int64_t hundredths(Nanos span) { return (span + 5 * kMilli) / (10 * kMilli); }
 
-TEST(HeadlessRecording, FramesShowTheIdleScreensAtTheirMomentsAndDelaysAddUpToTheRun) {
-  TestFolder folder;
+// Runs the whole program on `platform` with `folder` as the working folder.
+int runIn(const std::filesystem::path& folder, HeadlessPlatform& platform) {
   const std::filesystem::path old = std::filesystem::current_path();
-  std::filesystem::current_path(folder.path);
-  HeadlessOptions options = TestConsole::withKeys("TH{Esc}M{at 9}E");
-  options.recording.path = folder.path / "run.gif";
-  NotingPlatform platform(std::move(options));
+  std::filesystem::current_path(folder);
   int status = -1;
   {
     Console console(platform);
     status = runProgram(console);
   }
   std::filesystem::current_path(old);
-  EXPECT_EQ(status, 0);
+  return status;
+}
+
+TEST(HeadlessRecording, FramesShowTheIdleScreensAtTheirMomentsAndDelaysAddUpToTheRun) {
+  TestFolder folder;
+  HeadlessOptions options = TestConsole::withKeys("TH{Esc}M{at 9}E");
+  options.recording.path = folder.path / "run.gif";
+  NotingPlatform platform(std::move(options));
+  EXPECT_EQ(runIn(folder.path, platform), 0);
   ASSERT_GE(platform.idle.size(), 4u);
   const DecodedGif gif = decoded(folder.path / "run.gif");
   // The whole run, from the first picture to the end.
@@ -152,23 +157,16 @@ TEST(HeadlessRecording, FramesShowTheIdleScreensAtTheirMomentsAndDelaysAddUpToTh
 
 TEST(HeadlessRecording, ARunTimeErrorEndsTheRecordingOnItsReport) {
   TestFolder folder;
-  const std::filesystem::path old = std::filesystem::current_path();
-  std::filesystem::current_path(folder.path);
   // A car file without write bits cannot be opened: error 75.
-  writeFileBytes("CARS.REF", std::string(116, ' '));
-  std::filesystem::permissions("CARS.REF", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                                               std::filesystem::perms::others_read);
+  writeFileBytes(folder.path / "CARS.REF", std::string(116, ' '));
+  std::filesystem::permissions(folder.path / "CARS.REF", std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::group_read |
+                                                             std::filesystem::perms::others_read);
   CapturedErrors errors;
   HeadlessOptions options = TestConsole::withKeys("E");
   options.recording.path = folder.path / "error.gif";
-  int status = -1;
-  {
-    HeadlessPlatform platform(std::move(options));
-    Console console(platform);
-    status = runProgram(console);
-  }
-  std::filesystem::current_path(old);
-  EXPECT_EQ(status, 1);
+  HeadlessPlatform platform(std::move(options));
+  EXPECT_EQ(runIn(folder.path, platform), 1);
   const DecodedGif gif = decoded(folder.path / "error.gif");
   ASSERT_FALSE(gif.frames.empty());
   EXPECT_NE(readScreenText(DecodedGif::screenOf(gif.frames.back().canvas)).find("Error 75  at pgm-ctr: 1400"),
@@ -177,19 +175,11 @@ TEST(HeadlessRecording, ARunTimeErrorEndsTheRecordingOnItsReport) {
 
 TEST(HeadlessRecording, AnUnwritablePathIsSaidAndTheRunEndsAsWithoutRecording) {
   TestFolder folder;
-  const std::filesystem::path old = std::filesystem::current_path();
-  std::filesystem::current_path(folder.path);
   CapturedErrors errors;
   HeadlessOptions options = TestConsole::withKeys("E");
   options.recording.path = folder.path / "missing" / "run.gif";
-  int status = -1;
-  {
-    HeadlessPlatform platform(std::move(options));
-    Console console(platform);
-    status = runProgram(console);
-  }
-  std::filesystem::current_path(old);
-  EXPECT_EQ(status, 0);
+  HeadlessPlatform platform(std::move(options));
+  EXPECT_EQ(runIn(folder.path, platform), 0);
   EXPECT_EQ(errors.text.str(), "racetime: cannot record into " + (folder.path / "missing" / "run.gif").string() +
                                    ": No such file or directory\n");
 }

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "console/platform.h"
 #include "console/screen.h"
 
 namespace racetime {
@@ -31,13 +34,29 @@ struct ToneLine {
   bool operator==(const ToneLine&) const = default;
 };
 
+struct Console;
+
+// How a run is set up beyond its keys and its car file.
+struct StageSetup {
+  Nanos startTimeOfDay = 12LL * 3600 * kNanosPerSecond;
+  std::optional<Nanos> passInterval;  // the console's default unless set
+  // Called before the program starts, in the run's folder with CARS.REF
+  // written: to change the file's mode or time, or the console's file calls.
+  std::function<void(Console&)> prepare;
+  // Keep the screen at every timed wait too (a pause, a pass): for short runs.
+  bool recordSleeps = false;
+};
+
 struct StageRun {
   int exitStatus = -1;
   std::vector<Screen> idleScreens;  // the screen at each idle point, in order
+  std::vector<Nanos> idleTimes;     // the virtual time of each idle point
+  std::vector<Screen> sleepScreens; // with recordSleeps: the screen at each timed wait
   Screen finalScreen;
   std::vector<ToneLine> tones;
   std::string carFileAfter;         // the car file's bytes at the end
   bool carFileExists = false;
+  std::filesystem::file_time_type carFileTimeAfter;  // its modification time
 
   // Text row `row` (1 to 25) of the screen at idle point `k` (1 = the first).
   std::string row(int k, int row) const;
@@ -50,6 +69,7 @@ struct StageRun {
 // With `recordScreens` false only the final screen is kept.
 StageRun runStages(const std::string& keys, const std::string& carFile, bool noCarFile = false,
                    bool recordScreens = true);
+StageRun runStages(const std::string& keys, const std::string& carFile, const StageSetup& setup);
 
 // Rows `first` to `last` of a screen, columns 4 and 5: the list numbers shown.
 std::vector<int> listedNumbers(const Screen& screen, int first = 4, int last = 19);

@@ -30,11 +30,14 @@ struct TestConsole {
 struct RecordingPlatform : HeadlessPlatform {
   using HeadlessPlatform::HeadlessPlatform;
   void waitForInput(const Screen& screen) override {
-    if (recording) seen.push_back(screen);
+    if (recording) {
+      seen.push_back(screen);
+      seenAt.push_back(now());
+    }
     HeadlessPlatform::waitForInput(screen);
   }
   void sleepUntil(const Screen& screen, Nanos deadline) override {
-    if (recording) slept.push_back({screen, deadline - now()});
+    if (recording && recordSleeps) slept.push_back({screen, deadline - now()});
     HeadlessPlatform::sleepUntil(screen, deadline);
   }
   struct Sleep {
@@ -42,7 +45,9 @@ struct RecordingPlatform : HeadlessPlatform {
     Nanos length;
   };
   bool recording = true;  // off for long runs
+  bool recordSleeps = true;
   std::vector<Screen> seen;
+  std::vector<Nanos> seenAt;  // the virtual time of each idle point
   std::vector<Sleep> slept;
 };
 

@@ -124,6 +124,10 @@ StageRun runStages(const std::string& keys, const std::string& carFile, const St
   return runIn(keys, carFile, false, true, setup);
 }
 
+std::string raceKeys(int car1, int car2, const std::string& before) {
+  return before + "S" + std::to_string(car1) + "{Enter}S" + std::to_string(car2) + "{Enter}xxxE";
+}
+
 std::vector<int> listedNumbers(const Screen& screen, int first, int last) {
   std::vector<int> numbers;
   for (int r = first; r <= last; ++r) {

@@ -71,6 +71,11 @@ StageRun runStages(const std::string& keys, const std::string& carFile, bool noC
                    bool recordScreens = true);
 StageRun runStages(const std::string& keys, const std::string& carFile, const StageSetup& setup);
 
+// The keys of one race: `before` at the first menu, cars `car1` and `car2`
+// chosen, a key for the chart, the start and the continue prompt, then E at
+// the menu.
+std::string raceKeys(int car1, int car2, const std::string& before = "");
+
 // Rows `first` to `last` of a screen, columns 4 and 5: the list numbers shown.
 std::vector<int> listedNumbers(const Screen& screen, int first = 4, int last = 19);
 

@@ -94,13 +94,17 @@ StageRun runIn(const std::string& keys, const std::string& carFile, bool noCarFi
     RecordingPlatform platform(std::move(options));
     platform.recording = recordScreens;
     platform.recordSleeps = setup.recordSleeps;
+    platform.atIdle = setup.atIdle;
     Console console(platform);
     if (setup.passInterval) console.passInterval = *setup.passInterval;
     if (setup.prepare) setup.prepare(console);
     run.exitStatus = runProgram(console);
     run.idleScreens = platform.seen;
     run.idleTimes = platform.seenAt;
-    for (RecordingPlatform::Sleep& sleep : platform.slept) run.sleepScreens.push_back(sleep.screen);
+    for (RecordingPlatform::Sleep& sleep : platform.slept) {
+      run.sleepScreens.push_back(sleep.screen);
+      run.sleepLengths.push_back(sleep.length);
+    }
     run.finalScreen = console.screen;
   }
   std::istringstream tones(readFile(folder.path / "tones.log"));

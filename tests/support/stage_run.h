@@ -45,6 +45,8 @@ struct StageSetup {
   std::function<void(Console&)> prepare;
   // Keep the screen at every timed wait too (a pause, a pass): for short runs.
   bool recordSleeps = false;
+  // Called at each idle point (1 = the first) before its key is pressed.
+  std::function<void(int idlePoint)> atIdle;
 };
 
 struct StageRun {
@@ -52,6 +54,7 @@ struct StageRun {
   std::vector<Screen> idleScreens;  // the screen at each idle point, in order
   std::vector<Nanos> idleTimes;     // the virtual time of each idle point
   std::vector<Screen> sleepScreens; // with recordSleeps: the screen at each timed wait
+  std::vector<Nanos> sleepLengths;   // and each wait's length
   Screen finalScreen;
   std::vector<ToneLine> tones;
   std::string carFileAfter;         // the car file's bytes at the end

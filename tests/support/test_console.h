@@ -1,6 +1,7 @@
 #pragma once
 // A console over a headless platform, for tests: no window, a virtual clock.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct TestConsole {
 struct RecordingPlatform : HeadlessPlatform {
   using HeadlessPlatform::HeadlessPlatform;
   void waitForInput(const Screen& screen) override {
+    if (atIdle) atIdle(static_cast<int>(seen.size()) + 1);
     if (recording) {
       seen.push_back(screen);
       seenAt.push_back(now());
@@ -46,6 +48,7 @@ struct RecordingPlatform : HeadlessPlatform {
   };
   bool recording = true;  // off for long runs
   bool recordSleeps = true;
+  std::function<void(int idlePoint)> atIdle;  // called at each wait for a key
   std::vector<Screen> seen;
   std::vector<Nanos> seenAt;  // the virtual time of each idle point
   std::vector<Sleep> slept;

@@ -14,6 +14,7 @@
 
 #include "console/screen_text.h"
 #include "shell/main_flow.h"
+#include "support/file_faults.h"
 #include "support/stage_run.h"
 #include "support/test_console.h"
 #include "support/test_folder.h"
@@ -166,24 +167,7 @@ TEST(RaceResult, KilledAtAnyStepOfTheWriteBackLeavesTheOldFileOrTheNewOne) {
       TestConsole test(TestConsole::withKeys(raceKeys(2, 1)));
       Console& console = test.console;
       console.files.folder = folder.path;
-      int calls = 0;
-      FileCalls& hooks = console.files.calls;
-      const FileCalls real = hooks;
-      const auto maybeDie = [&] {
-        if (++calls == step) ::_exit(9);
-      };
-      hooks.writeAt = [&](int fd, const void* bytes, std::size_t size, std::int64_t position) {
-        maybeDie();
-        return real.writeAt(fd, bytes, size, position);
-      };
-      hooks.syncFile = [&](int fd) {
-        maybeDie();
-        return real.syncFile(fd);
-      };
-      hooks.renameFile = [&](const char* from, const char* to) {
-        maybeDie();
-        return real.renameFile(from, to);
-      };
+      exitAtFileStep(console.files.calls, step);
       ::_exit(runProgram(console));
     }
     int status = 0;

@@ -2,15 +2,18 @@
 # The window's cost during a race, measured under Xvfb: CPU time of the
 # program over 6 s of a Medium race of the first two sample cars (one pass
 # per clock tick), and the window's picture mid-race and at the finish.
-# Usage: bash bench/window_race.sh [racetime binary] [folder for the pictures]
+# Usage: bash bench/window_race.sh [racetime binary] [folder for the pictures] [flags...]
+# Flags after the first two are passed to the program (e.g. --record race.gif
+# to measure the window recording).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 binary=$(realpath "${1:-$here/build/racetime}")
 pictures=$(realpath "${2:-.}")
+flags=("${@:3}")
 . "$here/tests/e2e/xvfb_session.bash"
 
 cd "$work"
-RACETIME_PRESENT_LOG=1 "$binary" --window-size 1280x960 2>log.txt &
+RACETIME_PRESENT_LOG=1 "$binary" --window-size 1280x960 "${flags[@]}" 2>log.txt &
 program=$!
 window=$(find_window "$program" log.txt)
 xdotool windowfocus --sync "$window"

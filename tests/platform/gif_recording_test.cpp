@@ -86,10 +86,11 @@ INSTANTIATE_TEST_SUITE_P(GifRecording, BothWritings, testing::Values(GifWriting:
                          });
 
 // A headless platform that notes the moments the recording is checked
-// against: the first wait, each idle point with its screen, the end.
+// against: the first wait, each idle point and each long timed wait (a race
+// pass) with its screen, the end.
 struct NotingPlatform : HeadlessPlatform {
   using HeadlessPlatform::HeadlessPlatform;
-  struct Idle {
+  struct Seen {
     Screen screen;
     Nanos moment;
   };
@@ -107,6 +108,7 @@ struct NotingPlatform : HeadlessPlatform {
   }
   void sleepUntil(const Screen& screen, Nanos deadline) override {
     noteFirst();
+    if (deadline - now() >= kLongWait) slept.push_back({screen, now()});
     HeadlessPlatform::sleepUntil(screen, deadline);
   }
   void finish(const Screen& screen) override {
@@ -116,7 +118,9 @@ struct NotingPlatform : HeadlessPlatform {
   void noteFirst() {
     if (first < 0) first = now();
   }
-  std::vector<Idle> idle;
+  // Long enough for its picture to be in view two hundredths after it began.
+  static constexpr Nanos kLongWait = 40 * kMilli;
+  std::vector<Seen> idle, slept;
   Nanos first = -1, end = -1;
 };
 
@@ -135,24 +139,31 @@ int runIn(const std::filesystem::path& folder, HeadlessPlatform& platform) {
   return status;
 }
 
-TEST(HeadlessRecording, FramesShowTheIdleScreensAtTheirMomentsAndDelaysAddUpToTheRun) {
+TEST(HeadlessRecording, FramesShowTheScreensOfIdlePointsAndRacePassesAtTheirMomentsAndDelaysAddUpToTheRun) {
   TestFolder folder;
-  HeadlessOptions options = TestConsole::withKeys("TH{Esc}M{at 9}E");
+  // The help screen, then a Medium race of sample cars 1 and 2 and its result.
+  HeadlessOptions options = TestConsole::withKeys("TH{Esc}S1{Enter}S2{Enter}xx{at 40}xE");
   options.recording.path = folder.path / "run.gif";
   NotingPlatform platform(std::move(options));
   EXPECT_EQ(runIn(folder.path, platform), 0);
-  ASSERT_GE(platform.idle.size(), 4u);
+  ASSERT_GE(platform.idle.size(), 10u);
+  int raceResults = 0;
+  for (const auto& idle : platform.idle)
+    raceResults += readScreenText(idle.screen).find("PRESS ANY KEY TO CONTINUE") != std::string::npos;
+  EXPECT_EQ(raceResults, 1);
   const DecodedGif gif = decoded(folder.path / "run.gif");
   // The whole run, from the first picture to the end.
   EXPECT_LE(std::abs(gif.delayBefore(gif.frames.size()) - hundredths(platform.end - platform.first)), 1);
-  for (std::size_t k = 0; k < platform.idle.size(); ++k) {
-    // A present waits at most one display frame (under 2 hundredths).
-    const std::int64_t at = hundredths(platform.idle[k].moment - platform.first) + 2;
-    const std::size_t frame = gif.frameAt(at);
-    ASSERT_LT(frame, gif.frames.size()) << "idle point " << k + 1;
-    EXPECT_EQ(DecodedGif::screenOf(gif.frames[frame].canvas).pixels, platform.idle[k].screen.pixels)
-        << "idle point " << k + 1;
-  }
+  // A present waits at most one display frame (under 2 hundredths).
+  auto shownAt = [&](Nanos moment) {
+    const std::size_t frame = gif.frameAt(hundredths(moment - platform.first) + 2);
+    return frame < gif.frames.size() ? DecodedGif::screenOf(gif.frames[frame].canvas).pixels : Screen{}.pixels;
+  };
+  for (std::size_t k = 0; k < platform.idle.size(); ++k)
+    EXPECT_EQ(shownAt(platform.idle[k].moment), platform.idle[k].screen.pixels) << "idle point " << k + 1;
+  EXPECT_GE(platform.slept.size(), 100u);  // the race's passes
+  for (std::size_t k = 0; k < platform.slept.size(); ++k)
+    EXPECT_EQ(shownAt(platform.slept[k].moment), platform.slept[k].screen.pixels) << "timed wait " << k + 1;
 }
 
 TEST(HeadlessRecording, ARunTimeErrorEndsTheRecordingOnItsReport) {

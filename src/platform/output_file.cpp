@@ -1,12 +1,12 @@
 #include "platform/output_file.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "console/file_errors.h"
 #include "console/file_replacement.h"
 #include "console/runtime_error.h"
 
@@ -26,7 +26,8 @@ std::filesystem::path resolvedPath(const std::filesystem::path& path) {
     // A loop: the path as it is, which can then match nothing but itself.
   }
   std::error_code ignored;
-  const std::filesystem::path canonical = std::filesystem::weakly_canonical(resolved, ignored);
+  const std::filesystem::path canonical =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(resolved, ignored), ignored);
   return canonical.empty() ? resolved : canonical;
 }
 
@@ -47,7 +48,7 @@ void OutputFile::abandon() {
 }
 
 bool OutputFile::failed(std::string& error, int errnoValue) {
-  error = path_.string() + ": " + std::strerror(errnoValue != 0 ? errnoValue : EIO);
+  error = path_.string() + ": " + systemReason(errnoValue != 0 ? errnoValue : EIO);
   abandon();
   return false;
 }
@@ -55,18 +56,22 @@ bool OutputFile::failed(std::string& error, int errnoValue) {
 bool OutputFile::open(const std::filesystem::path& path, std::string& error) {
   abandon();
   path_ = path;
-  try {
-    target_ = resolveLinks(path);
-  } catch (const RuntimeError&) {
-    return failed(error, ELOOP);
-  }
   struct stat status {};
   int descriptor = -1;
-  if (::stat(target_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+  // Opened by the system, which also follows the links of /proc/self/fd
+  // (/dev/stdout to a pipe).
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
     if (S_ISDIR(status.st_mode)) return failed(error, EISDIR);
-    descriptor = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    descriptor = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) return failed(error, errno);
   } else {
+    try {
+      target_ = resolveLinks(path);
+    } catch (const RuntimeError& failure) {
+      error = path_.string() + ": " + failure.reason;
+      abandon();
+      return false;
+    }
     const std::filesystem::path folder = target_.parent_path();
     const std::string stem = "." + target_.filename().string() + "." + std::to_string(::getpid()) + "-";
     for (int tries = 1; descriptor < 0 && tries <= kMaxNameTries; ++tries) {

@@ -6,13 +6,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "cars/car_file.h"
+#include "console/file_errors.h"
 #include "console/seconds.h"
 #include "platform/output_file.h"
 
@@ -74,7 +74,7 @@ bool readKeyScriptFile(const std::string& name, std::string& script, std::string
   const bool standardInput = name == "-";
   const int descriptor = standardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
-    error = std::strerror(errno);
+    error = systemReason(errno);
     return false;
   }
   char chunk[64 * 1024];
@@ -83,7 +83,7 @@ bool readKeyScriptFile(const std::string& name, std::string& script, std::string
     const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      error = std::strerror(errno);
+      error = systemReason(errno);
       ok = false;
       break;
     }
@@ -147,8 +147,8 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
           ->type_name("HH:MM:SS");
   CLI::Option* maxSeconds =
       app.add_option("--max-seconds", given.maxSeconds,
-                     "Headless: end the run with status 3 after S virtual seconds (default 3600, at most " +
-                         longestTimeText() + ")")
+                     "Headless: end the run with status 3 after S virtual seconds; default 3600, at most " +
+                         longestTimeText())
           ->type_name("S");
   CLI::Option* passRate =
       app.add_option("--pass-rate", given.passRate, "Race passes per second, 1 to 100000 (default: one per clock tick)")

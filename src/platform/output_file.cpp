@@ -65,13 +65,7 @@ bool OutputFile::open(const std::filesystem::path& path, std::string& error) {
     descriptor = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) return failed(error, errno);
   } else {
-    try {
-      target_ = resolveLinks(path);
-    } catch (const RuntimeError& failure) {
-      error = path_.string() + ": " + failure.reason;
-      abandon();
-      return false;
-    }
+    target_ = path;
     const std::filesystem::path folder = target_.parent_path();
     const std::string stem = "." + target_.filename().string() + "." + std::to_string(::getpid()) + "-";
     for (int tries = 1; descriptor < 0 && tries <= kMaxNameTries; ++tries) {

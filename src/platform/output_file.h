@@ -2,9 +2,11 @@
 // The files a run writes besides the car file: screen shots, the tone log.
 // A regular file (new or old) is written under a hidden name of its own
 // beside it and renamed into place only when complete, so a failed or
-// interrupted write never leaves an empty or half file; a symbolic link is
-// followed and the file it names is the one replaced. Anything else that is
-// already there (a terminal, a pipe, /dev/null) is written directly.
+// interrupted write never leaves an empty or half file. The rename replaces
+// a symbolic link or a hard link itself, never the file it leads to: no link
+// planted in a shots folder can lead a shot onto the car file or anywhere
+// else. Anything else that is already there (a terminal, a pipe, /dev/null,
+// also through a link such as /dev/stdout) is written directly.
 
 #include <cstdio>
 #include <filesystem>
@@ -45,7 +47,7 @@ class OutputFile {
 
   std::FILE* file_ = nullptr;
   std::filesystem::path path_;       // as the user named it, for messages
-  std::filesystem::path target_;     // the file the rename replaces
+  std::filesystem::path target_;     // the name the rename replaces
   std::filesystem::path temporary_;  // empty when written directly
 };
 

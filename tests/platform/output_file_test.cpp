@@ -44,15 +44,19 @@ TEST(OutputFile, NeverCompletedIsRemovedAndTheOldFileStays) {
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.txt"});
 }
 
-TEST(OutputFile, FollowsALinkAndReplacesTheFileItNames) {
+TEST(OutputFile, ReplacesALinkNeverTheFileItLeadsTo) {
   TestFolder folder;
   fs::create_directory(folder.path / "data");
   writeFileBytes(folder.path / "data" / "real.txt", "old");
   fs::create_symlink("data/real.txt", folder.path / "link.txt");
+  fs::create_hard_link(folder.path / "data" / "real.txt", folder.path / "hard.txt");
   std::string error;
   ASSERT_TRUE(writeOutputFile(folder.path / "link.txt", "new", error)) << error;
-  EXPECT_TRUE(fs::is_symlink(folder.path / "link.txt"));
-  EXPECT_EQ(readFileBytes(folder.path / "data" / "real.txt"), "new");
+  ASSERT_TRUE(writeOutputFile(folder.path / "hard.txt", "newer", error)) << error;
+  EXPECT_FALSE(fs::is_symlink(folder.path / "link.txt"));
+  EXPECT_EQ(readFileBytes(folder.path / "link.txt"), "new");
+  EXPECT_EQ(readFileBytes(folder.path / "hard.txt"), "newer");
+  EXPECT_EQ(readFileBytes(folder.path / "data" / "real.txt"), "old");
 }
 
 TEST(OutputFile, WritesAPipeDirectly) {
@@ -70,15 +74,12 @@ TEST(OutputFile, WritesAPipeDirectly) {
 TEST(OutputFile, SaysWhyItCannotBeWritten) {
   TestFolder folder;
   fs::create_directory(folder.path / "sub");
-  fs::create_symlink("loop2", folder.path / "loop1");
-  fs::create_symlink("loop1", folder.path / "loop2");
   struct Case {
     fs::path path;
     std::string error;
   } cases[] = {
       {folder.path / "sub", (folder.path / "sub").string() + ": is a directory"},
       {folder.path / "missing" / "out.txt", (folder.path / "missing" / "out.txt").string() + ": no such file or directory"},
-      {folder.path / "loop1", (folder.path / "loop1").string() + ": too many levels of symbolic links"},
       {"/dev/full", "/dev/full: no space left on device"},
   };
   for (const Case& c : cases) {
@@ -86,7 +87,7 @@ TEST(OutputFile, SaysWhyItCannotBeWritten) {
     EXPECT_FALSE(writeOutputFile(c.path, "bytes", error)) << c.path;
     EXPECT_EQ(error, c.error);
   }
-  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"loop1", "loop2", "sub"}));
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"sub"}));
 }
 
 TEST(SameFile, OneFileByInodeOrByItsPathOnceLinksAreResolved) {

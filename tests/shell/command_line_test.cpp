@@ -243,6 +243,11 @@ struct RunCase {
 
 void readOnlyCarFile() { fs::permissions("CARS.REF", fs::perms::owner_read | fs::perms::group_read); }
 void firstShotIsAFolder() { fs::create_directories("shots/001.png"); }
+void shotLinksToTheCarFile() {
+  fs::create_directory("shots");
+  fs::create_symlink("../CARS.REF", "shots/001.png");
+  fs::create_symlink("../CARS.REF", "shots/final.txt");
+}
 void carFileIsAFolder() {
   fs::remove("CARS.REF");
   fs::create_directory("CARS.REF");
@@ -263,6 +268,7 @@ const RunCase kRunCases[] = {
     {"a shot that cannot be written, said once", "--headless --keys 'TH{Esc}E' --shots shots", 4,
      "racetime: --shots: shots/001.png: is a directory; the run goes on, later shots may be missing too\n",
      firstShotIsAFolder},
+    {"shots in place of links to the car file", "--headless --keys E --shots shots", 0, "", shotLinksToTheCarFile},
     {"a shots folder that cannot be made", "--headless --keys E --shots /proc/racetime-shots", 2,
      "racetime: --shots: cannot make the folder /proc/racetime-shots\nRun with --help for more information.\n"},
     {"a key past ten years", "--headless --keys '{at 1e10}E'", 2,
@@ -305,6 +311,10 @@ TEST(CommandLine, WholeRunsEndWithTheirStatusAndKeepTheCarFile) {
     EXPECT_EQ(readFileBytes(folder.path / ".stderr"), c.errors);
     if (fs::is_regular_file("CARS.REF")) {
       EXPECT_EQ(readFileBytes("CARS.REF"), carFileBefore);
+    }
+    if (c.setup == shotLinksToTheCarFile) {
+      EXPECT_FALSE(fs::is_symlink("shots/001.png")) << "the shot took the link's place";
+      EXPECT_EQ(readFileBytes("shots/001.png").substr(1, 3), "PNG");
     }
     for (const auto& entry : fs::recursive_directory_iterator("."))
       EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)

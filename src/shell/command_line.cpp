@@ -2,10 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <stdlib.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include <fcntl.h>
@@ -27,7 +30,7 @@ constexpr double kMaxPassRate = 100000;
 
 // The flags' texts as given; each is checked after the parse.
 struct GivenTexts {
-  std::string keys, keysFile, shots, toneLog, startTime, maxSeconds, passRate, windowSize;
+  std::string keys, keysFile, shots, toneLog, startTime, maxSeconds, passRate, windowSize, dataDir;
 };
 
 // A whole number and nothing else: no sign, no blank.
@@ -101,12 +104,12 @@ bool readKeyScriptFile(const std::string& name, std::string& script, std::string
 
 // A shot is renamed into place: were the car file, links resolved, a shot's
 // name in the folder, that shot would replace it.
-std::optional<std::string> shotsRefusal(const std::filesystem::path& folder) {
-  if (auto refusal = carFileRefusal("--shots", folder)) return refusal;
-  const std::filesystem::path carFile = resolvedPath(std::string(kCarFileName));
-  if (carFile.parent_path() == resolvedPath(folder) && isShotFileName(carFile.filename().string()))
-    return "--shots " + folder.string() + " would write over the car file " + std::string(kCarFileName) +
-           ", which is the shot " + carFile.filename().string() + " there; name another folder";
+std::optional<std::string> shotsRefusal(const std::filesystem::path& folder, const std::filesystem::path& carFile) {
+  if (auto refusal = carFileRefusal("--shots", folder, carFile)) return refusal;
+  const std::filesystem::path resolved = resolvedPath(carFile);
+  if (resolved.parent_path() == resolvedPath(folder) && isShotFileName(resolved.filename().string()))
+    return "--shots " + folder.string() + " would write over the car file " + carFile.string() +
+           ", which is the shot " + resolved.filename().string() + " there; name another folder";
   return std::nullopt;
 }
 
@@ -118,10 +121,35 @@ struct ModeFlag {
 
 }  // namespace
 
-std::optional<std::string> carFileRefusal(std::string_view flag, const std::filesystem::path& path) {
-  if (!sameFile(path, std::string(kCarFileName))) return std::nullopt;
-  return std::string(flag) + " " + path.string() + " would write over the car file " + std::string(kCarFileName) +
+std::optional<std::string> carFileRefusal(std::string_view flag, const std::filesystem::path& path,
+                                          const std::filesystem::path& carFile) {
+  if (!sameFile(path, carFile)) return std::nullopt;
+  return std::string(flag) + " " + path.string() + " would write over the car file " + carFile.string() +
          "; name another file";
+}
+
+std::filesystem::path userDataFolder(const char* xdgDataHome, const char* home) {
+  if (xdgDataHome && xdgDataHome[0] == '/') return std::filesystem::path(xdgDataHome) / "racetime";
+  if (home && home[0] == '/') return std::filesystem::path(home) / ".local/share/racetime";
+  return {};
+}
+
+std::string enterDataFolder(const std::filesystem::path& folder) {
+  const std::string name = folder.string();
+  std::error_code ec;
+  if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec))
+    return name + " is not a folder";
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return "cannot make the folder " + name + ": " + ec.message();
+  // A trial file, made and removed at once: the permission bits alone do not
+  // tell (root, read-only mounts, access lists).
+  std::string trial = (folder / ".racetime-write-test-XXXXXX").string();
+  const int fd = ::mkstemp(trial.data());
+  if (fd < 0) return "cannot write in the folder " + name + ": " + std::strerror(errno);
+  ::close(fd);
+  ::unlink(trial.c_str());
+  if (::chdir(folder.c_str()) != 0) return "cannot enter the folder " + name + ": " + std::strerror(errno);
+  return {};
 }
 
 std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOptions& options) {
@@ -160,6 +188,13 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
           ->type_name("WxH");
   CLI::Option* mute =
       app.add_flag("--mute", options.windowOptions.mute, "Silence the sound device; timing stays the same");
+  bool userData = false;
+  CLI::Option* dataDir =
+      app.add_option("--data-dir", given.dataDir,
+                     "Work in DIR (its CARS.REF), made when missing (default: the current folder)")
+          ->type_name("DIR");
+  app.add_flag("--user-data", userData, "Work in $XDG_DATA_HOME/racetime (~/.local/share/racetime), made when missing")
+      ->excludes(dataDir);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -183,7 +218,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
   const std::pair<const CLI::Option*, const std::string*> values[] = {
       {keys, &given.keys},           {keysFile, &given.keysFile},     {shots, &given.shots},
       {toneLog, &given.toneLog},     {startTime, &given.startTime},   {maxSeconds, &given.maxSeconds},
-      {passRate, &given.passRate},   {windowSize, &given.windowSize}};
+      {passRate, &given.passRate},   {windowSize, &given.windowSize}, {dataDir, &given.dataDir}};
   for (const auto& [option, text] : values)
     if (option->count() > 0 && text->empty()) return fail(option->get_name() + " needs a value; it was given an empty one");
 
@@ -217,18 +252,45 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
       !parseWindowSize(given.windowSize, options.windowOptions.width, options.windowOptions.height))
     return fail("--window-size: expected WxH from 640x480 to 7680x4320, got " + given.windowSize);
 
-  // Outputs: never the car file. Only now is anything made.
-  if (toneLog->count() > 0) {
-    if (auto refusal = carFileRefusal("--tone-log", given.toneLog)) return fail(*refusal);
-    headless.toneLog = given.toneLog;
+  // The data folder, entered only once all is checked.
+  std::filesystem::path dataFolder;
+  if (dataDir->count() > 0) dataFolder = given.dataDir;
+  if (userData) {
+    dataFolder = userDataFolder(::getenv("XDG_DATA_HOME"), ::getenv("HOME"));
+    if (dataFolder.empty()) return fail("--user-data: neither XDG_DATA_HOME nor HOME names a folder");
   }
+  const std::filesystem::path carFile =
+      dataFolder.empty() ? std::filesystem::path(kCarFileName) : dataFolder / kCarFileName;
+
+  // Outputs: never the car file. They keep the meaning they had in the folder
+  // the program was started from.
+  const auto whereTyped = [&](const std::string& path) {
+    return dataFolder.empty() ? std::filesystem::path(path) : std::filesystem::absolute(path);
+  };
+  if (toneLog->count() > 0) {
+    if (auto refusal = carFileRefusal("--tone-log", given.toneLog, carFile)) return fail(*refusal);
+    headless.toneLog = whereTyped(given.toneLog);
+  }
+  std::filesystem::path shotsFolder;
   if (shots->count() > 0) {
-    if (auto refusal = shotsRefusal(given.shots)) return fail(*refusal);
+    if (auto refusal = shotsRefusal(given.shots, carFile)) return fail(*refusal);
+    shotsFolder = whereTyped(given.shots);
+  }
+
+  // Only now is anything made.
+  if (!dataFolder.empty()) {
+    const std::string error = enterDataFolder(dataFolder);
+    if (!error.empty()) {
+      std::cerr << "racetime: " << (userData ? "--user-data" : "--data-dir") << ": " << error << "\n";
+      return kExitBadCommandLine;
+    }
+  }
+  if (!shotsFolder.empty()) {
     std::error_code ec;
-    std::filesystem::create_directories(given.shots, ec);
-    if (ec || !std::filesystem::is_directory(given.shots))
+    std::filesystem::create_directories(shotsFolder, ec);
+    if (ec || !std::filesystem::is_directory(shotsFolder))
       return fail("--shots: cannot make the folder " + given.shots);
-    headless.shotsDirectory = given.shots;
+    headless.shotsDirectory = shotsFolder;
   }
   return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "cars/car_file.h"
 #include "console/platform.h"
 #include "platform/headless/headless_platform.h"
 
@@ -42,12 +43,27 @@ struct RunOptions {
 // end at once (0 after --help or --version, 2 for a bad command line, with
 // the message already written), or nothing to go on. Nothing is written
 // before the whole command line has been checked.
+// With --data-dir or --user-data the data folder is made when missing and
+// becomes the current folder before it returns; output paths given relative
+// are resolved first, against the folder the program was started from.
 std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOptions& options);
 
 // The one check every output path goes through: the message refusing the
-// output `path` of `flag` when writing it would write the car file (CARS.REF
-// in the current folder: the same file, or the same path once links are
-// resolved), or nothing when it is safe.
-std::optional<std::string> carFileRefusal(std::string_view flag, const std::filesystem::path& path);
+// output `path` of `flag` when writing it would write the car file
+// `carFile` (the same file, or the same path once links are resolved), or
+// nothing when it is safe. Once parseCommandLine has returned, the car file
+// is CARS.REF in the current folder, the default.
+std::optional<std::string> carFileRefusal(std::string_view flag, const std::filesystem::path& path,
+                                          const std::filesystem::path& carFile = std::string(kCarFileName));
+
+// The folder --user-data works in: $XDG_DATA_HOME/racetime, or
+// $HOME/.local/share/racetime when XDG_DATA_HOME is unset, empty or relative
+// (a relative one is not valid there). Empty when neither gives a folder.
+std::filesystem::path userDataFolder(const char* xdgDataHome, const char* home);
+
+// Makes `folder` (and its parents) when missing, checks that a file can be
+// made in it, and makes it the current folder. Returns what went wrong, or an
+// empty text.
+std::string enterDataFolder(const std::filesystem::path& folder);
 
 }  // namespace racetime

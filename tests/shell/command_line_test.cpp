@@ -1,7 +1,8 @@
 // The command line: every flag, bad values, flags out of their mode, outputs
-// that would write the car file; then whole runs of the real binary where the
-// exit status of the run matters. Every case checks the exit status, what
-// standard error says, and that CARS.REF is byte for byte as it was.
+// that would write the car file; whole runs of the real binary where the exit
+// status of the run matters (every case checks the exit status, what standard
+// error says, and that CARS.REF is byte for byte as it was); the data folder
+// flags --data-dir DIR and --user-data.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -40,6 +41,10 @@ void carFileIsALinkIntoTheShots() {
   fs::create_symlink("shots/001.png", "CARS.REF");
 }
 void aFolder() { fs::create_directory("sub"); }
+void dataFolderWithCars() {
+  fs::create_directory("data");
+  writeFileBytes("data/CARS.REF", "other cars");
+}
 void badScriptFile() { writeFileBytes("script.txt", "S1{Enter}\r\nS2{Nope}\n"); }
 void goodScriptFile() { writeFileBytes("script.txt", "{at 2}S\n1{Enter}\n2{Enter}\n"); }
 
@@ -114,6 +119,12 @@ const ParseCase kParseCases[] = {
     {{"--headless", "--shots", "CARS.REF"}, 2, "--shots CARS.REF would write over the car file CARS.REF"},
     {{"--headless", "--shots", "link.ref"}, 2, "--shots link.ref would write over the car file", linkToCarFile},
     {{"--headless", "--shots", "shots"}, 2, "which is the shot 001.png there", carFileIsALinkIntoTheShots},
+    {{"--headless", "--data-dir", "data", "--tone-log", "data/CARS.REF"}, 2,
+     "--tone-log data/CARS.REF would write over the car file data/CARS.REF", dataFolderWithCars},
+    {{"--headless", "--data-dir", "data", "--shots", "data/CARS.REF"}, 2,
+     "--shots data/CARS.REF would write over the car file data/CARS.REF", dataFolderWithCars},
+    {{"--headless", "--data-dir", "data", "--tone-log", "CARS.REF"}, std::nullopt, "", dataFolderWithCars},
+    {{"--headless", "--data-dir", "", "--tone-log", "t.txt"}, 2, "--data-dir needs a value"},
     // Flags that mean nothing in the mode chosen.
     {{"--headless", "--fullscreen"}, 2, "--fullscreen means nothing with --headless"},
     {{"--headless", "--window-size", "800x600"}, 2, "--window-size means nothing with --headless"},
@@ -189,7 +200,8 @@ TEST(CommandLine, RefusesWhatIsWrongWithStatusTwoBeforeWritingAnything) {
     writeFileBytes("CARS.REF", kCarFile);
     if (c.setup) c.setup();
     const std::vector<std::string> before = everything();
-    const std::string carFileBefore = readFileBytes("CARS.REF");
+    const fs::path carFile = fs::absolute("CARS.REF");  // --data-dir moves the current folder
+    const std::string carFileBefore = readFileBytes(carFile);
     const Parsed parsed = parse(c.args);
     EXPECT_EQ(parsed.status, c.status);
     if (c.message.empty()) {
@@ -197,8 +209,9 @@ TEST(CommandLine, RefusesWhatIsWrongWithStatusTwoBeforeWritingAnything) {
     } else {
       EXPECT_NE(parsed.errors.find(c.message), std::string::npos) << parsed.errors;
     }
-    EXPECT_EQ(readFileBytes("CARS.REF"), carFileBefore);
+    EXPECT_EQ(readFileBytes(carFile), carFileBefore);
     if (parsed.status) {
+      EXPECT_EQ(fs::current_path(), folder.path);
       EXPECT_EQ(everything(), before) << "nothing is made by a refused command line";
     }
   }
@@ -335,6 +348,120 @@ TEST(CommandLine, ALostShotDoesNotStopTheLaterOnes) {
   EXPECT_FALSE(fs::exists("shots/001.txt")) << "after its picture failed, the shot's text is not tried";
   for (const char* name : {"shots/002.png", "shots/002.txt", "shots/final.png", "shots/final.txt"})
     EXPECT_GT(fs::file_size(name), 0u) << name;
+}
+
+// Each test may change the current folder; this puts it back.
+class DataFolder : public testing::Test {
+ protected:
+  void TearDown() override { fs::current_path(startFolder_); }
+  TestFolder folder;
+
+ private:
+  fs::path startFolder_ = fs::current_path();
+};
+
+std::optional<int> parse(std::vector<const char*> args, RunOptions& options) {
+  args.insert(args.begin(), "racetime");
+  return parseCommandLine(static_cast<int>(args.size()), args.data(), options);
+}
+
+TEST(UserDataFolder, FollowsXdgDataHomeThenHome) {
+  struct Case {
+    const char* xdgDataHome;
+    const char* home;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/x/data", "/home/u", "/x/data/racetime"},
+      {"/x/data", nullptr, "/x/data/racetime"},
+      {nullptr, "/home/u", "/home/u/.local/share/racetime"},
+      {"", "/home/u", "/home/u/.local/share/racetime"},
+      // A relative XDG_DATA_HOME is not valid and is passed over.
+      {"data", "/home/u", "/home/u/.local/share/racetime"},
+      {nullptr, nullptr, ""},
+      {"data", "home", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(userDataFolder(c.xdgDataHome, c.home), fs::path(c.expected))
+        << (c.xdgDataHome ? c.xdgDataHome : "(unset)") << ", " << (c.home ? c.home : "(unset)");
+}
+
+TEST_F(DataFolder, AMissingFolderIsMadeWithItsParentsAndEntered) {
+  const fs::path target = folder.path / "a" / "b";
+  EXPECT_EQ(enterDataFolder(target), "");
+  EXPECT_TRUE(fs::is_directory(target));
+  EXPECT_EQ(fs::current_path(), fs::canonical(target));
+  EXPECT_TRUE(fs::is_empty(target)) << "the trial file was left behind";
+}
+
+TEST_F(DataFolder, AnExistingFolderIsEnteredAsItIs) {
+  writeFileBytes(folder.path / "CARS.REF", "cars");
+  EXPECT_EQ(enterDataFolder(folder.path), "");
+  EXPECT_EQ(fs::current_path(), fs::canonical(folder.path));
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+}
+
+TEST_F(DataFolder, FoldersThatCannotBeMadeOrWrittenAreRefusedAndLeftAlone) {
+  writeFileBytes(folder.path / "file", "x");
+  struct Case {
+    fs::path path;
+    std::string expected;
+  };
+  // /proc takes no new files, not even from root.
+  const Case cases[] = {
+      {folder.path / "file", (folder.path / "file").string() + " is not a folder"},
+      {folder.path / "file" / "sub", "cannot make the folder " + (folder.path / "file" / "sub").string() + ": "},
+      {"/proc", "cannot write in the folder /proc: "},
+      {"/proc/racetime-data", "cannot make the folder /proc/racetime-data: "},
+  };
+  const fs::path before = fs::current_path();
+  for (const Case& c : cases) {
+    const std::string error = enterDataFolder(c.path);
+    EXPECT_EQ(error.substr(0, c.expected.size()), c.expected) << error;
+    if (c.expected.ends_with(": ")) {
+      EXPECT_GT(error.size(), c.expected.size()) << "no reason given: " << error;
+    }
+    EXPECT_EQ(fs::current_path(), before) << c.path;
+  }
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"file"});
+}
+
+TEST_F(DataFolder, DataDirEntersTheFolderAndKeepsRelativeOutputsWhereTheyWereTyped) {
+  fs::current_path(folder.path);
+  RunOptions options;
+  EXPECT_EQ(parse({"--headless", "--shots", "shots", "--tone-log", "tones.txt", "--data-dir", "data"}, options),
+            std::nullopt);
+  const fs::path start = fs::canonical(folder.path);
+  EXPECT_EQ(fs::current_path(), start / "data");
+  EXPECT_EQ(options.headlessOptions.shotsDirectory, start / "shots");
+  EXPECT_EQ(options.headlessOptions.toneLog, start / "tones.txt");
+  EXPECT_TRUE(fs::is_directory(start / "shots"));
+}
+
+TEST_F(DataFolder, UserDataEntersTheFolderUnderXdgDataHome) {
+  fs::current_path(folder.path);
+  ::setenv("XDG_DATA_HOME", (folder.path / "xdg").c_str(), 1);
+  RunOptions options;
+  EXPECT_EQ(parse({"--headless", "--user-data"}, options), std::nullopt);
+  EXPECT_EQ(fs::current_path(), fs::canonical(folder.path) / "xdg" / "racetime");
+  ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(DataFolder, BadDataFoldersEndWithStatusTwo) {
+  fs::current_path(folder.path);
+  writeFileBytes(folder.path / "file", "x");
+  const std::vector<std::vector<const char*>> lines = {
+      {"--headless", "--data-dir", "file"},
+      {"--headless", "--data-dir", "file/sub"},
+      {"--headless", "--data-dir", ""},
+      {"--headless", "--data-dir", "a", "--user-data"},
+  };
+  for (const auto& line : lines) {
+    RunOptions options;
+    EXPECT_EQ(parse(line, options), kExitBadCommandLine) << line[2];
+    EXPECT_EQ(fs::current_path(), fs::canonical(folder.path));
+  }
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"file"});
 }
 
 }  // namespace

@@ -154,9 +154,9 @@ const ParseCase kParseCases[] = {
     {{"--headless", "--max-seconds", "-5"}, 2, "got -5"},
     {{"--headless", "--max-seconds", "5s"}, 2, "got 5s"},
     {{"--headless", "--keys", "{at 1e10}E"}, 2,
-     "--keys: line 1, column 1: {at 1e10} needs a number of seconds from 0 to " + kLongest},
-    {{"--headless", "--keys", "{at inf}E"}, 2, "--keys: line 1, column 1: {at inf} needs a number of seconds"},
-    {{"--headless", "--keys", "{at nan}E"}, 2, "--keys: line 1, column 1: {at nan} needs a number of seconds"},
+     "--keys: line 1, column 1: {at 1e10} needs a time from 0 to " + kLongest},
+    {{"--headless", "--keys", "{at inf}E"}, 2, "--keys: line 1, column 1: {at inf} needs a time from 0 to"},
+    {{"--headless", "--keys", "{at nan}E"}, 2, "--keys: line 1, column 1: {at nan} needs a time from 0 to"},
     {{"--headless", "--keys", "{at 5}{at 6}E"}, 2, "--keys: line 1, column 7: a second {at} before the key"},
     {{"--pass-rate", "nan"}, 2, "--pass-rate: expected passes per second from 1 to 100000, got nan"},
     {{"--pass-rate", "inf"}, 2, "got inf"},
@@ -285,7 +285,7 @@ const RunCase kRunCases[] = {
     {"a shots folder that cannot be made", "--headless --keys E --shots /proc/racetime-shots", 2,
      "racetime: --shots: cannot make the folder /proc/racetime-shots\nRun with --help for more information.\n"},
     {"a key past ten years", "--headless --keys '{at 1e10}E'", 2,
-     "racetime: --keys: line 1, column 1: {at 1e10} needs a number of seconds from 0 to 315576000 seconds (ten "
+     "racetime: --keys: line 1, column 1: {at 1e10} needs a time from 0 to 315576000 seconds (ten "
      "years)\nRun with --help for more information.\n"},
     {"a time limit of 1e10", "--headless --keys E --max-seconds 1e10", 2,
      "racetime: --max-seconds: expected a number of seconds above 0 and at most 315576000 seconds (ten years), got "

@@ -96,7 +96,7 @@ bool parseKeyScript(std::string_view script, std::vector<ScriptKey>& keys, std::
       if (name.substr(0, 3) == "at ") {
         if (at) return fail(i, "a second {at} before the key of the first; one key, one time");
         at = nanosFromText(std::string(name.substr(3)));
-        if (!at) return fail(i, "{" + shown(name) + "} needs a number of seconds from 0 to " + longestTimeText());
+        if (!at) return fail(i, "{" + shown(name) + "} needs a time from 0 to " + longestTimeText());
         atIndex = i;
       } else if (const Key* key = namedKey(name)) {
         press(*key);

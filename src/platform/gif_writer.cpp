@@ -1,11 +1,8 @@
 #include "platform/gif_writer.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -17,13 +14,6 @@ constexpr Nanos kNanosPerHundredth = kNanosPerSecond / 100;
 // A frame's delay is a 16-bit count of hundredths; a longer picture is
 // carried on by frames that change nothing.
 constexpr std::int64_t kLongestGifDelay = 65535;
-
-// The message of the error giflib or the system just gave.
-std::string writeError(int gifError, int systemError) {
-  if (systemError != 0) return std::strerror(systemError);
-  const char* text = GifErrorString(gifError);
-  return text ? text : "giflib error " + std::to_string(gifError);
-}
 
 // The rows [top, bottom] and columns [left, right] where `a` and `b` differ;
 // false when they are the same.
@@ -62,15 +52,15 @@ std::unique_ptr<GifWriter> GifWriter::start(const std::filesystem::path& path, i
   self->path_ = path;
   self->pixel_ = gifPixelSize(scale);
   self->line_ = std::make_unique<std::uint8_t[]>(kScreenWidth * self->pixel_.columns);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = "cannot record into " + path.string() + ": " + std::strerror(errno);
+  // Written under a name of its own and put in place when finished, as
+  // every output of a run is: a recording cut short leaves no half file.
+  if (!self->output_.open(path, error)) {
+    error = "cannot record into " + error;
     return nullptr;
   }
   int gifError = 0;
-  self->gif_ = EGifOpenFileHandle(fd, &gifError);
+  self->gif_ = EGifOpen(self.get(), &GifWriter::output, &gifError);
   if (!self->gif_) {
-    ::close(fd);
     error = "cannot record into " + path.string() + ": " + GifErrorString(gifError);
     return nullptr;
   }
@@ -78,7 +68,6 @@ std::unique_ptr<GifWriter> GifWriter::start(const std::filesystem::path& path, i
   GifColorType colours[16];
   for (int i = 0; i < 16; ++i) colours[i] = {kPalette[i].r, kPalette[i].g, kPalette[i].b};
   ColorMapObject* map = GifMakeMapObject(16, colours);
-  errno = 0;
   int status = map ? EGifPutScreenDesc(self->gif_, kScreenWidth * self->pixel_.columns,
                                        kScreenHeight * self->pixel_.rows, 8, 0, map)
                    : GIF_ERROR;
@@ -91,7 +80,7 @@ std::unique_ptr<GifWriter> GifWriter::start(const std::filesystem::path& path, i
   if (status == GIF_OK) status = EGifPutExtensionBlock(self->gif_, 3, kLoopForever);
   if (status == GIF_OK) status = EGifPutExtensionTrailer(self->gif_);
   if (status != GIF_OK) {
-    error = "cannot record into " + path.string() + ": " + self->closeAfterFailure();
+    error = "cannot record into " + self->closeAfterFailure();
     return nullptr;
   }
   return self;
@@ -138,16 +127,13 @@ bool GifWriter::finish(Nanos moment, std::string& error) {
   // A recording that saw no picture still holds one: the blank screen.
   if (!anyPicture_) present(pending_, moment, error);
   if (!writePending(std::max<std::int64_t>(hundredthsAt(moment) - pendingStart_, 0), error)) return false;
-  int gifError = 0;
-  errno = 0;
-  const int status = EGifCloseFile(gif_, &gifError);
-  const int systemError = errno;
+  // The trailer goes through output(), which notes a failure.
+  EGifCloseFile(gif_, nullptr);
   gif_ = nullptr;
-  if (status != GIF_OK) {
-    error = "writing the recording " + path_.string() + " failed: " + writeError(gifError, systemError);
-    return false;
-  }
-  return true;
+  if (outputError_.empty()) output_.complete(outputError_);
+  if (outputError_.empty()) return true;
+  error = "the recording stopped: " + outputError_;
+  return false;
 }
 
 bool GifWriter::writePending(std::int64_t delay, std::string& error) {
@@ -172,7 +158,6 @@ bool GifWriter::writeFrame(int left, int top, int width, int height, int delay, 
   control.TransparentColor = NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
-  errno = 0;
   if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) != GIF_OK) return failed(error);
   const int columns = pixel_.columns, rows = pixel_.rows;
   const int lineLength = width * columns;
@@ -192,17 +177,30 @@ bool GifWriter::writeFrame(int left, int top, int width, int height, int delay, 
   return true;
 }
 
+int GifWriter::output(GifFileType* gif, const GifByteType* bytes, int length) {
+  auto* self = static_cast<GifWriter*>(gif->UserData);
+  std::string error;
+  if (self->output_.write({reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)}, error))
+    return length;
+  // The first failure is the one to say; the output is abandoned after it.
+  if (self->outputError_.empty()) self->outputError_ = error;
+  return 0;
+}
+
 std::string GifWriter::closeAfterFailure() {
-  const int systemError = errno;
-  const std::string reason = writeError(gif_->Error, systemError);
-  int ignored = 0;
-  EGifCloseFile(gif_, &ignored);
+  std::string reason = outputError_;
+  if (reason.empty()) {
+    const char* text = GifErrorString(gif_->Error);
+    reason = path_.string() + ": " + (text ? text : "giflib error " + std::to_string(gif_->Error));
+  }
+  // The half file is not put in place: the output is abandoned.
+  EGifCloseFile(gif_, nullptr);
   gif_ = nullptr;
   return reason;
 }
 
 bool GifWriter::failed(std::string& error) {
-  error = "writing the recording " + path_.string() + " failed: " + closeAfterFailure();
+  error = "the recording stopped: " + closeAfterFailure();
   return false;
 }
 

@@ -12,6 +12,7 @@
 
 #include "console/platform.h"
 #include "console/screen.h"
+#include "platform/output_file.h"
 
 struct GifFileType;
 
@@ -62,11 +63,16 @@ class GifWriter {
   // Writes the pending picture as a frame of `delay` hundredths.
   bool writePending(std::int64_t delay, std::string& error);
   bool writeFrame(int left, int top, int width, int height, int delay, std::string& error);
-  // Closes the file after giflib reported a failure; returns its reason.
+  // giflib's output: into output_.
+  static int output(GifFileType* gif, const unsigned char* bytes, int length);
+  // Ends giflib's work after it reported a failure; returns the reason
+  // ("PATH: what went wrong").
   std::string closeAfterFailure();
   bool failed(std::string& error);
 
   std::filesystem::path path_;
+  OutputFile output_;
+  std::string outputError_;  // the first failure of output_
   GifFileType* gif_ = nullptr;
   GifPixelSize pixel_;
   bool anyPicture_ = false;

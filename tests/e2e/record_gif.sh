@@ -37,14 +37,14 @@ set -e
 
 # A folder that is not there: one message, the run as without recording.
 "$racetime" --headless --keys E --record missing/run.gif 2>err.txt || fail "exit status $? for an unwritable path"
-[ "$(cat err.txt)" = "racetime: cannot record into missing/run.gif: No such file or directory" ] ||
+[ "$(cat err.txt)" = "racetime: cannot record into missing/run.gif: no such file or directory" ] ||
   fail "unexpected message: $(cat err.txt)"
 
 # A full disk: one message, and the run goes on to its end.
 if [ -e /dev/full ]; then
   "$racetime" --headless --keys 'TH{Esc}{at 5}E' --record /dev/full --shots full 2>err.txt ||
     fail "exit status $? when the disk is full"
-  [ "$(grep -c 'writing the recording /dev/full failed: No space left on device' err.txt)" = 1 ] ||
+  [ "$(grep -c 'the recording stopped: /dev/full: no space left on device' err.txt)" = 1 ] ||
     fail "not one message for a full disk: $(cat err.txt)"
   [ -s full/final.png ] || fail "the run did not go on to its end"
 fi

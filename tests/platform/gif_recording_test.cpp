@@ -69,7 +69,7 @@ TEST_P(BothWritings, AWriteFailureIsSaidOnceAndEndsTheRecording) {
   }
   endRecording(recording, 20 * kNanosPerSecond);
   EXPECT_FALSE(recording);
-  EXPECT_EQ(errors.text.str(), "racetime: writing the recording /dev/full failed: No space left on device\n");
+  EXPECT_EQ(errors.text.str(), "racetime: the recording stopped: /dev/full: no space left on device\n");
 }
 
 TEST_P(BothWritings, AnUnwritablePathIsSaidAtTheStart) {
@@ -77,7 +77,7 @@ TEST_P(BothWritings, AnUnwritablePathIsSaidAtTheStart) {
   std::string error;
   EXPECT_FALSE(GifRecording::start(folder.path / "no-such-folder" / "a.gif", 0, GetParam(), error));
   EXPECT_EQ(error, "cannot record into " + (folder.path / "no-such-folder" / "a.gif").string() +
-                       ": No such file or directory");
+                       ": no such file or directory");
 }
 
 INSTANTIATE_TEST_SUITE_P(GifRecording, BothWritings, testing::Values(GifWriting::atOnce, GifWriting::inBackground),
@@ -192,7 +192,7 @@ TEST(HeadlessRecording, AnUnwritablePathIsSaidAndTheRunEndsAsWithoutRecording) {
   HeadlessPlatform platform(std::move(options));
   EXPECT_EQ(runIn(folder.path, platform), 0);
   EXPECT_EQ(errors.text.str(), "racetime: cannot record into " + (folder.path / "missing" / "run.gif").string() +
-                                   ": No such file or directory\n");
+                                   ": no such file or directory\n");
 }
 
 }  // namespace

@@ -175,6 +175,22 @@ TEST(GifWriter, ScaleNMakesEachScreenPixelNColumnsByRoundOf2Point4NRows) {
       ASSERT_EQ(canvas[y * 1280 + x], b.at(x / 2, y / 5)) << x << "," << y;
 }
 
+TEST(GifWriter, TheFileAppearsWhenFinishedAndReplacesALinkWithoutFollowingIt) {
+  TestFolder folder;
+  writeFileBytes(folder.path / "CARS.REF", "cars");
+  std::filesystem::create_symlink("CARS.REF", folder.path / "race.gif");
+  std::string error;
+  auto writer = GifWriter::start(folder.path / "race.gif", 0, error);
+  ASSERT_TRUE(writer) << error;
+  ASSERT_TRUE(writer->present(screenWithBox(0, 0, 9, 9, 4), 0, error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.path / "race.gif"));  // not yet replaced
+  ASSERT_TRUE(writer->finish(100 * kMilli, error)) << error;
+  EXPECT_FALSE(std::filesystem::is_symlink(folder.path / "race.gif"));
+  EXPECT_EQ(readFileBytes(folder.path / "CARS.REF"), "cars");
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"CARS.REF", "race.gif"}));
+  EXPECT_EQ(decoded(folder.path / "race.gif").frames.size(), 1u);
+}
+
 TEST(GifWriter, AFullDiskFailsTheWriteThatMeetsItAndNothingAfter) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   std::string error;
@@ -185,7 +201,7 @@ TEST(GifWriter, AFullDiskFailsTheWriteThatMeetsItAndNothingAfter) {
     if (!writer->present(screenWithBox(0, 0, 639, 199, i % 16), i * 50 * kMilli, error)) ++failures;
   if (!writer->finish(20 * kNanosPerSecond, error)) ++failures;
   EXPECT_EQ(failures, 1);
-  EXPECT_EQ(error, "writing the recording /dev/full failed: No space left on device");
+  EXPECT_EQ(error, "the recording stopped: /dev/full: no space left on device");
 }
 
 TEST(GifWriter, ARecordingThatSawNoPictureHoldsTheBlankScreen) {

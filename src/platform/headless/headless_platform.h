@@ -6,16 +6,17 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "console/platform.h"
 #include "console/sound.h"
 #include "platform/gif_recording.h"
 #include "platform/headless/key_script.h"
+#include "platform/output_file.h"
 
 namespace racetime {
 
@@ -26,7 +27,7 @@ struct HeadlessOptions {
   std::optional<std::filesystem::path> toneLog;
   Nanos startTimeOfDay = 12LL * 3600 * kNanosPerSecond;
   // Virtual time after which the run ends with exit status 3.
-  double maxSeconds = 3600;
+  Nanos timeLimit = 3600 * kNanosPerSecond;
   GifRecordingOptions recording;
 };
 
@@ -35,9 +36,14 @@ constexpr Nanos kScriptKeyDelay = 100 * kNanosPerMilli;
 // Exit status of a run that passed its time limit.
 constexpr int kExitTimeLimit = 3;
 
+// Whether a shot may have this file name: NNN.png and NNN.txt (three digits
+// or more), final.png and final.txt.
+bool isShotFileName(std::string_view name);
+
+// A shot or the tone log that cannot be written is said once on standard
+// error and the run goes on; outputLost() tells the shell afterwards.
 class HeadlessPlatform : public Platform {
  public:
-  // Throws std::runtime_error when the tone log cannot be written.
   explicit HeadlessPlatform(HeadlessOptions options);
 
   Nanos now() override { return now_; }
@@ -49,6 +55,7 @@ class HeadlessPlatform : public Platform {
   // The report is presented as the window would show it; no time passes.
   void holdErrorReport(const Screen& screen) override { present(screen, now_); }
   void finish(const Screen& screen) override;
+  bool outputLost() const override { return outputLost_; }
 
   // Idle points met so far.
   int idlePoints() const { return idlePoints_; }
@@ -70,6 +77,7 @@ class HeadlessPlatform : public Platform {
   // lasts until `until`, when the screen has changed, at most once per display
   // frame (a present that a frame's wait holds back comes later in the wait).
   void present(const Screen& screen, Nanos until);
+  void toneLogLost(const std::string& error);
 
   HeadlessOptions options_;
   Nanos now_ = 0;
@@ -77,7 +85,9 @@ class HeadlessPlatform : public Platform {
   std::deque<PendingKey> pending_;
   int idlePoints_ = 0;
   Sound* sound_ = nullptr;
-  std::ofstream toneLog_;
+  OutputFile toneLog_;
+  bool shotLost_ = false;
+  bool outputLost_ = false;
   std::vector<ToneStart> started_;
   std::unique_ptr<GifRecording> recording_;
   Nanos lastPresent_ = std::numeric_limits<Nanos>::min() / 2;

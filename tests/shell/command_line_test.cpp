@@ -103,6 +103,9 @@ const ParseCase kParseCases[] = {
     {{"--fullscreen", "--window-size", "7680x4320", "--mute", "--pass-rate", "1"}, std::nullopt, ""},
     {{"--window-size", "640x480"}, std::nullopt, ""},
     {{"--headless", "--tone-log", "cars.ref"}, std::nullopt, ""},  // another file: names are exact
+    {{"--headless", "--record", "race.gif", "--record-scale", "10"}, std::nullopt, ""},
+    {{"--record", "race.gif", "--record-scale", "1"}, std::nullopt, ""},
+    {{"--record-scale", "2"}, std::nullopt, ""},  // for recordings started with Scroll Lock
     {{"--headless", "--shots", "."}, std::nullopt, ""},
     {{"--help"}, 0, ""},
     {{"--version"}, 0, ""},
@@ -116,6 +119,10 @@ const ParseCase kParseCases[] = {
      hardLinkToCarFile},
     {{"--headless", "--tone-log", "data/cars.bin"}, 2, "would write over the car file",
      carFileIsALinkToAMissingFile},
+    {{"--headless", "--record", "CARS.REF"}, 2, "--record CARS.REF would write over the car file CARS.REF"},
+    {{"--record", "link.ref"}, 2, "--record link.ref would write over the car file", linkToCarFile},
+    {{"--headless", "--data-dir", "data", "--record", "data/CARS.REF"}, 2,
+     "--record data/CARS.REF would write over the car file data/CARS.REF", dataFolderWithCars},
     {{"--headless", "--shots", "CARS.REF"}, 2, "--shots CARS.REF would write over the car file CARS.REF"},
     {{"--headless", "--shots", "link.ref"}, 2, "--shots link.ref would write over the car file", linkToCarFile},
     {{"--headless", "--shots", "shots"}, 2, "which is the shot 001.png there", carFileIsALinkIntoTheShots},
@@ -144,6 +151,9 @@ const ParseCase kParseCases[] = {
     {{"--headless", "--max-seconds", ""}, 2, "--max-seconds needs a value"},
     {{"--pass-rate", ""}, 2, "--pass-rate needs a value"},
     {{"--window-size", ""}, 2, "--window-size needs a value"},
+    {{"--headless", "--record", ""}, 2, "--record needs a value"},
+    {{"--headless", "--record", "a.gif", "--record-scale", "0"}, 2, "--record-scale"},
+    {{"--headless", "--record", "a.gif", "--record-scale", "11"}, 2, "--record-scale"},
     // Times: finite, above 0 where a limit, at most ten years.
     {{"--headless", "--max-seconds", "1e10"}, 2,
      "--max-seconds: expected a number of seconds above 0 and at most " + kLongest + ", got 1e10"},

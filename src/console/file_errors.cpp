@@ -45,7 +45,7 @@ int fileErrorNumber(int errnoValue) {
 }
 
 void throwFileError(int errnoValue) {
-  throw RuntimeError{fileErrorNumber(errnoValue), place::recordFile};
+  throw RuntimeError{fileErrorNumber(errnoValue), place::recordFile, errnoValue};
 }
 
 }  // namespace racetime

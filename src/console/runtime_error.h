@@ -8,6 +8,9 @@ struct RuntimeError {
   int errorNumber;
   // Identifies the failing place in the program; shown after "pgm-ctr:".
   int place;
+  // The errno of a failed file operation, or 0: the program's number alone
+  // does not tell a full disk from a failing one, the car editor's message does.
+  int systemError = 0;
 };
 
 // Error numbers the program can meet.

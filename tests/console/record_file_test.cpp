@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cerrno>
 #include <cctype>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
 
+#include "console/file_errors.h"
 #include "test_console.h"
 #include "test_folder.h"
 
@@ -371,6 +373,98 @@ TEST_F(RecordFileTest, ReadOnlyFileIsRefusedForReplacement) {
   EXPECT_EQ(errorNumberOf([&] { openReplacement(console, 1, "CARS.REF", 116); }), error::permissionDenied);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
   EXPECT_TRUE(console.files.open.empty());
+}
+
+// A whole file's bytes replaced at once.
+
+TEST_F(RecordFileTest, WholeFileIsReplacedKeepingItsPermissions) {
+  writeFileBytes(file(), patterned(232));
+  fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  replaceWholeFile(console.files, file(), "shorter");
+  EXPECT_EQ(readFileBytes(file()), "shorter");
+  EXPECT_EQ(fs::status(file()).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+}
+
+TEST_F(RecordFileTest, WholeFileReplacementFollowsLinksAndCreatesAMissingFile) {
+  fs::create_directory(folder.path / "real");
+  writeFileBytes(folder.path / "real" / "cars.bin", patterned(116));
+  fs::create_symlink("real/cars.bin", file());
+  replaceWholeFile(console.files, file(), "new");
+  EXPECT_TRUE(fs::is_symlink(file()));
+  EXPECT_EQ(readFileBytes(folder.path / "real" / "cars.bin"), "new");
+  replaceWholeFile(console.files, file("lower.csv"), "made");
+  EXPECT_EQ(readFileBytes(file("lower.csv")), "made") << "the name is taken as it is";
+}
+
+TEST_F(RecordFileTest, WholeFileReplacementThatFailsLeavesTheOldFile) {
+  struct Case {
+    const char* what;
+    std::function<void(FileCalls&)> breakCall;
+    int errnoValue;
+  };
+  const Case cases[] = {
+      {"full disk",
+       [](FileCalls& c) {
+         c.writeAt = [](int, const void*, std::size_t, std::int64_t) {
+           errno = ENOSPC;
+           return -1L;
+         };
+       },
+       ENOSPC},
+      {"flush",
+       [](FileCalls& c) {
+         c.syncFile = [](int) {
+           errno = EIO;
+           return -1;
+         };
+       },
+       EIO},
+      {"rename",
+       [](FileCalls& c) {
+         c.renameFile = [](const char*, const char*) {
+           errno = EXDEV;
+           return -1;
+         };
+       },
+       EXDEV},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = patterned(232);
+    writeFileBytes(file(), before);
+    RecordFiles files;
+    c.breakCall(files.calls);
+    try {
+      replaceWholeFile(files, file(), patterned(116, 3));
+      ADD_FAILURE() << "no error";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.errorNumber, fileErrorNumber(c.errnoValue));
+      EXPECT_EQ(e.systemError, c.errnoValue);
+    }
+    EXPECT_EQ(readFileBytes(file()), before);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+  }
+}
+
+TEST_F(RecordFileTest, WholeFileReplacementRefusesAReadOnlyFileAndAMissingFolder) {
+  writeFileBytes(file(), patterned(116));
+  fs::permissions(file(), fs::perms::owner_read);
+  EXPECT_EQ(errorNumberOf([&] { replaceWholeFile(console.files, file(), "x"); }), error::permissionDenied);
+  EXPECT_EQ(readFileBytes(file()), patterned(116));
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+  EXPECT_EQ(errorNumberOf([&] { replaceWholeFile(console.files, folder.path / "none" / "CARS.REF", "x"); }),
+            error::pathNotFound);
+}
+
+TEST_F(RecordFileTest, WholeFileIsReadAsItIs) {
+  const std::string bytes = patterned(200 * 1024 + 5);
+  writeFileBytes(file("lower.ref"), bytes);
+  EXPECT_EQ(readWholeFile(file("lower.ref")), bytes);
+  writeFileBytes(file(), "");
+  EXPECT_EQ(readWholeFile(file()), "");
+  EXPECT_EQ(errorNumberOf([&] { readWholeFile(file("MISSING")); }), error::fileNotFound);
+  EXPECT_EQ(errorNumberOf([&] { readWholeFile(folder.path); }), error::permissionDenied) << "a folder";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -455,6 +457,57 @@ TEST_F(RecordFileTest, WholeFileReplacementRefusesAReadOnlyFileAndAMissingFolder
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
   EXPECT_EQ(errorNumberOf([&] { replaceWholeFile(console.files, folder.path / "none" / "CARS.REF", "x"); }),
             error::pathNotFound);
+}
+
+// Killed at any step of a whole-file replacement (the process ends on the
+// spot, with no clean-up), the file holds the old bytes or the new ones.
+TEST_F(RecordFileTest, WholeFileReplacementKilledAtAnyStepLeavesTheOldFileOrTheNewOne) {
+  const std::string before = patterned(348);
+  const std::string after = patterned(116, 5);
+  bool reachedTheEnd = false;
+  for (int step = 1; !reachedTheEnd && step < 20; ++step) {
+    SCOPED_TRACE(step);
+    writeFileBytes(file(), before);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int calls = 0;
+      RecordFiles files;
+      const FileCalls real = files.calls;
+      const auto maybeDie = [&] {
+        if (++calls == step) ::_exit(9);
+      };
+      files.calls.writeAt = [&](int fd, const void* bytes, std::size_t size, std::int64_t position) {
+        maybeDie();
+        return real.writeAt(fd, bytes, size, position);
+      };
+      files.calls.syncFile = [&](int fd) {
+        maybeDie();
+        return real.syncFile(fd);
+      };
+      files.calls.renameFile = [&](const char* from, const char* to) {
+        maybeDie();
+        return real.renameFile(from, to);
+      };
+      try {
+        replaceWholeFile(files, file(), after);
+      } catch (...) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 1) << "the replacement failed";
+    reachedTheEnd = WEXITSTATUS(status) == 0;
+    const std::string now = readFileBytes(file());
+    EXPECT_TRUE(now == before || now == after);
+    if (reachedTheEnd) {
+      EXPECT_EQ(now, after);
+    }
+  }
+  EXPECT_TRUE(reachedTheEnd);
 }
 
 TEST_F(RecordFileTest, WholeFileIsReadAsItIs) {

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "cars/car_file.h"
-#include "test_console.h"
+#include "support/test_console.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "cars/sample_cars.h"
-#include "cars/test_records.h"
-#include "test_console.h"
-#include "test_folder.h"
+#include "support/test_records.h"
+#include "support/test_console.h"
+#include "support/test_folder.h"
 
 namespace racetime {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "console/file_errors.h"
-#include "test_console.h"
-#include "test_folder.h"
+#include "support/test_console.h"
+#include "support/test_folder.h"
 
 namespace racetime {
 namespace {

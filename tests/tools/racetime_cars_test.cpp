@@ -14,9 +14,9 @@
 #include "cars/car_file.h"
 #include "cars/ladder_derivation.h"
 #include "cars/sample_cars.h"
-#include "cars/test_records.h"
+#include "support/test_records.h"
 #include "console/single_bytes.h"
-#include "test_folder.h"
+#include "support/test_folder.h"
 #include "tools/editor_run.h"
 
 namespace racetime {

@@ -1,6 +1,7 @@
 #pragma once
-// Runs the built car editor in a folder, as a user would from a shell, and
-// keeps what it wrote to standard output and standard error and its status.
+// Runs a built program (the car editor, or racetime itself) in a folder, as a
+// user would from a shell, and keeps what it wrote to standard output and
+// standard error and its exit status.
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -20,11 +21,12 @@ struct EditorRun {
   std::string err;
 };
 
-inline EditorRun runEditor(const std::filesystem::path& folder, const std::vector<std::string>& args) {
+inline EditorRun runProgram(const std::string& binary, const std::filesystem::path& folder,
+                            const std::vector<std::string>& args) {
   const TestFolder streams;
   const std::filesystem::path outPath = streams.path / "out";
   const std::filesystem::path errPath = streams.path / "err";
-  std::vector<std::string> words = {RACETIME_CARS_BINARY};
+  std::vector<std::string> words = {binary};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -46,6 +48,10 @@ inline EditorRun runEditor(const std::filesystem::path& folder, const std::vecto
   run.out = readFileBytes(outPath);
   run.err = readFileBytes(errPath);
   return run;
+}
+
+inline EditorRun runEditor(const std::filesystem::path& folder, const std::vector<std::string>& args) {
+  return runProgram(RACETIME_CARS_BINARY, folder, args);
 }
 
 }  // namespace racetime

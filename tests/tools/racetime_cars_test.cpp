@@ -504,6 +504,26 @@ TEST_F(RacetimeCars, NewMakesAFileWhereThereIsNone) {
   EXPECT_EQ(readFileBytes(folder.path / "samples.ref"), sampleCarFileBytes());
 }
 
+// The program lists what the editor wrote, names in the PC character set
+// included, and races it.
+TEST_F(RacetimeCars, ACarAddedFromARoadTestIsListedAndChosenInRacetime) {
+  ASSERT_EQ(run({"new", "--samples", "--force"}).status, 0);
+  ASSERT_EQ(run({"add", "Porsche 911 GT3 2022", "--trans", "1", "--road-test", "0-30=1.3,0-60=3.2,0-100=6.9"}).status,
+            0);
+  ASSERT_EQ(run({"set", "3", "name=Citro\u00EBn DS"}).status, 0);
+  const EditorRun raced = runProgram(RACETIME_BINARY, folder.path,
+                                     {"--headless", "--keys", "MS27{Enter}S3{Enter}", "--shots", "shots"});
+  ASSERT_EQ(raced.status, 0) << raced.err;
+  const std::string firstPage = readFileBytes(folder.path / "shots" / "001.txt");
+  EXPECT_NE(firstPage.find("3     Citro\u00EBn DS                         4/sp Manual"), std::string::npos) << firstPage;
+  const std::string secondPage = readFileBytes(folder.path / "shots" / "002.txt");
+  EXPECT_NE(secondPage.find("27     Porsche 911 GT3 2022               6/sp Manual     0      0"), std::string::npos)
+      << secondPage;
+  EXPECT_NE(readFileBytes(folder.path / "shots" / "003.txt").find("SELECT CAR 1            (1-27)"), std::string::npos);
+  const std::string chosen = readFileBytes(folder.path / "shots" / "final.txt");
+  EXPECT_NE(chosen.find("Porsche 911 GT3 2022"), std::string::npos) << chosen;
+}
+
 TEST_F(RacetimeCars, HelpForTheProgramAndEachSubcommandAndTheVersion) {
   for (const char* subcommand : {"list", "show", "add", "set", "remove", "reset", "export", "import", "check", "new"}) {
     SCOPED_TRACE(subcommand);

@@ -1,8 +1,6 @@
 // Writing a race result back: both records or neither, whatever happens.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -11,9 +9,10 @@
 #include <vector>
 
 #include "cars/car_file.h"
-#include "support/test_records.h"
+#include "support/killed_write.h"
 #include "support/test_console.h"
 #include "support/test_folder.h"
+#include "support/test_records.h"
 
 namespace racetime {
 namespace {
@@ -241,39 +240,10 @@ TEST_F(WriteBackTest, KilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
   for (int step = 1; !reachedTheEnd && step < 20; ++step) {
     SCOPED_TRACE(step);
     writeFileBytes(carFile(), before);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      int calls = 0;
-      FileCalls& hooks = console.files.calls;
-      const FileCalls real = hooks;
-      const auto maybeDie = [&] {
-        if (++calls == step) ::_exit(9);
-      };
-      hooks.writeAt = [&](int fd, const void* bytes, std::size_t size, std::int64_t position) {
-        maybeDie();
-        return real.writeAt(fd, bytes, size, position);
-      };
-      hooks.syncFile = [&](int fd) {
-        maybeDie();
-        return real.syncFile(fd);
-      };
-      hooks.renameFile = [&](const char* from, const char* to) {
-        maybeDie();
-        return real.renameFile(from, to);
-      };
-      try {
-        writeResult();
-      } catch (...) {
-        ::_exit(1);
-      }
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 1) << "the write-back failed";
-    reachedTheEnd = WEXITSTATUS(status) == 0;
+    const int status = runKilledAtStep(console.files.calls, step, [&] { writeResult(); });
+    ASSERT_NE(status, -1);
+    ASSERT_NE(status, 1) << "the write-back failed";
+    reachedTheEnd = status == 0;
     const std::string after = readFileBytes(carFile());
     EXPECT_TRUE(after == before || after == expectedResult());
     if (reachedTheEnd) {

@@ -427,7 +427,7 @@ TEST_F(RacetimeCars, CheckReportsEachFault) {
                                  ? std::string(c.finding) + ", which no list shows\n"
                                  : checked.out);
       EXPECT_NE(checked.out.find(c.finding), std::string::npos) << checked.out;
-      EXPECT_NE(checked.err.find("1 problems found"), std::string::npos) << checked.err;
+      EXPECT_NE(checked.err.find("CARS.REF: 1 car, 1 problem found"), std::string::npos) << checked.err;
     } else {
       EXPECT_EQ(checked.status, 0);
       EXPECT_EQ(checked.out, "");
@@ -487,6 +487,17 @@ TEST_F(RacetimeCars, AMissingFolderIsNamedWithTheReason) {
     EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
   }
   EXPECT_FALSE(fs::exists(folder.path / "gone"));
+}
+
+TEST_F(RacetimeCars, AFolderIsNoCarFile) {
+  fs::create_directory(folder.path / "cars");
+  const EditorRun listed = run({"--file", "cars", "list"});
+  EXPECT_EQ(listed.status, 1);
+  EXPECT_NE(listed.err.find("cannot read cars: it is no regular file"), std::string::npos) << listed.err;
+  const EditorRun written = run({"--file", "cars", "new", "--force"});
+  EXPECT_EQ(written.status, 1);
+  EXPECT_NE(written.err.find("cannot write cars: "), std::string::npos) << written.err;
+  EXPECT_TRUE(fs::is_directory(folder.path / "cars"));
 }
 
 TEST_F(RacetimeCars, NewMakesAFileWhereThereIsNone) {

@@ -25,9 +25,13 @@ constexpr auto kRecordLength = static_cast<std::size_t>(kCarRecordLength);
 
 std::string shownPath(const std::filesystem::path& path) { return terminalSafe(path.string()); }
 
-std::string reasonOf(const RuntimeError& error) {
+// Why a file operation failed: the system's own words where it said, else
+// what the refusal means (75 without a system error: a file with no write
+// permission at all, or something that is no regular file).
+std::string reasonOf(const RuntimeError& error, bool writing) {
   if (error.systemError != 0) return std::strerror(error.systemError);
-  if (error.errorNumber == error::permissionDenied) return "it is read-only, or no regular file";
+  if (error.errorNumber == error::permissionDenied)
+    return writing ? "it is read-only, or no regular file" : "it is no regular file";
   return "error " + std::to_string(error.errorNumber);
 }
 
@@ -48,7 +52,7 @@ std::string readFile(const std::filesystem::path& path, const std::string& missi
   } catch (const RuntimeError& error) {
     if (error.errorNumber == error::fileNotFound)
       failWith(kExitFailed, "cannot read " + shownPath(path) + ": no such file" + missingHint);
-    failWith(kExitFailed, "cannot read " + shownPath(path) + ": " + reasonOf(error));
+    failWith(kExitFailed, "cannot read " + shownPath(path) + ": " + reasonOf(error, false));
   }
 }
 
@@ -60,7 +64,7 @@ void writeFile(Editor& editor, const std::filesystem::path& path, std::string_vi
   try {
     replaceWholeFile(editor.files, path, bytes);
   } catch (const RuntimeError& error) {
-    failWith(kExitFailed, "cannot write " + shownPath(path) + ": " + reasonOf(error) + "; it is as it was");
+    failWith(kExitFailed, "cannot write " + shownPath(path) + ": " + reasonOf(error, true) + "; it is as it was");
   }
 }
 
@@ -378,7 +382,9 @@ int checkCars(Editor& editor) {
                  << ": " << finding.text << "\n";
   }
   tell(editor, shownPath(editor.file) + ": " + std::to_string(file.count()) + (file.count() == 1 ? " car, " : " cars, ") +
-                   (findings.empty() ? "nothing found" : std::to_string(findings.size()) + " problems found"));
+                   (findings.empty()          ? "nothing found"
+                    : findings.size() == 1 ? "1 problem found"
+                                           : std::to_string(findings.size()) + " problems found"));
   return findings.empty() ? kExitDone : kExitFailed;
 }
 

@@ -4,15 +4,21 @@
 #              (when clang++ is there), then runs
 #              every test once more under AddressSanitizer and UndefinedBehaviorSanitizer
 # make fuzz  - the fuzzing alone; FUZZ_SECONDS=N, CSV_FUZZ_SECONDS=N for longer runs
+# make install - builds and installs under PREFIX (default /usr/local), below
+#              DESTDIR when given (a staging root for packagers)
+# make deb   - builds the Debian package in $(DEB_BUILD), with Debian's
+#              compiler flags, and checks it with lintian
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+DEB_BUILD  ?= build-deb
 FUZZ_SECONDS ?= 30
 CSV_FUZZ_SECONDS ?= 15
+PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 
-.PHONY: run test build deps bench fuzz clean
+.PHONY: run test build deps bench fuzz install deb clean
 
 deps:
 	@./scripts/install-deps
@@ -56,8 +62,23 @@ fuzz: deps
 	run car_file $(FUZZ_SECONDS); \
 	run car_csv $(CSV_FUZZ_SECONDS) -dict=fuzz/car_csv.dict
 
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Debian builds with its own flags (all hardening, no build type of CMake's).
+deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+deb: deps
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None -DRACETIME_TESTS=OFF -DRACETIME_BENCH=OFF \
+	      -DRACETIME_WERROR=$(WERROR) \
+	      -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	      -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
+	lintian --fail-on error $(DEB_BUILD)/racetime_*.deb
+	@ls $(DEB_BUILD)/*.deb
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

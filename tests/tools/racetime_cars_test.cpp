@@ -461,7 +461,7 @@ TEST_F(RacetimeCars, AReadOnlyFileIsReadButNeverWritten) {
     SCOPED_TRACE(args[0]);
     const EditorRun refused = run(args);
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("cannot write CARS.REF: it is read-only, or no regular file; it is as it was"),
+    EXPECT_NE(refused.err.find("cannot write CARS.REF: it is read-only, or no regular file; nothing changed"),
               std::string::npos)
         << refused.err;
     EXPECT_EQ(carBytes(), kThreeCars);
@@ -511,7 +511,7 @@ TEST_F(RacetimeCars, NewMakesAFileWhereThereIsNone) {
   EXPECT_EQ(listed.status, 0);
   EXPECT_EQ(listed.out, "");
   EXPECT_NE(listed.err.find("CARS.REF holds no cars"), std::string::npos);
-  EXPECT_EQ(run({"--file", "samples.ref", "new", "--samples"}).status, 0);
+  EXPECT_EQ(run({"new", "--samples", "--file", "samples.ref"}).status, 0) << "--file after the command";
   EXPECT_EQ(readFileBytes(folder.path / "samples.ref"), sampleCarFileBytes());
 }
 

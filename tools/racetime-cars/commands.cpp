@@ -64,7 +64,7 @@ void writeFile(Editor& editor, const std::filesystem::path& path, std::string_vi
   try {
     replaceWholeFile(editor.files, path, bytes);
   } catch (const RuntimeError& error) {
-    failWith(kExitFailed, "cannot write " + shownPath(path) + ": " + reasonOf(error, true) + "; it is as it was");
+    failWith(kExitFailed, "cannot write " + shownPath(path) + ": " + reasonOf(error, true) + "; nothing changed");
   }
 }
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -469,23 +467,15 @@ TEST_F(RecordFileTest, WholeFileReplacementKilledAtAnyStepLeavesTheOldFileOrTheN
   for (int step = 1; !reachedTheEnd && step < 20; ++step) {
     SCOPED_TRACE(step);
     writeFileBytes(file(), before);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int status = exitStatusInChild([&] {
       RecordFiles files;
       exitAtFileStep(files.calls, step);
-      try {
-        replaceWholeFile(files, file(), after);
-      } catch (...) {
-        ::_exit(1);
-      }
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 1) << "the replacement failed";
-    reachedTheEnd = WEXITSTATUS(status) == 0;
+      replaceWholeFile(files, file(), after);
+      return 0;
+    });
+    ASSERT_NE(status, -1);
+    ASSERT_NE(status, 1) << "the replacement failed";
+    reachedTheEnd = status == 0;
     const std::string now = readFileBytes(file());
     EXPECT_TRUE(now == before || now == after);
     if (reachedTheEnd) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -516,23 +517,44 @@ TEST_F(RacetimeCars, NewMakesAFileWhereThereIsNone) {
 }
 
 // The program lists what the editor wrote, names in the PC character set
-// included, and races it.
-TEST_F(RacetimeCars, ACarAddedFromARoadTestIsListedAndChosenInRacetime) {
+// included, draws its ladder on the chart and in the race's table, and races it.
+TEST_F(RacetimeCars, ACarAddedFromARoadTestRacesInRacetime) {
   ASSERT_EQ(run({"new", "--samples", "--force"}).status, 0);
   ASSERT_EQ(run({"add", "Porsche 911 GT3 2022", "--trans", "1", "--road-test", "0-30=1.3,0-60=3.2,0-100=6.9"}).status,
             0);
   ASSERT_EQ(run({"set", "3", "name=Citro\u00EBn DS"}).status, 0);
+  // Page two, car 27 against car 3, past the chart and the set-up screen,
+  // then the race.
   const EditorRun raced = runProgram(RACETIME_BINARY, folder.path,
-                                     {"--headless", "--keys", "MS27{Enter}S3{Enter}", "--shots", "shots"});
+                                     {"--headless", "--keys", "MS27{Enter}S3{Enter}  ", "--shots", "shots"});
   ASSERT_EQ(raced.status, 0) << raced.err;
-  const std::string firstPage = readFileBytes(folder.path / "shots" / "001.txt");
-  EXPECT_NE(firstPage.find("3     Citro\u00EBn DS                         4/sp Manual"), std::string::npos) << firstPage;
-  const std::string secondPage = readFileBytes(folder.path / "shots" / "002.txt");
-  EXPECT_NE(secondPage.find("27     Porsche 911 GT3 2022               6/sp Manual     0      0"), std::string::npos)
-      << secondPage;
-  EXPECT_NE(readFileBytes(folder.path / "shots" / "003.txt").find("SELECT CAR 1            (1-27)"), std::string::npos);
-  const std::string chosen = readFileBytes(folder.path / "shots" / "final.txt");
-  EXPECT_NE(chosen.find("Porsche 911 GT3 2022"), std::string::npos) << chosen;
+  std::vector<std::string> shots;  // the text shots 001.txt, 002.txt, ...
+  for (int n = 1;; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d.txt", n);
+    if (!fs::exists(folder.path / "shots" / name)) break;
+    shots.push_back(readFileBytes(folder.path / "shots" / name));
+  }
+  ASSERT_GE(shots.size(), 3u);
+  EXPECT_NE(shots[0].find("3     Citro\u00EBn DS                         4/sp Manual"), std::string::npos) << shots[0];
+  EXPECT_NE(shots[1].find("27     Porsche 911 GT3 2022               6/sp Manual     0      0"), std::string::npos)
+      << shots[1];
+  EXPECT_NE(shots[2].find("SELECT CAR 1            (1-27)"), std::string::npos) << shots[2];
+  const auto shotWith = [&](const std::string& text) {
+    for (const std::string& shot : shots)
+      if (shot.find(text) != std::string::npos) return shot;
+    return std::string();
+  };
+  const std::string chart = shotWith("Automobile acceleration curves");
+  EXPECT_NE(chart.find("Porsche 911 GT3 2022                    Citro\u00EBn DS"), std::string::npos) << chart;
+  const std::string setup = shotWith("Rate");
+  // The derived ladder, rung by rung: t30=1.3 t40=1.86 ... t100=6.9 (the
+  // table's column lines read back as "?").
+  for (const char* row : {"0 30 mph ?   1.30 ", "40     ?   1.86 ", "50     ?   2.49 ", "60     ?   3.20 ",
+                          "70     ?   3.99 ", "80     ?   4.88 ", "90     ?   5.85 ", "100     ?   6.90 "})
+    EXPECT_NE(setup.find(row), std::string::npos) << row << "\n" << setup;
+  const std::string result = readFileBytes(folder.path / "shots" / "final.txt");
+  EXPECT_NE(result.find("Porsche 911 GT3 2022      WON"), std::string::npos) << result;
 }
 
 TEST_F(RacetimeCars, HelpForTheProgramAndEachSubcommandAndTheVersion) {

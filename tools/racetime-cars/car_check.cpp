@@ -9,8 +9,6 @@ namespace racetime {
 
 namespace {
 
-constexpr int k90MphField = 7;  // curve value 7; it and the 100 mph time may be 0
-
 std::string named(const CarField& field, float value) {
   return std::string(field.name) + " (" + numberText(value) + ")";
 }

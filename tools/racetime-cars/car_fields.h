@@ -31,9 +31,9 @@ std::span<const CarField> carFields();
 // The field of that name, or null.
 const CarField* findCarField(std::string_view name);
 
-// The times' fields t30 to t100 are curve values 1 to 8: fields 1 to 8.
-constexpr int kFirstTimeField = 1;
-constexpr int kLastTimeField = 8;
+// The 90 mph time's field (curve value 7): it and the 100 mph time may be 0,
+// which means no data.
+constexpr int k90MphField = 7;
 
 // The numeric value of field 1 to 13.
 float numberOf(const CarRecord& car, int field);

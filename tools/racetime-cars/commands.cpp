@@ -163,7 +163,7 @@ void setLadderFromRoadTest(CarRecord& car, const std::string& roadTest) {
       failWith(kExitBadCommand, "--road-test: \"" + terminalSafe(range) + "\" is not 0-SPEED, such as 0-60 (mph)");
     const std::optional<float> time = parseNumber(seconds);
     if (!time || !(*time > 0))
-      failWith(kExitBadCommand, "--road-test: " + range + ": \"" + terminalSafe(seconds) +
+      failWith(kExitBadCommand, "--road-test: " + terminalSafe(range) + ": \"" + terminalSafe(seconds) +
                                     "\" is not a number of seconds above 0");
     published.push_back({*speed, *time});
   }
@@ -232,7 +232,7 @@ void showCar(Editor& editor, const std::string& number) {
   for (const CarField& field : carFields()) {
     if (field.kind == FieldKind::time) {
       const std::string speed = std::string(field.name.substr(1));
-      const bool noData = field.field >= 7 && numberOf(car, field.field) == 0;
+      const bool noData = field.field >= k90MphField && numberOf(car, field.field) == 0;
       line(std::string(field.name) + " (" + speed + " mph)", carFieldText(car, field) + (noData ? " (no data)" : ""));
     } else if (field.kind == FieldKind::kept) {
       line(std::string(field.name) + " (kept)", carFieldText(car, field));

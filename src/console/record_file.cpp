@@ -71,16 +71,19 @@ std::filesystem::path pathOf(const RecordFiles& files, const std::string& name) 
 // A file without any write permission is read-only for every user, as the
 // read-only attribute is: the system lets the superuser write it anyway.
 // Anything but a regular file is refused as well.
-struct stat checkWritableFile(int descriptor) {
+struct stat checkWritableFile(int descriptor, const std::string& name) {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) {
     const int failure = errno;
     ::close(descriptor);
-    throwFileError(failure);
+    throwFileError(failure, name);
   }
   if (!S_ISREG(status.st_mode) || (status.st_mode & 0222) == 0) {
     ::close(descriptor);
-    fail(error::permissionDenied);
+    throwFileRefusal(error::permissionDenied, name,
+                     S_ISDIR(status.st_mode)   ? "a folder, not a file"
+                     : !S_ISREG(status.st_mode) ? "not a regular file"
+                                                : "read-only file");
   }
   return status;
 }
@@ -123,12 +126,14 @@ int copyBytes(const FileCalls& calls, int from, int to) {
 // Opens `target` for writing as an open in place would, refusing it the same
 // way (a missing file counts as empty: `source` is then -1, otherwise the open
 // file, for the caller to close), and makes a new file beside it with the
-// target's permissions and, where allowed, its owner.
-NewFile startReplacement(RecordFiles& files, const std::filesystem::path& target, int& source) {
+// target's permissions and, where allowed, its owner. `name` is the name the
+// errors give.
+NewFile startReplacement(RecordFiles& files, const std::filesystem::path& target, const std::string& name,
+                         int& source) {
   source = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
-  if (source < 0 && errno != ENOENT) throwFileError(errno);
+  if (source < 0 && errno != ENOENT) throwFileError(errno, name);
   struct stat status {};
-  if (source >= 0) status = checkWritableFile(source);
+  if (source >= 0) status = checkWritableFile(source, name);
   NewFile copy;
   try {
     copy = createFileBeside(files, target, source >= 0 ? 0600 : 0666);
@@ -148,7 +153,7 @@ NewFile startReplacement(RecordFiles& files, const std::filesystem::path& target
       ::close(source);
       source = -1;
       discardNewFile(copy);
-      throwFileError(failure);
+      throwFileError(failure, name);
     }
   }
   return copy;
@@ -188,8 +193,8 @@ void openRandomFile(Console& console, int fileNumber, std::string_view name, int
       descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     }
   }
-  if (descriptor < 0) throwFileError(errno);
-  checkWritableFile(descriptor);
+  if (descriptor < 0) throwFileError(errno, upper);
+  checkWritableFile(descriptor, upper);
   RecordFile file;
   file.fileNumber = fileNumber;
   file.name = upper;
@@ -208,12 +213,12 @@ void openReplacement(Console& console, int fileNumber, std::string_view name, in
   const std::string upper = checkOpen(files, fileNumber, name, recordLength);
   const std::filesystem::path target = resolveLinks(pathOf(files, upper));
   int source = -1;
-  NewFile copy = startReplacement(files, target, source);
+  NewFile copy = startReplacement(files, target, upper, source);
   const int failure = source >= 0 ? copyBytes(files.calls, source, copy.descriptor) : 0;
   if (source >= 0) ::close(source);
   if (failure != 0) {
     discardNewFile(copy);
-    throwFileError(failure);
+    throwFileError(failure, upper);
   }
   RecordFile file;
   file.fileNumber = fileNumber;
@@ -233,41 +238,45 @@ void commitReplacement(Console& console, int fileNumber) {
   // What is left of the copy is removed when the file is closed.
   file.descriptor = copy.descriptor;
   file.copyPath = copy.path;
-  if (failure != 0) throwFileError(failure);
+  if (failure != 0) throwFileError(failure, file.name);
   const std::filesystem::path target = file.target;
+  const std::string name = file.name;
   std::erase_if(console.files.open, [&](const RecordFile& f) { return f.fileNumber == fileNumber; });
-  if (const int folderFailure = syncFolderOf(console.files.calls, target)) throwFileError(folderFailure);
+  if (const int folderFailure = syncFolderOf(console.files.calls, target)) throwFileError(folderFailure, name);
 }
 
 void replaceWholeFile(RecordFiles& files, const std::filesystem::path& path, std::string_view bytes) {
+  const std::string name = path.string();
   const std::filesystem::path target = resolveLinks(path);
   int source = -1;
-  NewFile copy = startReplacement(files, target, source);
+  NewFile copy = startReplacement(files, target, name, source);
   if (source >= 0) ::close(source);
   int failure = writeFully(files.calls, copy.descriptor, bytes.data(), bytes.size(), 0);
   if (failure == 0) failure = putInPlace(files.calls, copy, target);
   if (failure != 0) {
     discardNewFile(copy);
-    throwFileError(failure);
+    throwFileError(failure, name);
   }
-  if (const int folderFailure = syncFolderOf(files.calls, target)) throwFileError(folderFailure);
+  if (const int folderFailure = syncFolderOf(files.calls, target)) throwFileError(folderFailure, name);
 }
 
 std::string readWholeFile(const std::filesystem::path& path) {
+  const std::string name = path.string();
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
-    if (errno == ENOENT) throw RuntimeError{error::fileNotFound, place::recordFile, ENOENT};
-    throwFileError(errno);
+    if (errno == ENOENT) throwFileRefusal(error::fileNotFound, name, systemReason(ENOENT));
+    throwFileError(errno, name);
   }
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) {
     const int failure = errno;
     ::close(descriptor);
-    throwFileError(failure);
+    throwFileError(failure, name);
   }
   if (!S_ISREG(status.st_mode)) {
     ::close(descriptor);
-    fail(error::permissionDenied);
+    throwFileRefusal(error::permissionDenied, name,
+                     S_ISDIR(status.st_mode) ? "a folder, not a file" : "not a regular file");
   }
   std::string bytes;
   std::string chunk(kCopyChunk, '\0');
@@ -276,7 +285,7 @@ std::string readWholeFile(const std::filesystem::path& path) {
     const auto position = static_cast<std::int64_t>(bytes.size());
     if (const int failure = readFully(descriptor, chunk.data(), chunk.size(), position, got)) {
       ::close(descriptor);
-      throwFileError(failure);
+      throwFileError(failure, name);
     }
     if (got == 0) break;
     bytes.append(chunk, 0, got);
@@ -324,7 +333,7 @@ void getRecord(Console& console, int fileNumber, double recordNumber) {
   const std::int64_t position = recordPosition(recordNumber, file.recordLength);
   std::size_t got = 0;
   if (const int failure = readFully(file.descriptor, file.recordBuffer.data(), file.recordBuffer.size(), position, got))
-    throwFileError(failure);
+    throwFileError(failure, file.name);
   std::fill(file.recordBuffer.begin() + static_cast<std::ptrdiff_t>(got), file.recordBuffer.end(), '\0');
   file.lastReadComplete = got == file.recordBuffer.size();
 }
@@ -334,7 +343,7 @@ void putRecord(Console& console, int fileNumber, double recordNumber) {
   const std::int64_t position = recordPosition(recordNumber, file.recordLength);
   if (const int failure = writeFully(console.files.calls, file.descriptor, file.recordBuffer.data(),
                                      file.recordBuffer.size(), position))
-    throwFileError(failure);
+    throwFileError(failure, file.name);
 }
 
 bool endOfFile(const Console& console, int fileNumber) { return !openFile(console, fileNumber).lastReadComplete; }
@@ -348,7 +357,7 @@ std::string_view recordBytes(const Console& console, int fileNumber) {
 std::int64_t recordCount(const Console& console, int fileNumber) {
   const RecordFile& file = openFile(console, fileNumber);
   struct stat status {};
-  if (::fstat(file.descriptor, &status) != 0) throwFileError(errno);
+  if (::fstat(file.descriptor, &status) != 0) throwFileError(errno, file.name);
   return static_cast<std::int64_t>(status.st_size) / file.recordLength;
 }
 

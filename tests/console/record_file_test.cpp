@@ -441,7 +441,8 @@ TEST_F(RecordFileTest, WholeFileReplacementThatFailsLeavesTheOldFile) {
       ADD_FAILURE() << "no error";
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.errorNumber, fileErrorNumber(c.errnoValue));
-      EXPECT_EQ(e.systemError, c.errnoValue);
+      EXPECT_EQ(e.reason, systemReason(c.errnoValue));
+      EXPECT_EQ(e.fileName, file().string());
     }
     EXPECT_EQ(readFileBytes(file()), before);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});

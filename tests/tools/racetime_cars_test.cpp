@@ -462,7 +462,7 @@ TEST_F(RacetimeCars, AReadOnlyFileIsReadButNeverWritten) {
     SCOPED_TRACE(args[0]);
     const EditorRun refused = run(args);
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("cannot write CARS.REF: it is read-only, or no regular file; nothing changed"),
+    EXPECT_NE(refused.err.find("cannot write CARS.REF: read-only file; nothing changed"),
               std::string::npos)
         << refused.err;
     EXPECT_EQ(carBytes(), kThreeCars);
@@ -478,7 +478,7 @@ TEST_F(RacetimeCars, AMissingFolderIsNamedWithTheReason) {
   const Case cases[] = {
       {{"--file", "gone/CARS.REF", "list"}, "cannot read gone/CARS.REF: no such file"},
       {{"--file", "gone/CARS.REF", "add", "Kilo", "--trans", "1", "--times", "30=1"}, "cannot read gone/CARS.REF"},
-      {{"--file", "gone/CARS.REF", "new"}, "cannot write gone/CARS.REF: No such file or directory"},
+      {{"--file", "gone/CARS.REF", "new"}, "cannot write gone/CARS.REF: no such file or directory"},
       {{"--file", "gone/CARS.REF", "import", "x.csv", "--replace"}, "cannot read x.csv: no such file"},
   };
   for (const Case& c : cases) {
@@ -494,7 +494,7 @@ TEST_F(RacetimeCars, AFolderIsNoCarFile) {
   fs::create_directory(folder.path / "cars");
   const EditorRun listed = run({"--file", "cars", "list"});
   EXPECT_EQ(listed.status, 1);
-  EXPECT_NE(listed.err.find("cannot read cars: it is no regular file"), std::string::npos) << listed.err;
+  EXPECT_NE(listed.err.find("cannot read cars: a folder, not a file"), std::string::npos) << listed.err;
   const EditorRun written = run({"--file", "cars", "new", "--force"});
   EXPECT_EQ(written.status, 1);
   EXPECT_NE(written.err.find("cannot write cars: "), std::string::npos) << written.err;

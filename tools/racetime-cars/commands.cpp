@@ -25,14 +25,10 @@ constexpr auto kRecordLength = static_cast<std::size_t>(kCarRecordLength);
 
 std::string shownPath(const std::filesystem::path& path) { return terminalSafe(path.string()); }
 
-// Why a file operation failed: the system's own words where it said, else
-// what the refusal means (75 without a system error: a file with no write
-// permission at all, or something that is no regular file).
-std::string reasonOf(const RuntimeError& error, bool writing) {
-  if (error.systemError != 0) return std::strerror(error.systemError);
-  if (error.errorNumber == error::permissionDenied)
-    return writing ? "it is read-only, or no regular file" : "it is no regular file";
-  return "error " + std::to_string(error.errorNumber);
+// Why a file operation failed, in the file layer's plain words ("read-only
+// file", "no space left on device").
+std::string reasonOf(const RuntimeError& error) {
+  return error.reason.empty() ? "error " + std::to_string(error.errorNumber) : terminalSafe(error.reason);
 }
 
 // The car file's bytes: its complete records, then any partial one.
@@ -52,7 +48,7 @@ std::string readFile(const std::filesystem::path& path, const std::string& missi
   } catch (const RuntimeError& error) {
     if (error.errorNumber == error::fileNotFound)
       failWith(kExitFailed, "cannot read " + shownPath(path) + ": no such file" + missingHint);
-    failWith(kExitFailed, "cannot read " + shownPath(path) + ": " + reasonOf(error, false));
+    failWith(kExitFailed, "cannot read " + shownPath(path) + ": " + reasonOf(error));
   }
 }
 
@@ -64,7 +60,7 @@ void writeFile(Editor& editor, const std::filesystem::path& path, std::string_vi
   try {
     replaceWholeFile(editor.files, path, bytes);
   } catch (const RuntimeError& error) {
-    failWith(kExitFailed, "cannot write " + shownPath(path) + ": " + reasonOf(error, true) + "; nothing changed");
+    failWith(kExitFailed, "cannot write " + shownPath(path) + ": " + reasonOf(error) + "; nothing changed");
   }
 }
 

@@ -307,6 +307,7 @@ const RefusalCase kRefusals[] = {
     {"UnknownOption", {"list", "--colour"}, 2, "--colour"},
     {"NewOverAnOldFile", {"new"}, 1, "CARS.REF is there already; --force replaces it"},
     {"ImportMissingCsv", {"import", "none.csv"}, 1, "cannot read none.csv: no such file"},
+    {"ExportOverTheCarFile", {"export", "./CARS.REF"}, 2, "./CARS.REF is the car file: the CSV would take the place"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusalTest, ::testing::ValuesIn(kRefusals),

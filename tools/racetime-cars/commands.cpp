@@ -14,6 +14,7 @@
 #include "cars/ladder_derivation.h"
 #include "cars/sample_cars.h"
 #include "console/runtime_error.h"
+#include "platform/output_file.h"
 
 namespace racetime {
 
@@ -328,12 +329,15 @@ void resetCounts(Editor& editor, const std::string& number, bool all) {
 }
 
 void exportCars(Editor& editor, const std::string& csvFile) {
+  const bool toFile = !csvFile.empty() && csvFile != "-";
+  if (toFile && sameFile(csvFile, editor.file))
+    failWith(kExitBadCommand, terminalSafe(csvFile) + " is the car file: the CSV would take the place of its cars");
   const CarFileBytes file = loadCarFile(editor);
   std::vector<CarRecord> cars;
   for (std::size_t n = 1; n <= file.count(); ++n) cars.push_back(file.car(n));
   const std::string csv = exportCsv(cars);
-  if (csvFile.empty() || csvFile == "-") editor.out << csv;
-  else writeFile(editor, csvFile, csv);
+  if (toFile) writeFile(editor, csvFile, csv);
+  else editor.out << csv;
   if (file.partialBytes())
     tell(editor, "the partial record at the end of " + shownPath(editor.file) + " (" +
                      std::to_string(file.partialBytes()) + " bytes) is not exported");

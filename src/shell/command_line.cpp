@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "cars/car_file.h"
+#include "console/clock_tick.h"
 #include "console/file_errors.h"
 #include "console/seconds.h"
 #include "platform/output_file.h"
@@ -25,7 +26,8 @@ namespace {
 
 constexpr int kMinWindowWidth = 640;
 constexpr int kMinWindowHeight = 480;
-constexpr double kMinPassRate = 1;
+// Race passes per clock tick: from one pass every 100 ticks to 100000 a tick.
+constexpr double kMinPassRate = 0.01;
 constexpr double kMaxPassRate = 100000;
 
 // The flags' texts as given; each is checked after the parse.
@@ -179,7 +181,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
                          longestTimeText())
           ->type_name("S");
   CLI::Option* passRate =
-      app.add_option("--pass-rate", given.passRate, "Race passes per second, 1 to 100000 (default: one per clock tick)")
+      app.add_option("--pass-rate", given.passRate, "Race passes per clock tick, 0.01 to 100000 (default 1)")
           ->type_name("N");
   CLI::Option* fullscreen = app.add_flag("--fullscreen", options.windowOptions.fullscreen,
                                          "Open the window full screen (Alt+Enter toggles)");
@@ -245,8 +247,8 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
   if (passRate->count() > 0) {
     const std::optional<double> rate = numberText(given.passRate);
     if (!rate || !(*rate >= kMinPassRate && *rate <= kMaxPassRate))
-      return fail("--pass-rate: expected passes per second from 1 to 100000, got " + given.passRate);
-    options.passInterval = checkedNanos(1 / *rate);
+      return fail("--pass-rate: expected passes per clock tick from 0.01 to 100000, got " + given.passRate);
+    options.passInterval = checkedNanos(kSecondsPerClockTick / *rate);
   }
   if (windowSize->count() > 0 &&
       !parseWindowSize(given.windowSize, options.windowOptions.width, options.windowOptions.height))

@@ -158,9 +158,9 @@ const ParseCase kParseCases[] = {
     {{"--headless", "--keys", "{at inf}E"}, 2, "--keys: line 1, column 1: {at inf} needs a time from 0 to"},
     {{"--headless", "--keys", "{at nan}E"}, 2, "--keys: line 1, column 1: {at nan} needs a time from 0 to"},
     {{"--headless", "--keys", "{at 5}{at 6}E"}, 2, "--keys: line 1, column 7: a second {at} before the key"},
-    {{"--pass-rate", "nan"}, 2, "--pass-rate: expected passes per second from 1 to 100000, got nan"},
+    {{"--pass-rate", "nan"}, 2, "--pass-rate: expected passes per clock tick from 0.01 to 100000, got nan"},
     {{"--pass-rate", "inf"}, 2, "got inf"},
-    {{"--pass-rate", "0.5"}, 2, "got 0.5"},
+    {{"--pass-rate", "0.005"}, 2, "got 0.005"},
     {{"--pass-rate", "100001"}, 2, "got 100001"},
     {{"--pass-rate", "fast"}, 2, "got fast"},
     // Window sizes: at most 7680 x 4320; whole numbers only.
@@ -222,7 +222,7 @@ TEST(CommandLine, GivesTheValuesAsTheRunUsesThem) {
   InsideFolder inside(folder.path);
   goodScriptFile();
   const Parsed parsed = parse({"--headless", "--keys-file", "script.txt", "--max-seconds", "2.5", "--pass-rate",
-                               "1000", "--start-time", "23:59:59", "--shots", "a/b", "--tone-log", "t.txt"});
+                               "2", "--start-time", "23:59:59", "--shots", "a/b", "--tone-log", "t.txt"});
   ASSERT_EQ(parsed.status, std::nullopt) << parsed.errors;
   const HeadlessOptions& headless = parsed.options.headlessOptions;
   ASSERT_EQ(headless.keys.size(), 5u);
@@ -230,7 +230,7 @@ TEST(CommandLine, GivesTheValuesAsTheRunUsesThem) {
   EXPECT_EQ(headless.keys[0].at, 2 * kNanosPerSecond);
   EXPECT_EQ(headless.keys[2].key, "\r");
   EXPECT_EQ(headless.timeLimit, 2'500'000'000);
-  EXPECT_EQ(parsed.options.passInterval, 1'000'000);
+  EXPECT_EQ(parsed.options.passInterval, 27'462'747) << "two passes a tick";
   EXPECT_EQ(headless.startTimeOfDay, 86399 * kNanosPerSecond);
   EXPECT_TRUE(fs::is_directory("a/b")) << "the shots' folder is made once all is checked";
   EXPECT_EQ(headless.toneLog, fs::path("t.txt"));

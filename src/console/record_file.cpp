@@ -139,6 +139,7 @@ void openRandomFile(Console& console, int fileNumber, std::string_view name, int
       createHolding(files, resolveLinks(path), bytesIfMissing);
       descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     }
+    if (descriptor >= 0) console.platform.filesChanged();
   }
   if (descriptor < 0) throwFileError(errno);
   checkWritableFile(descriptor);
@@ -212,7 +213,9 @@ void commitReplacement(Console& console, int fileNumber) {
   file.copyPath.clear();
   const std::filesystem::path target = file.target;
   std::erase_if(console.files.open, [&](const RecordFile& f) { return f.fileNumber == fileNumber; });
-  if (const int failure = syncFolderOf(calls, target)) throwFileError(failure);
+  const int failure = syncFolderOf(calls, target);
+  console.platform.filesChanged();
+  if (failure != 0) throwFileError(failure);
 }
 
 std::vector<FieldView> defineFields(Console& console, int fileNumber, std::span<const int> widths) {
@@ -265,6 +268,7 @@ void putRecord(Console& console, int fileNumber, double recordNumber) {
   if (const int failure = writeFully(console.files.calls, file.descriptor, file.recordBuffer.data(),
                                      file.recordBuffer.size(), position))
     throwFileError(failure);
+  file.written = true;
 }
 
 bool endOfFile(const Console& console, int fileNumber) { return !openFile(console, fileNumber).lastReadComplete; }
@@ -283,8 +287,13 @@ std::int64_t recordCount(const Console& console, int fileNumber) {
 }
 
 void closeAllFiles(Console& console) {
-  for (RecordFile& file : console.files.open) closeFile(file);
+  bool writtenInPlace = false;
+  for (RecordFile& file : console.files.open) {
+    writtenInPlace = writtenInPlace || (file.written && file.copyPath.empty());
+    closeFile(file);
+  }
   console.files.open.clear();
+  if (writtenInPlace) console.platform.filesChanged();
 }
 
 }  // namespace racetime

@@ -42,6 +42,7 @@ class HeadlessPlatform : public Platform {
   void waitForInput(const Screen& screen) override;
   void sleepUntil(const Screen& screen, Nanos deadline) override;
   void attachSound(Sound& sound) override;
+  void filesChanged() override {}
   void holdErrorReport(const Screen&) override {}
   void finish(const Screen& screen) override;
 

@@ -72,6 +72,8 @@ class SdlPlatform final : public Platform {
   void waitForInput(const Screen& screen) override;
   void sleepUntil(const Screen& screen, Nanos deadline) override;
   void attachSound(Sound& sound) override;
+  // The files are on disk: nothing to save.
+  void filesChanged() override {}
   void holdErrorReport(const Screen& screen) override;
   void finish(const Screen& screen) override;
 

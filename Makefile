@@ -3,14 +3,23 @@
 #              car file for a short while (when clang++ is there), then runs
 #              every test once more under AddressSanitizer and UndefinedBehaviorSanitizer
 # make fuzz  - the fuzzing alone; FUZZ_SECONDS=N for a longer run
+# make web   - installs Emscripten when missing and builds the web page into
+#              build-web/ (index.html, racetime.js, racetime.wasm)
+# make serve-web - builds the page and serves it on http://127.0.0.1:8000/
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
+WEB_BUILD  ?= build-web
+WEB_CMAKE_BUILD ?= build-emscripten
+WEB_PORT   ?= 8000
+# Emscripten's optimizer loads Debian's node modules, which a node installed
+# elsewhere and first on the path does not look for.
+WEB_ENV    := NODE_PATH=/usr/share/nodejs
 JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 
-.PHONY: run test build deps bench fuzz clean
+.PHONY: run test build deps bench fuzz clean web serve-web
 
 deps:
 	@./scripts/install-deps
@@ -22,7 +31,10 @@ build: deps
 run: build
 	./$(BUILD)/racetime $(ARGS)
 
+# The web page's test needs Emscripten and Chromium: installed here when they
+# can be; where they cannot, that test says so and skips.
 test: build
+	@./scripts/install-web-deps || echo "test: the web toolchain could not be installed; the web page's test skips"
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 	@$(MAKE) --no-print-directory fuzz
 	cmake -S . -B $(ASAN_BUILD) -DRACETIME_SANITIZE=ON -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) \
@@ -47,8 +59,19 @@ fuzz: deps
 	fi; \
 	tail -n 1 $(FUZZ_BUILD)/fuzz_car_file.log
 
+web:
+	@./scripts/install-web-deps --build-only
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE_BUILD) -DCMAKE_BUILD_TYPE=Release -DRACETIME_WERROR=$(WERROR) >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_CMAKE_BUILD) -j $(JOBS)
+	rm -rf $(WEB_BUILD)
+	mkdir -p $(WEB_BUILD)
+	cp $(WEB_CMAKE_BUILD)/index.html $(WEB_CMAKE_BUILD)/racetime.js $(WEB_CMAKE_BUILD)/racetime.wasm $(WEB_BUILD)/
+
+serve-web: web
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_CMAKE_BUILD)

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "cars/car_file.h"
-#include "test_console.h"
+#include "support/test_console.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (n == 1) first = read.car;
     last = read.car;
   }
-  closeCarFile(console);
+  closeAllFiles(console);
   if (records == 0) return 0;
 
   first.won += 1;

@@ -59,8 +59,6 @@ CarRead readCar(Console& console, int recordNumber) {
 
 std::int64_t carRecordCount(const Console& console) { return recordCount(console, kCarFileNumber); }
 
-void closeCarFile(Console& console) { closeAllFiles(console); }
-
 void writeRaceResult(Console& console, int car1Number, const CarRecord& car1, int car2Number,
                      const CarRecord& car2) {
   openReplacement(console, kCarFileNumber, kCarFileName, kCarRecordLength);

@@ -66,8 +66,6 @@ CarRead readCar(Console& console, int recordNumber);
 // Cars in the open car file: the whole part of its length / 116.
 std::int64_t carRecordCount(const Console& console);
 
-void closeCarFile(Console& console);
-
 // Writes a race result back: car 1 as record car1Number, then car 2 as record
 // car2Number, each whole, and closes the file. The file is replaced as a
 // whole (a copy with both records written, flushed, renamed over it), so it

@@ -22,12 +22,12 @@ void printListRow(Program& program) {
   const ProgramState& state = program.state;
   Template row;
   setTemplate(row, kListRowTemplate);
-  moveCursor(console, static_cast<int>(state.listLine) + 3, 3);
-  printText(console, formatNumber(row, state.listRecord));
-  printText(console, formatText(row, state.listCar.name));
-  printText(console, formatText(row, state.transText));
-  printText(console, formatNumber(row, state.listCar.won));
-  printText(console, formatNumber(row, state.listCar.lost));
+  moveCursor(console, static_cast<int>(state.list.line) + 3, 3);
+  printText(console, formatNumber(row, state.list.record));
+  printText(console, formatText(row, state.list.car.name));
+  printText(console, formatText(row, state.list.transText));
+  printText(console, formatNumber(row, state.list.car.won));
+  printText(console, formatNumber(row, state.list.car.lost));
   endLine(console);
 }
 
@@ -45,7 +45,7 @@ int promptCount(const ProgramState& state) {
   constexpr int kLastRecord = std::numeric_limits<std::int16_t>::max();
   // A list that reached record 32767 goes on at record 1: it has offered them all.
   const int tried = state.highestRecordTried == kLastRecord ? kLastRecord : state.highestRecordTried - 1;
-  return static_cast<int>(std::min<std::int64_t>(tried, state.carsInFile));
+  return static_cast<int>(std::min<std::int64_t>(tried, state.list.carsInFile));
 }
 
 Stage listEntry(Program& program) {
@@ -57,45 +57,45 @@ Stage listEntry(Program& program) {
   printAt(console, 3, 3, kListRule);
   endLine(console);
   openCarFile(console);
-  state.carsInFile = carRecordCount(console);
-  state.listHasNoCars = false;
-  state.listLine = 1;
-  state.listRecord = 0;
+  state.list.carsInFile = carRecordCount(console);
+  state.list.noCars = false;
+  state.list.line = 1;
+  state.list.record = 0;
   return Stage::carList;
 }
 
 Stage carList(Program& program) {
   ProgramState& state = program.state;
   // The list counter is a 16-bit number: after record 32767 it starts over.
-  state.listRecord = state.listRecord == std::numeric_limits<std::int16_t>::max()
+  state.list.record = state.list.record == std::numeric_limits<std::int16_t>::max()
                          ? std::int16_t{1}
-                         : static_cast<std::int16_t>(state.listRecord + 1);
-  state.highestRecordTried = std::max(state.highestRecordTried, state.listRecord);
-  const CarRead read = readCar(program.console, state.listRecord);
-  state.listCar = read.car;
-  state.listCarEndOfFile = read.endOfFile;
-  if (state.listLine == kRowsPerPage + 1) return Stage::commandMenu;
-  return carListResume(program);
+                         : static_cast<std::int16_t>(state.list.record + 1);
+  state.highestRecordTried = std::max(state.highestRecordTried, state.list.record);
+  const CarRead read = readCar(program.console, state.list.record);
+  state.list.car = read.car;
+  state.list.carEndOfFile = read.endOfFile;
+  if (state.list.line == kRowsPerPage + 1) return Stage::commandMenu;
+  return Stage::carListResume;
 }
 
 Stage carListResume(Program& program) {
   Console& console = program.console;
   ProgramState& state = program.state;
-  if (state.listCarEndOfFile) {
-    if (state.listRecord == 1) {
+  if (state.list.carEndOfFile) {
+    if (state.list.record == 1) {
       // Not one complete record: say so and let the menu come up, instead of
       // reading the empty file for ever.
-      state.listHasNoCars = true;
+      state.list.noCars = true;
       printAt(console, 5, 5, kNoCarsMessage);
-      state.listLine = kRowsPerPage + 1;
+      state.list.line = kRowsPerPage + 1;
       return Stage::commandMenu;
     }
-    state.listRecord = 0;  // back to record 1 on the same page
+    state.list.record = 0;  // back to record 1 on the same page
     return Stage::carList;
   }
-  if (const char* text = transmissionText(state.listCar.transCode)) state.transText = text;
+  if (const char* text = transmissionText(state.list.car.transCode)) state.list.transText = text;
   printListRow(program);
-  state.listLine += 1;
+  state.list.line += 1;
   return Stage::carList;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The paged car list, the two car prompts and the loading of the chosen cars.
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace racetime {
 

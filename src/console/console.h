@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/clock_tick.h"
 #include "console/key_queue.h"
 #include "console/platform.h"
 #include "console/record_file.h"
@@ -14,10 +15,6 @@
 #include "console/sound.h"
 
 namespace racetime {
-
-// The system clock's tick: 65536 / 1193180 s (the timer chip's 1193180 Hz
-// divided by 65536).
-constexpr Nanos kNanosPerClockTick = 54'925'493;
 
 struct Point {
   int x = 0;

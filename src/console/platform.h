@@ -18,6 +18,7 @@ struct Sound;
 using Nanos = std::int64_t;
 constexpr Nanos kNanosPerSecond = 1'000'000'000;
 constexpr Nanos kNanosPerMilli = 1'000'000;
+constexpr Nanos kNanosPerDay = 24LL * 3600 * kNanosPerSecond;
 
 class Platform {
  public:

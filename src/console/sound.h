@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "console/clock_tick.h"
 #include "console/platform.h"
 
 namespace racetime {
@@ -20,11 +21,10 @@ struct Console;
 // speaker setting.
 constexpr int kSpeakerClock = 1193182;
 constexpr double kSpeakerClockHz = kSpeakerClock;
-// The clock tick is 65536 periods of the 1193180 Hz timer; the tone player
-// beats 32 times per tick, so one unit is 2048 / 1193180 s (about 1.716 ms).
+// The tone player beats 32 times per clock tick, so one unit is 2048 / 1193180 s
+// (about 1.716 ms).
 constexpr int kUnitsPerTick = 32;
-constexpr std::int64_t kTickTimerHz = 1193180;
-constexpr std::int64_t kTimerPeriodsPerUnit = 65536 / kUnitsPerTick;
+constexpr std::int64_t kTimerPeriodsPerUnit = kTimerPeriodsPerTick / kUnitsPerTick;
 constexpr int kToneQueueCapacity = 32;
 
 // Frequencies playTone accepts, and its longest duration in clock ticks.

@@ -7,7 +7,7 @@
 namespace racetime {
 
 std::int64_t clockTicksAt(Nanos timeOfDay) {
-  return mulDivFloor(timeOfDay, kTickTimerHz, 65536 * kNanosPerSecond);
+  return mulDivFloor(timeOfDay, kTickTimerHz, kTimerPeriodsPerTick * kNanosPerSecond);
 }
 
 float readTimer(Console& console) {

@@ -3,14 +3,12 @@
 
 #include <cstdint>
 
+#include "console/clock_tick.h"
 #include "console/platform.h"
 
 namespace racetime {
 
 struct Console;
-
-// Seconds per clock tick as the timer reading scales it (65536 / 1193180).
-constexpr float kSecondsPerTick = 0.0549254932f;
 
 // Whole clock ticks since midnight at `timeOfDay` nanoseconds.
 std::int64_t clockTicksAt(Nanos timeOfDay);

@@ -1,7 +1,7 @@
 #pragma once
 // Race length by car scale: how long a car is on the 640-pixel track.
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace racetime {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The race road: from the two loaded cars to the next restart.
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace racetime {
 

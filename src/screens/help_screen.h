@@ -1,7 +1,7 @@
 #pragma once
 // The help and news screen of menu key H.
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace racetime {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The program's framed screen with its caption.
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace racetime {
 

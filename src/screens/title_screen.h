@@ -1,7 +1,7 @@
 #pragma once
 // The animated title, shown once at start-up.
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace racetime {
 

@@ -42,9 +42,9 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
   app.add_option("--max-seconds", options.headlessOptions.maxSeconds,
                  "Headless: end the run with status 3 after S virtual seconds (default 3600)")
       ->check(CLI::PositiveNumber);
-  app.add_flag("--fullscreen", options.sdlOptions.fullscreen, "Open the window full screen (Alt+Enter toggles)");
+  app.add_flag("--fullscreen", options.windowOptions.fullscreen, "Open the window full screen (Alt+Enter toggles)");
   app.add_option("--window-size", windowSize, "The window's size in pixels, at least 640x480")->type_name("WxH");
-  app.add_flag("--mute", options.sdlOptions.mute, "Silence the sound device; timing stays the same");
+  app.add_flag("--mute", options.windowOptions.mute, "Silence the sound device; timing stays the same");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -70,7 +70,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
   if (!startTime.empty() && !parseTimeOfDay(startTime, options.headlessOptions.startTimeOfDay))
     return fail("--start-time: expected HH:MM:SS, got " + startTime);
   if (!windowSize.empty() &&
-      !parseWindowSize(windowSize, options.sdlOptions.windowWidth, options.sdlOptions.windowHeight))
+      !parseWindowSize(windowSize, options.windowOptions.width, options.windowOptions.height))
     return fail("--window-size: expected WxH of at least 640x480, got " + windowSize);
   if (!options.headless && (!keys.empty() || !shots.empty() || !toneLog.empty() || !startTime.empty()))
     return fail("--keys, --shots, --tone-log and --start-time go with --headless");

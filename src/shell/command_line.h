@@ -5,17 +5,24 @@
 #include <string>
 
 #include "platform/headless/headless_platform.h"
-#include "platform/sdl/sdl_platform.h"
 
 namespace racetime {
 
 // Exit status of a bad command line.
 constexpr int kExitBadCommandLine = 2;
 
+// The window's flags; main() hands them to the SDL platform it makes.
+struct WindowOptions {
+  bool fullscreen = false;
+  int width = 0;  // 0 = a size chosen from the desktop
+  int height = 0;
+  bool mute = false;
+};
+
 struct RunOptions {
   bool headless = false;
   HeadlessOptions headlessOptions;
-  SdlOptions sdlOptions;
+  WindowOptions windowOptions;
   // Race passes per second; 0 = one pass per clock tick.
   double passRate = 0;
 };

@@ -26,11 +26,11 @@ Stage commandMenu(Program& program) {
     const Key& key = state.keyText;
     if (key == "S") {
       // With no car in the file there is nothing to choose.
-      if (state.listHasNoCars) continue;
+      if (state.list.noCars) continue;
       return state.car1Number < 1 ? Stage::car1Prompt : Stage::car2Prompt;
     }
     if (key == "M") {
-      state.listLine = 1;
+      state.list.line = 1;
       return Stage::carListResume;
     }
     if (key == "T") {

@@ -1,7 +1,7 @@
 #pragma once
 // The command menu on row 22: the program's only point of command.
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace racetime {
 

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     }
   } else {
     std::string error;
-    platform = makeSdlPlatform(options.sdlOptions, error);
+    const WindowOptions& window = options.windowOptions;
+    platform = makeSdlPlatform(SdlOptions{window.fullscreen, window.width, window.height, window.mute}, error);
     if (!platform) {
       std::cerr << "racetime: " << error << "\n";
       return kExitBadCommandLine;

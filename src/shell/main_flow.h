@@ -1,7 +1,7 @@
 #pragma once
 // Start-up, the cycle of stages and the end of the program.
 
-#include "shell/program.h"
+#include "program/program.h"
 
 namespace racetime {
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "cars/sample_cars.h"
-#include "cars/test_records.h"
-#include "test_console.h"
-#include "test_folder.h"
+#include "support/test_records.h"
+#include "support/test_console.h"
+#include "support/test_folder.h"
 
 namespace racetime {
 namespace {
@@ -110,7 +110,7 @@ TEST_F(CarFileTest, ReadsRecordsUntilTheEndOfTheFile) {
   EXPECT_EQ(partial.car.curve[3], 6.0f) << "bytes 46 to 49 are there";
   EXPECT_EQ(partial.car.curve[4], 0.0f) << "the missing bytes read as zero";
   EXPECT_EQ(partial.car.lost, 0.0f);
-  closeCarFile(console);
+  closeAllFiles(console);
   EXPECT_TRUE(console.files.open.empty());
 }
 
@@ -123,7 +123,7 @@ TEST_F(CarFileTest, RecordCountIsTheWholePartOfTheLengthOver116) {
     writeFileBytes(carFile(), std::string(c.length, ' '));
     openCarFile(console);
     EXPECT_EQ(carRecordCount(console), c.count) << c.length;
-    closeCarFile(console);
+    closeAllFiles(console);
   }
 }
 
@@ -134,7 +134,7 @@ TEST_F(CarFileTest, EmptyFileReadsAsZeroBytesAtTheEnd) {
   EXPECT_TRUE(read.endOfFile);
   EXPECT_EQ(read.car.name, std::string(25, '\0'));
   EXPECT_EQ(read.car.curve, (std::array<float, 10>{}));
-  closeCarFile(console);
+  closeAllFiles(console);
   EXPECT_EQ(fs::file_size(carFile()), 0u) << "an existing empty file is not given the sample cars";
 }
 
@@ -144,28 +144,28 @@ TEST_F(CarFileTest, MissingFileAtTheFirstOpenHoldsTheSampleCars) {
   const CarRead first = readCar(console, 1);
   EXPECT_FALSE(first.endOfFile);
   EXPECT_EQ(first.car.name.substr(0, std::string(sampleCars()[0].name).size()), sampleCars()[0].name);
-  closeCarFile(console);
+  closeAllFiles(console);
   EXPECT_EQ(readFileBytes(carFile()), sampleCarFileBytes());
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
 }
 
 TEST_F(CarFileTest, MissingFileAtALaterOpenIsCreatedEmpty) {
   openCarFile(console);
-  closeCarFile(console);
+  closeAllFiles(console);
   fs::remove(carFile());
   openCarFile(console);
-  closeCarFile(console);
+  closeAllFiles(console);
   EXPECT_EQ(fs::file_size(carFile()), 0u);
 }
 
 TEST_F(CarFileTest, EachRunHasItsOwnFirstOpen) {
   openCarFile(console);
-  closeCarFile(console);
+  closeAllFiles(console);
   fs::remove(carFile());
   TestConsole nextRun;
   nextRun.console.files.folder = folder.path;
   openCarFile(nextRun.console);
-  closeCarFile(nextRun.console);
+  closeAllFiles(nextRun.console);
   EXPECT_EQ(readFileBytes(carFile()), sampleCarFileBytes());
 }
 

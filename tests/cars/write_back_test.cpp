@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "cars/car_file.h"
-#include "cars/test_records.h"
-#include "test_console.h"
-#include "test_folder.h"
+#include "support/test_records.h"
+#include "support/test_console.h"
+#include "support/test_folder.h"
 
 namespace racetime {
 namespace {

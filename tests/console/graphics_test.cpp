@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "test_console.h"
+#include "support/test_console.h"
 
 namespace racetime {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/keyboard.h"
-#include "test_console.h"
+#include "support/test_console.h"
 
 namespace racetime {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "test_console.h"
-#include "test_folder.h"
+#include "support/test_console.h"
+#include "support/test_folder.h"
 
 namespace racetime {
 namespace {

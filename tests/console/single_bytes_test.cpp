@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "test_folder.h"
+#include "support/test_folder.h"
 
 namespace racetime {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/runtime_error.h"
-#include "test_console.h"
+#include "support/test_console.h"
 
 namespace racetime {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "console/sound.h"
-#include "test_console.h"
+#include "support/test_console.h"
 
 namespace racetime {
 namespace {

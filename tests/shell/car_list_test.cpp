@@ -6,7 +6,7 @@
 
 #include "cars/car_list.h"
 #include "console/screen_text.h"
-#include "stage_run.h"
+#include "support/stage_run.h"
 
 namespace racetime {
 namespace {

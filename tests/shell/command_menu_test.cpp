@@ -9,8 +9,8 @@
 #include "screens/title_screen.h"
 #include "screens/screen_setup.h"
 #include "shell/command_menu.h"
-#include "test_console.h"
-#include "stage_run.h"
+#include "support/test_console.h"
+#include "support/stage_run.h"
 
 namespace racetime {
 namespace {

@@ -12,8 +12,6 @@ namespace racetime {
 
 namespace {
 
-constexpr Nanos kDay = 24LL * 3600 * kNanosPerSecond;
-
 Nanos secondsToNanos(double seconds) { return static_cast<Nanos>(std::llround(seconds * 1e9)); }
 
 }  // namespace
@@ -25,7 +23,7 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move
   }
 }
 
-Nanos HeadlessPlatform::timeOfDay() { return (options_.startTimeOfDay + now_) % kDay; }
+Nanos HeadlessPlatform::timeOfDay() { return (options_.startTimeOfDay + now_) % kNanosPerDay; }
 
 void HeadlessPlatform::scheduleTimedKeys() {
   while (nextScriptKey_ < options_.keys.size()) {

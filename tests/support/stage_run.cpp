@@ -1,4 +1,4 @@
-#include "stage_run.h"
+#include "support/stage_run.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 
 #include "console/screen_text.h"
 #include "shell/main_flow.h"
-#include "test_console.h"
+#include "support/test_console.h"
 
 namespace racetime {
 

@@ -4,7 +4,7 @@
 // the next stage, and the shell loops until the exit stage.
 
 #include "console/console.h"
-#include "shell/program_state.h"
+#include "program/program_state.h"
 
 namespace racetime {
 

@@ -1,0 +1,24 @@
+#pragma once
+// The state that lives from one stage to the next for the whole run.
+
+#include <cstdint>
+
+#include "cars/car_file.h"
+#include "cars/car_list_position.h"
+#include "console/key_queue.h"
+
+namespace racetime {
+
+struct ProgramState {
+  float soundSwitch = 1;  // 1 = sound on, 0 = off
+  float carScale = 0;     // set to 1 (Medium) by the title screen
+  std::int16_t car1Number = 0;  // 0 = no first car chosen yet
+  std::int16_t car2Number = 0;
+  std::int16_t highestRecordTried = 0;
+  CarListPosition list;
+  Key keyText;  // the result of the last keyboard poll
+  CarRecord car1;
+  CarRecord car2;
+};
+
+}  // namespace racetime

@@ -8,8 +8,6 @@
 
 namespace racetime {
 
-constexpr Nanos kNanosPerDay = 24LL * 3600 * kNanosPerSecond;
-
 // Nanoseconds since local midnight of a moment of the system clock.
 Nanos localTimeOfDay(std::chrono::system_clock::time_point moment);
 

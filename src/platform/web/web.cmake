@@ -29,4 +29,5 @@ target_link_options(racetime PRIVATE
 
 set(RACETIME_README_URL "../README.md#racetime-in-the-browser" CACHE STRING
     "Where the page's link to the README's sections points")
+set(RACETIME_VERSION ${PROJECT_VERSION})
 configure_file(${CMAKE_SOURCE_DIR}/src/platform/web/index.html.in ${CMAKE_BINARY_DIR}/index.html @ONLY)

@@ -13,9 +13,10 @@ constexpr float kVolume = 0.3f;
 // A resumed page audio that has not delivered its first block by then is
 // given up, and the player goes on on the clock.
 constexpr Nanos kResumeLimit = 250 * kNanosPerMilli;
-// Two silent blocks: the one the page plays while the next is made was
-// silent too, so suspending cuts off no sound.
-constexpr int kQuietBlocksBeforeSuspend = 2;
+// The page renders its blocks ahead of what is heard (a few blocks at most,
+// more when its audio has just started): after half a second of silence
+// made, the sound made before it has been heard, and suspending cuts none.
+constexpr int kQuietSecondsDivisor = 2;
 
 }  // namespace
 
@@ -64,13 +65,13 @@ const float* WebAudio::render(int frames, int sampleRate, Nanos now) {
   // From the clock the player is brought up to now; a resume held it where it
   // was, to sound its tones in full.
   if (driver_ == Driver::clock) followClock(now);
-  if (driver_ != Driver::device) quietBlocks_ = 0;
+  if (driver_ != Driver::device) quietFrames_ = 0;
   driver_ = Driver::device;
   block_.resize(static_cast<std::size_t>(frames));
   renderer_->render(block_.data(), frames, kVolume);
   const bool silent = std::all_of(block_.begin(), block_.end(), [](float sample) { return sample == 0.0f; });
-  quietBlocks_ = silent && player_.idle() ? quietBlocks_ + 1 : 0;
-  if (quietBlocks_ < kQuietBlocksBeforeSuspend) return block_.data();
+  quietFrames_ = silent && player_.idle() ? quietFrames_ + frames : 0;
+  if (quietFrames_ < sampleRate / kQuietSecondsDivisor) return block_.data();
   stopped(now);
   return nullptr;
 }

@@ -31,8 +31,9 @@ class WebAudio {
   void follow(Nanos now);
 
   // Called by the page for a block of `frames` samples at `sampleRate`: the
-  // samples, or null when the player has been silent and idle for two blocks
-  // (the page then suspends its audio, and the player follows the clock).
+  // samples, or null once the player has been idle and silent for half a
+  // second (the page then suspends its audio, and the player follows the
+  // clock).
   const float* render(int frames, int sampleRate, Nanos now);
 
   // Called by the page when the browser stopped its audio.
@@ -54,7 +55,7 @@ class WebAudio {
   Nanos resumeAskedAt_ = 0;
   // Units of the program's clock the player lags behind when it follows it.
   std::int64_t lagUnits_ = 0;
-  int quietBlocks_ = 0;
+  int quietFrames_ = 0;  // silent samples made in a row with the player idle
   // The page had no audio to give for the tones queued now; asked again once
   // the player has been idle.
   bool resumeRefused_ = false;

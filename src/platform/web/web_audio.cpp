@@ -1,8 +1,7 @@
 #include "platform/web/web_audio.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
+#include <utility>
 
 namespace racetime {
 
@@ -10,9 +9,6 @@ namespace {
 
 // As the window's: the square wave well below full scale.
 constexpr float kVolume = 0.3f;
-// A resumed page audio that has not delivered its first block by then is
-// given up, and the player goes on on the clock.
-constexpr Nanos kResumeLimit = 250 * kNanosPerMilli;
 // The page renders its blocks ahead of what is heard (a few blocks at most,
 // more when its audio has just started): after half a second of silence
 // made, the sound made before it has been heard, and suspending cuts none.
@@ -20,19 +16,8 @@ constexpr int kQuietSecondsDivisor = 2;
 
 }  // namespace
 
-extern "C" {
-void racetime_audio_open(WebAudio* audio);
-int racetime_audio_resume();
-void racetime_audio_close();
-}
-
-WebAudio::WebAudio(TonePlayer& player, double startMillis) : player_(player), startMillis_(startMillis) {
-  racetime_audio_open(this);
-}
-
-WebAudio::~WebAudio() { racetime_audio_close(); }
-
-Nanos WebAudio::now() const { return static_cast<Nanos>((emscripten_get_now() - startMillis_) * 1e6); }
+WebAudio::WebAudio(TonePlayer& player, std::function<bool()> askForAudio)
+    : player_(player), askForAudio_(std::move(askForAudio)) {}
 
 void WebAudio::followClock(Nanos now) {
   const std::int64_t units = unitAtNanos(now) - lagUnits_ - player_.unitsElapsed();
@@ -45,12 +30,9 @@ void WebAudio::follow(Nanos now) {
     // The tones wait for the audio rather than start unheard.
     if (now - resumeAskedAt_ < kResumeLimit) return;
     stopped(now);
-    resumeRefused_ = true;
   }
-  if (player_.idle()) {
-    resumeRefused_ = false;
-  } else if (!resumeRefused_) {
-    if (racetime_audio_resume()) {
+  if (!player_.idle() && !resumeRefused_) {
+    if (askForAudio_()) {
       driver_ = Driver::resuming;
       resumeAskedAt_ = now;
       return;
@@ -58,6 +40,8 @@ void WebAudio::follow(Nanos now) {
     resumeRefused_ = true;  // no audio on the page (yet): these tones play on the clock
   }
   followClock(now);
+  // Tones queued from here on ask for the audio again.
+  if (player_.idle()) resumeRefused_ = false;
 }
 
 const float* WebAudio::render(int frames, int sampleRate, Nanos now) {
@@ -72,24 +56,20 @@ const float* WebAudio::render(int frames, int sampleRate, Nanos now) {
   const bool silent = std::all_of(block_.begin(), block_.end(), [](float sample) { return sample == 0.0f; });
   quietFrames_ = silent && player_.idle() ? quietFrames_ + frames : 0;
   if (quietFrames_ < sampleRate / kQuietSecondsDivisor) return block_.data();
-  stopped(now);
+  toClock(now);
   return nullptr;
 }
 
 void WebAudio::stopped(Nanos now) {
+  toClock(now);
+  // The audio went away: the tones it held go on on the clock.
+  resumeRefused_ = true;
+}
+
+void WebAudio::toClock(Nanos now) {
   if (driver_ == Driver::clock) return;
   driver_ = Driver::clock;
   lagUnits_ = unitAtNanos(now) - player_.unitsElapsed();
 }
 
 }  // namespace racetime
-
-extern "C" {
-
-EMSCRIPTEN_KEEPALIVE const float* racetime_audio_render(racetime::WebAudio* audio, int frames, int sampleRate) {
-  return audio->render(frames, sampleRate, audio->now());
-}
-
-EMSCRIPTEN_KEEPALIVE void racetime_audio_stopped(racetime::WebAudio* audio) { audio->stopped(audio->now()); }
-
-}

@@ -6,8 +6,10 @@
 // play the page's audio is suspended, so a waiting program costs nothing,
 // and the player runs on the program's clock instead (also before the first
 // key press, or when the browser takes the audio away): the same timing,
-// silent.
+// silent. Plain C++: the page's side is the `askForAudio` call and the calls
+// of render() and stopped().
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,10 +21,13 @@ namespace racetime {
 
 class WebAudio {
  public:
-  // `startMillis`: the program's start on the page's clock (milliseconds of
-  // emscripten_get_now).
-  WebAudio(TonePlayer& player, double startMillis);
-  ~WebAudio();
+  // A resume held back this long without a first block is given up, and the
+  // player goes on on the clock.
+  static constexpr Nanos kResumeLimit = 250 * kNanosPerMilli;
+
+  // `askForAudio` resumes the page's audio and says whether it has any to
+  // resume (none before the first key press).
+  WebAudio(TonePlayer& player, std::function<bool()> askForAudio);
   WebAudio(const WebAudio&) = delete;
   WebAudio& operator=(const WebAudio&) = delete;
 
@@ -36,19 +41,19 @@ class WebAudio {
   // clock).
   const float* render(int frames, int sampleRate, Nanos now);
 
-  // Called by the page when the browser stopped its audio.
+  // Called by the page when the browser stopped its audio (or a resume was
+  // given up): the tones queued go on on the clock.
   void stopped(Nanos now);
-
-  // The program's clock.
-  Nanos now() const;
 
  private:
   enum class Driver { clock, resuming, device };
 
   void followClock(Nanos now);
+  // The clock drives the player from `now` on, from where it stands.
+  void toClock(Nanos now);
 
   TonePlayer& player_;
-  double startMillis_;
+  std::function<bool()> askForAudio_;
   std::unique_ptr<ToneRenderer> renderer_;
   std::vector<float> block_;
   Driver driver_ = Driver::clock;
@@ -56,8 +61,8 @@ class WebAudio {
   // Units of the program's clock the player lags behind when it follows it.
   std::int64_t lagUnits_ = 0;
   int quietFrames_ = 0;  // silent samples made in a row with the player idle
-  // The page had no audio to give for the tones queued now; asked again once
-  // the player has been idle.
+  // The page had no audio to give for the tones queued now; asked again for
+  // the tones queued once the player has been idle.
   bool resumeRefused_ = false;
 };
 

@@ -289,8 +289,8 @@ var LibraryRacetime = {
   },
 
   racetime_audio_open__deps: ['$racetime'],
-  racetime_audio_open: function(audio) {
-    racetime.audio = audio;
+  racetime_audio_open: function(platform) {
+    racetime.audio = platform;
     try { racetime.muted = localStorage.getItem('racetime-muted') === '1'; } catch (e) {}
     racetime.showMuted();
     ['keydown', 'mousedown', 'touchstart'].forEach(function(type) {

@@ -30,6 +30,9 @@ void racetime_page_wake();
 void racetime_page_ended();
 int racetime_storage_open(const char* folder);
 void racetime_storage_save();
+void racetime_audio_open(void* platform);
+int racetime_audio_resume();
+void racetime_audio_close();
 }
 
 namespace racetime {
@@ -66,12 +69,17 @@ class WebPlatform final : public Platform {
   // From the page: the picture's frame is `width` x `height` CSS pixels of
   // `pixelRatio` device pixels each.
   void frameResized(double width, double height, double pixelRatio);
+  // From the page's audio: see WebAudio.
+  const float* renderAudio(int frames, int sampleRate) { return audio_->render(frames, sampleRate, clock()); }
+  void audioStopped() { audio_->stopped(clock()); }
 
  private:
   // Shows `screen` when it changed and a display frame has passed since the
   // last present; returns when the next present may be, or kNoDeadline.
   Nanos presentIfDue(const Screen& screen);
   void show(const Screen& screen);
+  // The program's clock, without running the tone player on.
+  Nanos clock() const { return static_cast<Nanos>((emscripten_get_now() - startMillis_) * 1e6); }
   // Yields to the browser until a key arrives or `until` passes.
   void waitFor(Nanos until);
 
@@ -104,15 +112,21 @@ WebPlatform::WebPlatform(const WebOptions& options) {
   racetime_page_open(this, options.carFileName.c_str(), options.carRecordLength);
 }
 
-WebPlatform::~WebPlatform() { emscripten_set_keydown_callback("#screen", nullptr, false, nullptr); }
+WebPlatform::~WebPlatform() {
+  emscripten_set_keydown_callback("#screen", nullptr, false, nullptr);
+  if (audio_) racetime_audio_close();
+}
 
 Nanos WebPlatform::now() {
-  const Nanos elapsed = static_cast<Nanos>((emscripten_get_now() - startMillis_) * 1e6);
+  const Nanos elapsed = clock();
   if (audio_) audio_->follow(elapsed);
   return elapsed;
 }
 
-void WebPlatform::attachSound(Sound& sound) { audio_ = std::make_unique<WebAudio>(sound.player, startMillis_); }
+void WebPlatform::attachSound(Sound& sound) {
+  audio_ = std::make_unique<WebAudio>(sound.player, [] { return racetime_audio_resume() != 0; });
+  racetime_audio_open(this);
+}
 
 void WebPlatform::pumpInput(KeyQueue& keys) {
   while (!typed_.empty()) {
@@ -141,6 +155,7 @@ void WebPlatform::holdErrorReport(const Screen& screen) {
 
 void WebPlatform::finish(const Screen& screen) {
   show(screen);
+  if (audio_) racetime_audio_close();
   audio_.reset();
   racetime_page_ended();
 }
@@ -207,6 +222,14 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void racetime_frame_resized(void* platform, double width, double height, double pixelRatio) {
   static_cast<racetime::WebPlatform*>(platform)->frameResized(width, height, pixelRatio);
+}
+
+EMSCRIPTEN_KEEPALIVE const float* racetime_audio_render(void* platform, int frames, int sampleRate) {
+  return static_cast<racetime::WebPlatform*>(platform)->renderAudio(frames, sampleRate);
+}
+
+EMSCRIPTEN_KEEPALIVE void racetime_audio_stopped(void* platform) {
+  static_cast<racetime::WebPlatform*>(platform)->audioStopped();
 }
 
 }

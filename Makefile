@@ -3,12 +3,17 @@
 #              car file for a short while (when clang++ is there), then runs
 #              every test once more under AddressSanitizer and UndefinedBehaviorSanitizer
 # make fuzz  - the fuzzing alone; FUZZ_SECONDS=N for a longer run
+# make install - builds and installs under PREFIX (default /usr/local), below
+#              DESTDIR when given (a staging root for packagers)
+# make deb   - builds the Debian package in $(DEB_BUILD), with Debian's
+#              compiler flags, and checks it with lintian
 # make web   - installs Emscripten when missing and builds the web page into
 #              build-web/ (index.html, racetime.js, racetime.wasm)
 # make serve-web - builds the page and serves it on http://127.0.0.1:8000/
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+DEB_BUILD  ?= build-deb
 FUZZ_SECONDS ?= 30
 WEB_BUILD  ?= build-web
 WEB_CMAKE_BUILD ?= build-emscripten
@@ -16,10 +21,11 @@ WEB_PORT   ?= 8000
 # Emscripten's optimizer loads Debian's node modules, which a node installed
 # elsewhere and first on the path does not look for.
 WEB_ENV    := NODE_PATH=/usr/share/nodejs
+PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 
-.PHONY: run test build deps bench fuzz clean web serve-web
+.PHONY: run test build deps bench fuzz install deb clean web serve-web
 
 deps:
 	@./scripts/install-deps
@@ -59,6 +65,21 @@ fuzz: deps
 	fi; \
 	tail -n 1 $(FUZZ_BUILD)/fuzz_car_file.log
 
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Debian builds with its own flags (all hardening, no build type of CMake's).
+deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+deb: deps
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None -DRACETIME_TESTS=OFF -DRACETIME_BENCH=OFF \
+	      -DRACETIME_WERROR=$(WERROR) \
+	      -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	      -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
+	lintian --fail-on error $(DEB_BUILD)/racetime_*.deb
+	@ls $(DEB_BUILD)/*.deb
+
 web:
 	@./scripts/install-web-deps --build-only
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE_BUILD) -DCMAKE_BUILD_TYPE=Release -DRACETIME_WERROR=$(WERROR) >/dev/null
@@ -74,4 +95,6 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
+
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_CMAKE_BUILD)

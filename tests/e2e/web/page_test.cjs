@@ -17,12 +17,20 @@ const kCarRecordLength = 116;
 // pixels included) left out of the comparison.
 const steps = [
   {name: 'the list', keys: [], shot: 1},
-  {name: 'the car 1 prompt', keys: ['S'], shot: 2},
-  {name: 'the menu after car 1', keys: ['1', 'Enter'], shot: 4},
-  {name: 'the race road', keys: ['S', '2', 'Enter'], shot: 7},
-  {name: 'the list again', keys: ['x'], shot: 8},
+  // Tab means nothing at the menu; the page keeps it from moving the focus
+  // away, so the keys after it still reach the program.
+  {name: 'the menu after Tab', keys: ['Tab'], shot: 2},
+  {name: 'the car 1 prompt', keys: ['S'], shot: 3},
+  {name: 'the prompt after a digit and Backspace', keys: ['3', 'Backspace'], shot: 5},
+  {name: 'the menu after car 1', keys: ['1', 'Enter'], shot: 7},
+  {name: 'the race road', keys: ['S', '2', 'Enter'], shot: 10},
+  {name: 'the list again', keys: ['x'], shot: 11},
+  {name: 'the help screen', keys: ['H'], shot: 12},
+  {name: 'the list after the help', keys: ['x'], shot: 13},
 ];
-const keyScript = steps.flatMap(step => step.keys).map(key => (key.length > 1 ? '{' + key + '}' : key)).join('');
+// The browser's key names as the headless key script names them.
+const kScriptNames = {Enter: '{Enter}', Tab: '{Tab}', Backspace: '{Bksp}', Escape: '{Esc}', '{': '{{'};
+const keyScript = steps.flatMap(step => step.keys).map(key => kScriptNames[key] || key).join('');
 
 function fail(message) {
   console.error('FAIL: ' + message);

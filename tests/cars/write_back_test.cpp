@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cars/car_file.h"
+#include "support/file_faults.h"
 #include "support/test_records.h"
 #include "support/test_console.h"
 #include "support/test_folder.h"
@@ -244,24 +245,7 @@ TEST_F(WriteBackTest, KilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      int calls = 0;
-      FileCalls& hooks = console.files.calls;
-      const FileCalls real = hooks;
-      const auto maybeDie = [&] {
-        if (++calls == step) ::_exit(9);
-      };
-      hooks.writeAt = [&](int fd, const void* bytes, std::size_t size, std::int64_t position) {
-        maybeDie();
-        return real.writeAt(fd, bytes, size, position);
-      };
-      hooks.syncFile = [&](int fd) {
-        maybeDie();
-        return real.syncFile(fd);
-      };
-      hooks.renameFile = [&](const char* from, const char* to) {
-        maybeDie();
-        return real.renameFile(from, to);
-      };
+      exitAtFileStep(console.files.calls, step);
       try {
         writeResult();
       } catch (...) {

@@ -1,8 +1,9 @@
-# make run   - installs what is missing, builds and starts racetime
+# make run   - installs what is missing, builds racetime and racetime-cars, starts racetime
 # make test  - installs what is missing, builds and runs every test, fuzzes the
-#              car file for a short while (when clang++ is there), then runs
+#              car file and the car editor's CSV import for a short while
+#              (when clang++ is there), then runs
 #              every test once more under AddressSanitizer and UndefinedBehaviorSanitizer
-# make fuzz  - the fuzzing alone; FUZZ_SECONDS=N for a longer run
+# make fuzz  - the fuzzing alone; FUZZ_SECONDS=N, CSV_FUZZ_SECONDS=N for longer runs
 # make install - builds and installs under PREFIX (default /usr/local), below
 #              DESTDIR when given (a staging root for packagers)
 # make deb   - builds the Debian package in $(DEB_BUILD), with Debian's
@@ -15,6 +16,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 DEB_BUILD  ?= build-deb
 FUZZ_SECONDS ?= 30
+CSV_FUZZ_SECONDS ?= 15
 WEB_BUILD  ?= build-web
 WEB_CMAKE_BUILD ?= build-emscripten
 WEB_PORT   ?= 8000
@@ -50,20 +52,27 @@ test: build
 
 # libFuzzer needs clang; without it the fuzzing is skipped. The committed seeds
 # in fuzz/corpus are only read: what the fuzzer finds goes to $(FUZZ_BUILD).
+# Two targets: the car file for $(FUZZ_SECONDS) s, the car editor's CSV import
+# for $(CSV_FUZZ_SECONDS) s.
 fuzz: deps
 	@if ! command -v clang++ >/dev/null 2>&1; then echo "fuzz: clang++ not found, skipped"; exit 0; fi; \
 	set -e; \
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DRACETIME_FUZZ=ON -DRACETIME_SANITIZE=ON \
 	      -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) >/dev/null; \
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_car_file; \
-	mkdir -p $(FUZZ_BUILD)/corpus/car_file; \
-	echo "fuzz: fuzz_car_file for $(FUZZ_SECONDS) s (log: $(FUZZ_BUILD)/fuzz_car_file.log)"; \
-	if ! $(FUZZ_BUILD)/fuzz/fuzz_car_file $(FUZZ_BUILD)/corpus/car_file fuzz/corpus/car_file \
-	       -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_BUILD)/ \
-	       >$(FUZZ_BUILD)/fuzz_car_file.log 2>&1; then \
-	  tail -n 60 $(FUZZ_BUILD)/fuzz_car_file.log; echo "fuzz: fuzz_car_file failed"; exit 1; \
-	fi; \
-	tail -n 1 $(FUZZ_BUILD)/fuzz_car_file.log
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_car_file fuzz_car_csv; \
+	run() { \
+	  name=$$1; seconds=$$2; shift 2; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
+	  echo "fuzz: fuzz_$$name for $$seconds s (log: $(FUZZ_BUILD)/fuzz_$$name.log)"; \
+	  if ! $(FUZZ_BUILD)/fuzz/fuzz_$$name $(FUZZ_BUILD)/corpus/$$name fuzz/corpus/$$name "$$@" \
+	         -max_total_time=$$seconds -artifact_prefix=$(FUZZ_BUILD)/ \
+	         >$(FUZZ_BUILD)/fuzz_$$name.log 2>&1; then \
+	    tail -n 60 $(FUZZ_BUILD)/fuzz_$$name.log; echo "fuzz: fuzz_$$name failed"; exit 1; \
+	  fi; \
+	  tail -n 1 $(FUZZ_BUILD)/fuzz_$$name.log; \
+	}; \
+	run car_file $(FUZZ_SECONDS); \
+	run car_csv $(CSV_FUZZ_SECONDS) -dict=fuzz/car_csv.dict
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"

@@ -32,6 +32,17 @@ constexpr std::array<int, kCarFields> kCarFieldWidths = {kNameBytes,          kN
                                                          kNumericFieldBytes, kNumericFieldBytes,
                                                          kNumericFieldBytes, kNumericFieldBytes};
 
+// Byte offset in a record of field `field`, counted as kCarFieldWidths is:
+// 0 the name, 1 to 10 the curve values, 11 transCode, 12 won, 13 lost.
+constexpr int carFieldOffset(int field) {
+  int offset = 0;
+  for (int i = 0; i < field; ++i) offset += kCarFieldWidths[i];
+  return offset;
+}
+constexpr int kTransCodeField = 11;
+constexpr int kWonField = 12;
+constexpr int kLostField = 13;
+
 struct CarRecord {
   std::string name = std::string(kNameBytes, ' ');  // all 25 bytes, blanks kept
   // curve[k - 1] is curve value k: for k = 1 to 8 the seconds from standstill

@@ -71,16 +71,19 @@ std::filesystem::path pathOf(const RecordFiles& files, const std::string& name) 
 // A file without any write permission is read-only for every user, as the
 // read-only attribute is: the system lets the superuser write it anyway.
 // Anything but a regular file is refused as well.
-struct stat checkWritableFile(int descriptor) {
+struct stat checkWritableFile(int descriptor, const std::string& name) {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) {
     const int failure = errno;
     ::close(descriptor);
-    throwFileError(failure);
+    throwFileError(failure, name);
   }
   if (!S_ISREG(status.st_mode) || (status.st_mode & 0222) == 0) {
     ::close(descriptor);
-    fail(error::permissionDenied);
+    throwFileRefusal(error::permissionDenied, name,
+                     S_ISDIR(status.st_mode)   ? "a folder, not a file"
+                     : !S_ISREG(status.st_mode) ? "not a regular file"
+                                                : "read-only file");
   }
   return status;
 }
@@ -120,6 +123,56 @@ int copyBytes(const FileCalls& calls, int from, int to) {
   }
 }
 
+// Opens `target` for writing as an open in place would, refusing it the same
+// way (a missing file counts as empty: `source` is then -1, otherwise the open
+// file, for the caller to close), and makes a new file beside it with the
+// target's permissions and, where allowed, its owner. `name` is the name the
+// errors give.
+NewFile startReplacement(RecordFiles& files, const std::filesystem::path& target, const std::string& name,
+                         int& source) {
+  source = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+  if (source < 0 && errno != ENOENT) throwFileError(errno, name);
+  struct stat status {};
+  if (source >= 0) status = checkWritableFile(source, name);
+  NewFile copy;
+  try {
+    copy = createFileBeside(files, target, source >= 0 ? 0600 : 0666);
+  } catch (...) {
+    if (source >= 0) ::close(source);
+    source = -1;
+    throw;
+  }
+  if (source >= 0) {
+    struct stat own {};
+    // Keep the owner where allowed (only the superuser may give a file away).
+    if (::fstat(copy.descriptor, &own) == 0 && (own.st_uid != status.st_uid || own.st_gid != status.st_gid) &&
+        ::fchown(copy.descriptor, status.st_uid, status.st_gid) != 0)
+      (void)::fchown(copy.descriptor, static_cast<uid_t>(-1), status.st_gid);
+    if (::fchmod(copy.descriptor, status.st_mode & 07777) != 0) {
+      const int failure = errno;
+      ::close(source);
+      source = -1;
+      discardNewFile(copy);
+      throwFileError(failure, name);
+    }
+  }
+  return copy;
+}
+
+// Puts a finished new file in the place of `target`: flushed, closed and
+// renamed over it. Returns 0 or the errno; until the rename the target is
+// untouched. What remains of the new file (its descriptor, then its name until
+// the rename) stays in `file` for the caller to discard.
+int putInPlace(const FileCalls& calls, NewFile& file, const std::filesystem::path& target) {
+  if (calls.syncFile(file.descriptor) != 0) return errno;
+  const int descriptor = file.descriptor;
+  file.descriptor = -1;
+  if (::close(descriptor) != 0) return errno;
+  if (calls.renameFile(file.path.c_str(), target.c_str()) != 0) return errno;
+  file.path.clear();
+  return 0;
+}
+
 }  // namespace
 
 RecordFiles::~RecordFiles() {
@@ -141,8 +194,8 @@ void openRandomFile(Console& console, int fileNumber, std::string_view name, int
     }
     if (descriptor >= 0) console.platform.filesChanged();
   }
-  if (descriptor < 0) throwFileError(errno);
-  checkWritableFile(descriptor);
+  if (descriptor < 0) throwFileError(errno, upper);
+  checkWritableFile(descriptor, upper);
   RecordFile file;
   file.fileNumber = fileNumber;
   file.name = upper;
@@ -160,35 +213,13 @@ void openReplacement(Console& console, int fileNumber, std::string_view name, in
   RecordFiles& files = console.files;
   const std::string upper = checkOpen(files, fileNumber, name, recordLength);
   const std::filesystem::path target = resolveLinks(pathOf(files, upper));
-
-  // Opening the file for writing refuses it exactly as an open for writing in
-  // place would; a missing file counts as empty.
-  const int source = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
-  if (source < 0 && errno != ENOENT) throwFileError(errno);
-  struct stat status {};
-  if (source >= 0) status = checkWritableFile(source);
-
-  NewFile copy;
-  int failure = 0;
-  try {
-    copy = createFileBeside(files, target, source >= 0 ? 0600 : 0666);
-  } catch (...) {
-    if (source >= 0) ::close(source);
-    throw;
-  }
-  if (source >= 0) {
-    struct stat own {};
-    // Keep the owner where allowed (only the superuser may give a file away).
-    if (::fstat(copy.descriptor, &own) == 0 && (own.st_uid != status.st_uid || own.st_gid != status.st_gid) &&
-        ::fchown(copy.descriptor, status.st_uid, status.st_gid) != 0)
-      (void)::fchown(copy.descriptor, static_cast<uid_t>(-1), status.st_gid);
-    if (::fchmod(copy.descriptor, status.st_mode & 07777) != 0) failure = errno;
-    if (failure == 0) failure = copyBytes(files.calls, source, copy.descriptor);
-    ::close(source);
-  }
+  int source = -1;
+  NewFile copy = startReplacement(files, target, upper, source);
+  const int failure = source >= 0 ? copyBytes(files.calls, source, copy.descriptor) : 0;
+  if (source >= 0) ::close(source);
   if (failure != 0) {
     discardNewFile(copy);
-    throwFileError(failure);
+    throwFileError(failure, upper);
   }
   RecordFile file;
   file.fileNumber = fileNumber;
@@ -203,19 +234,67 @@ void openReplacement(Console& console, int fileNumber, std::string_view name, in
 void commitReplacement(Console& console, int fileNumber) {
   RecordFile& file = openFile(console, fileNumber);
   if (file.copyPath.empty()) fail(error::badFileNumber);
-  const FileCalls& calls = console.files.calls;
-  if (calls.syncFile(file.descriptor) != 0) throwFileError(errno);
-  const int descriptor = file.descriptor;
-  file.descriptor = -1;
-  if (::close(descriptor) != 0) throwFileError(errno);
-  if (calls.renameFile(file.copyPath.c_str(), file.target.c_str()) != 0) throwFileError(errno);
-  // The copy is the file now: closing must not remove it.
-  file.copyPath.clear();
+  NewFile copy{file.descriptor, file.copyPath};
+  const int failure = putInPlace(console.files.calls, copy, file.target);
+  // What is left of the copy is removed when the file is closed.
+  file.descriptor = copy.descriptor;
+  file.copyPath = copy.path;
+  if (failure != 0) throwFileError(failure, file.name);
   const std::filesystem::path target = file.target;
+  const std::string name = file.name;
   std::erase_if(console.files.open, [&](const RecordFile& f) { return f.fileNumber == fileNumber; });
-  const int failure = syncFolderOf(calls, target);
+  const int folderFailure = syncFolderOf(console.files.calls, target);
   console.platform.filesChanged();
-  if (failure != 0) throwFileError(failure);
+  if (folderFailure != 0) throwFileError(folderFailure, name);
+}
+
+void replaceWholeFile(RecordFiles& files, const std::filesystem::path& path, std::string_view bytes) {
+  const std::string name = path.string();
+  const std::filesystem::path target = resolveLinks(path);
+  int source = -1;
+  NewFile copy = startReplacement(files, target, name, source);
+  if (source >= 0) ::close(source);
+  int failure = writeFully(files.calls, copy.descriptor, bytes.data(), bytes.size(), 0);
+  if (failure == 0) failure = putInPlace(files.calls, copy, target);
+  if (failure != 0) {
+    discardNewFile(copy);
+    throwFileError(failure, name);
+  }
+  if (const int folderFailure = syncFolderOf(files.calls, target)) throwFileError(folderFailure, name);
+}
+
+std::string readWholeFile(const std::filesystem::path& path) {
+  const std::string name = path.string();
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    if (errno == ENOENT) throwFileRefusal(error::fileNotFound, name, systemReason(ENOENT));
+    throwFileError(errno, name);
+  }
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) {
+    const int failure = errno;
+    ::close(descriptor);
+    throwFileError(failure, name);
+  }
+  if (!S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    throwFileRefusal(error::permissionDenied, name,
+                     S_ISDIR(status.st_mode) ? "a folder, not a file" : "not a regular file");
+  }
+  std::string bytes;
+  std::string chunk(kCopyChunk, '\0');
+  for (;;) {
+    std::size_t got = 0;
+    const auto position = static_cast<std::int64_t>(bytes.size());
+    if (const int failure = readFully(descriptor, chunk.data(), chunk.size(), position, got)) {
+      ::close(descriptor);
+      throwFileError(failure, name);
+    }
+    if (got == 0) break;
+    bytes.append(chunk, 0, got);
+  }
+  ::close(descriptor);
+  return bytes;
 }
 
 std::vector<FieldView> defineFields(Console& console, int fileNumber, std::span<const int> widths) {
@@ -257,7 +336,7 @@ void getRecord(Console& console, int fileNumber, double recordNumber) {
   const std::int64_t position = recordPosition(recordNumber, file.recordLength);
   std::size_t got = 0;
   if (const int failure = readFully(file.descriptor, file.recordBuffer.data(), file.recordBuffer.size(), position, got))
-    throwFileError(failure);
+    throwFileError(failure, file.name);
   std::fill(file.recordBuffer.begin() + static_cast<std::ptrdiff_t>(got), file.recordBuffer.end(), '\0');
   file.lastReadComplete = got == file.recordBuffer.size();
 }
@@ -267,7 +346,7 @@ void putRecord(Console& console, int fileNumber, double recordNumber) {
   const std::int64_t position = recordPosition(recordNumber, file.recordLength);
   if (const int failure = writeFully(console.files.calls, file.descriptor, file.recordBuffer.data(),
                                      file.recordBuffer.size(), position))
-    throwFileError(failure);
+    throwFileError(failure, file.name);
   file.written = true;
 }
 
@@ -282,7 +361,7 @@ std::string_view recordBytes(const Console& console, int fileNumber) {
 std::int64_t recordCount(const Console& console, int fileNumber) {
   const RecordFile& file = openFile(console, fileNumber);
   struct stat status {};
-  if (::fstat(file.descriptor, &status) != 0) throwFileError(errno);
+  if (::fstat(file.descriptor, &status) != 0) throwFileError(errno, file.name);
   return static_cast<std::int64_t>(status.st_size) / file.recordLength;
 }
 

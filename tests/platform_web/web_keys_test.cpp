@@ -21,11 +21,10 @@ BrowserKeyDown ctrl(std::string_view name) { return {name, true}; }
 class BrowserKeys : public testing::TestWithParam<KeyDownCase> {};
 
 TEST_P(BrowserKeys, GiveTheProgramsKeysAndLeaveTheBrowserItsShortcuts) {
-  const PcCharacterSet characters;
   std::vector<Key> keys;
-  keysFromKeyDown(GetParam().down, characters, keys);
+  keysFromKeyDown(GetParam().down, keys);
   EXPECT_EQ(keys, GetParam().expected);
-  EXPECT_EQ(browserKeepsKey(GetParam().down, characters), GetParam().browserKeeps);
+  EXPECT_EQ(browserKeepsKey(GetParam().down), GetParam().browserKeeps);
 }
 
 const KeyDownCase kCases[] = {

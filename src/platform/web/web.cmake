@@ -9,13 +9,17 @@ file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platfor
 set(WEB_GLUE ${CMAKE_SOURCE_DIR}/src/platform/web/web_glue.js)
 
 add_executable(racetime ${WEB_SOURCES} ${WEB_PLATFORM_SOURCES} ${SAMPLE_CARS_TABLE})
+target_link_libraries(racetime PRIVATE racetime_ladder)
 set_target_properties(racetime PROPERTIES SUFFIX ".js" LINK_DEPENDS ${WEB_GLUE})
 target_include_directories(racetime PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 target_compile_definitions(racetime PRIVATE RACETIME_VERSION="${PROJECT_VERSION}")
 # The program ends its runs and reports its errors by exceptions; its waits
 # yield to the browser through Asyncify (the page's waits and storage are
 # the asynchronous imports).
-target_compile_options(racetime PRIVATE -fexceptions)
+foreach(target racetime racetime_ladder derive_sample_cars)
+  target_compile_options(${target} PRIVATE -fexceptions)
+endforeach()
+target_link_options(derive_sample_cars PRIVATE -fexceptions)
 target_link_options(racetime PRIVATE
   -fexceptions
   -sASYNCIFY

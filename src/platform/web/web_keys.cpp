@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "console/pc_characters.h"
+
 namespace racetime {
 
 namespace {
@@ -31,7 +33,7 @@ std::optional<NamedKey> namedKeyOf(std::string_view key) {
 std::optional<char32_t> characterOf(std::string_view key) {
   if (key.empty()) return std::nullopt;
   std::size_t pos = 0;
-  const char32_t character = nextCharacter(key, pos);
+  const std::optional<char32_t> character = nextCharacter(key, pos);
   if (pos != key.size()) return std::nullopt;
   return character;
 }
@@ -41,7 +43,7 @@ bool controlHeld(const BrowserKeyDown& down) { return down.ctrl && !down.alt; }
 
 }  // namespace
 
-void keysFromKeyDown(const BrowserKeyDown& down, const PcCharacterSet& characters, std::vector<Key>& out) {
+void keysFromKeyDown(const BrowserKeyDown& down, std::vector<Key>& out) {
   if (const auto named = namedKeyOf(down.key)) {
     out.push_back(pcKeyOf(*named));
     return;
@@ -52,13 +54,13 @@ void keysFromKeyDown(const BrowserKeyDown& down, const PcCharacterSet& character
     if (auto control = controlKeyOf(*character)) out.push_back(std::move(*control));
     return;
   }
-  keysFromText(down.key, characters, out);
+  keysFromText(down.key, out);
 }
 
-bool browserKeepsKey(const BrowserKeyDown& down, const PcCharacterSet& characters) {
+bool browserKeepsKey(const BrowserKeyDown& down) {
   if (controlHeld(down) || down.meta) return true;
   std::vector<Key> keys;
-  keysFromKeyDown(down, characters, keys);
+  keysFromKeyDown(down, keys);
   return keys.empty();
 }
 

@@ -21,13 +21,13 @@ struct BrowserKeyDown {
 };
 
 // Appends the keys the key-down gives (none, or one) to `out`.
-void keysFromKeyDown(const BrowserKeyDown& down, const PcCharacterSet& characters, std::vector<Key>& out);
+void keysFromKeyDown(const BrowserKeyDown& down, std::vector<Key>& out);
 
 // Whether the browser keeps the key-down for itself as well (its default
 // action is not prevented): keys with Ctrl (but not AltGr) or Meta, so that
 // its shortcuts (Ctrl+T, Ctrl+W ...) keep working, and keys that mean nothing
 // to the program. Everything else the program takes alone: Backspace, Tab,
 // F1 to F12, the arrows and the characters.
-bool browserKeepsKey(const BrowserKeyDown& down, const PcCharacterSet& characters);
+bool browserKeepsKey(const BrowserKeyDown& down);
 
 }  // namespace racetime

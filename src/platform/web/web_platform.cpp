@@ -86,7 +86,6 @@ class WebPlatform final : public Platform {
   double startMillis_ = emscripten_get_now();
   Nanos timeOfDayAtStart_ = localTimeOfDay(std::chrono::system_clock::now());
   std::unique_ptr<WebAudio> audio_;
-  PcCharacterSet characters_;
   std::deque<Key> typed_;
   std::vector<Key> keyDownKeys_;
   Screen shown_;
@@ -163,13 +162,13 @@ void WebPlatform::finish(const Screen& screen) {
 bool WebPlatform::keyDown(const EmscriptenKeyboardEvent& event) {
   const BrowserKeyDown down{event.key, event.ctrlKey != 0, event.altKey != 0, event.metaKey != 0};
   keyDownKeys_.clear();
-  keysFromKeyDown(down, characters_, keyDownKeys_);
+  keysFromKeyDown(down, keyDownKeys_);
   for (Key& key : keyDownKeys_) {
     // More would be lost at the type-ahead queue anyway.
     if (typed_.size() < KeyQueue::kCapacity) typed_.push_back(std::move(key));
   }
   if (!keyDownKeys_.empty()) racetime_page_wake();
-  return !browserKeepsKey(down, characters_);
+  return !browserKeepsKey(down);
 }
 
 void WebPlatform::frameResized(double width, double height, double pixelRatio) {

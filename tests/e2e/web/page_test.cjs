@@ -61,7 +61,8 @@ function headlessRun(name, keys, {startTime, carFile} = {}) {
   const folder = path.join(work, name);
   fs.mkdirSync(folder, {recursive: true});
   if (carFile) fs.copyFileSync(carFile, path.join(folder, 'CARS.REF'));
-  const args = ['--headless', '--keys', keys, '--shots', 'shots'];
+  const args = ['--headless', '--shots', 'shots'];
+  if (keys) args.push('--keys', keys);
   if (startTime) args.push('--start-time', startTime);
   execFileSync(binary, args, {cwd: folder, stdio: 'inherit'});
   return {folder, shot: number => path.join(folder, 'shots', String(number).padStart(3, '0') + '.png')};

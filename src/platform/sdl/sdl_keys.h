@@ -1,9 +1,9 @@
 #pragma once
 // SDL keyboard events as the keys of the type-ahead queue. Character keys come
-// from text input (in the case typed, in the PC character set, platform/pc_keys);
-// key-downs give only the keys that have no text: Enter, Escape, Backspace,
-// Tab, Ctrl+letter, and the keys without a character (code 0 and the PC scan
-// code).
+// from text input (in the case typed, in the PC character set: keysFromText of
+// platform/pc_keys); key-downs give only the keys that have no text: Enter,
+// Escape, Backspace, Tab, Ctrl+letter, and the keys without a character (code
+// 0 and the PC scan code).
 
 #include <SDL.h>
 

@@ -8,17 +8,26 @@
 #              DESTDIR when given (a staging root for packagers)
 # make deb   - builds the Debian package in $(DEB_BUILD), with Debian's
 #              compiler flags, and checks it with lintian
+# make web   - installs Emscripten when missing and builds the web page into
+#              build-web/ (index.html, racetime.js, racetime.wasm)
+# make serve-web - builds the page and serves it on http://127.0.0.1:8000/
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 DEB_BUILD  ?= build-deb
 FUZZ_SECONDS ?= 30
 CSV_FUZZ_SECONDS ?= 15
+WEB_BUILD  ?= build-web
+WEB_CMAKE_BUILD ?= build-emscripten
+WEB_PORT   ?= 8000
+# Emscripten's optimizer loads Debian's node modules, which a node installed
+# elsewhere and first on the path does not look for.
+WEB_ENV    := NODE_PATH=/usr/share/nodejs
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 
-.PHONY: run test build deps bench fuzz install deb clean
+.PHONY: run test build deps bench fuzz install deb clean web serve-web
 
 deps:
 	@./scripts/install-deps
@@ -30,7 +39,10 @@ build: deps
 run: build
 	./$(BUILD)/racetime $(ARGS)
 
+# The web page's test needs Emscripten and Chromium: installed here when they
+# can be; where they cannot, that test says so and skips.
 test: build
+	@./scripts/install-web-deps || echo "test: the web toolchain could not be installed; the web page's test skips"
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 	@$(MAKE) --no-print-directory fuzz
 	cmake -S . -B $(ASAN_BUILD) -DRACETIME_SANITIZE=ON -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) \
@@ -77,8 +89,21 @@ deb: deps
 	lintian --fail-on error $(DEB_BUILD)/racetime_*.deb
 	@ls $(DEB_BUILD)/*.deb
 
+web:
+	@./scripts/install-web-deps --build-only
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE_BUILD) -DCMAKE_BUILD_TYPE=Release -DRACETIME_WERROR=$(WERROR) >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_CMAKE_BUILD) -j $(JOBS)
+	rm -rf $(WEB_BUILD)
+	mkdir -p $(WEB_BUILD)
+	cp $(WEB_CMAKE_BUILD)/index.html $(WEB_CMAKE_BUILD)/racetime.js $(WEB_CMAKE_BUILD)/racetime.wasm $(WEB_BUILD)/
+
+serve-web: web
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
+
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_CMAKE_BUILD)

@@ -94,7 +94,7 @@ void writeRaceResult(Console& console, int car1Number, const CarRecord& car1, in
     try {
       const auto put = [&](int recordNumber, const CarRecord& car) {
         const std::string record = encodeCarRecord(car);
-        std::ranges::copy(record, recordBytes(console, kCarFileNumber).begin());
+        std::copy(record.begin(), record.end(), recordBytes(console, kCarFileNumber).begin());
         putRecord(console, kCarFileNumber, recordNumber);
       };
       put(car1Number, car1);

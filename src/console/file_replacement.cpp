@@ -23,6 +23,26 @@ std::filesystem::path folderOf(const std::filesystem::path& path) {
   return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
+// Gives the file at `from` the name `to` unless a file of that name appeared
+// meanwhile (then that file is kept). Returns 0 or the errno.
+int placeWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  // A hard link, unlike a rename, never replaces a file that appeared
+  // meanwhile. Where the file system has no hard links, a rename that refuses
+  // to replace does the same.
+  if (::link(from.c_str(), to.c_str()) == 0 || errno == EEXIST) return 0;
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 || errno == EEXIST) return 0;
+#else
+  // A file system with neither (the browser's, in memory) has the program
+  // as its only user: a look first, then the rename.
+  struct stat status {};
+  if (::lstat(to.c_str(), &status) == 0) return 0;
+  if (errno != ENOENT) return errno;
+  if (::rename(from.c_str(), to.c_str()) == 0) return 0;
+#endif
+  return errno;
+}
+
 }  // namespace
 
 std::filesystem::path resolveLinks(const std::filesystem::path& path) {
@@ -78,13 +98,7 @@ void createHolding(RecordFiles& files, const std::filesystem::path& target, std:
   const int descriptor = file.descriptor;
   file.descriptor = -1;
   if (::close(descriptor) != 0 && failure == 0) failure = errno;
-  // A hard link, unlike a rename, never replaces a file that appeared
-  // meanwhile. Where the file system has no hard links, a rename that refuses
-  // to replace does the same.
-  if (failure == 0 && ::link(file.path.c_str(), target.c_str()) != 0 && errno != EEXIST &&
-      ::renameat2(AT_FDCWD, file.path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0 &&
-      errno != EEXIST)
-    failure = errno;
+  if (failure == 0) failure = placeWithoutReplacing(file.path, target);
   discardNewFile(file);
   if (failure == 0) failure = syncFolderOf(files.calls, target);
   if (failure != 0) throwFileError(failure, target.string());

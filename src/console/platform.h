@@ -1,7 +1,8 @@
 #pragma once
-// The porting surface: everything the console needs from the machine. Two
-// backends implement it: platform/sdl (a window with audio) and
-// platform/headless (a virtual clock, a key script, screen shots, a tone log).
+// The porting surface: everything the console needs from the machine. Three
+// backends implement it: platform/sdl (a window with audio),
+// platform/headless (a virtual clock, a key script, screen shots, a tone log)
+// and platform/web (a page in a browser, built with Emscripten).
 // Only console services call these; nothing above console/ sees a Platform.
 
 #include <cstdint>
@@ -51,6 +52,14 @@ class Platform {
   // Called once by the console at start: the platform drives the tone player
   // of `sound` (from the audio device, or from its own clock).
   virtual void attachSound(Sound& sound) = 0;
+
+  // Called by the record-file service once a file's new bytes are complete: a
+  // file created (holding its first bytes, or empty), a replacement put in
+  // its file's place, a file written in place closed. A platform whose files
+  // live in memory (the browser's) saves them to lasting storage before it
+  // returns; where files are on disk already this does nothing. May block;
+  // never throws.
+  virtual void filesChanged() = 0;
 
   // Called by the shell after a run-time error report was written: keeps the
   // report in view until the user has seen it (a window waits for a key or its

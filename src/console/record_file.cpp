@@ -192,6 +192,7 @@ void openRandomFile(Console& console, int fileNumber, std::string_view name, int
       createHolding(files, resolveLinks(path), bytesIfMissing);
       descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     }
+    if (descriptor >= 0) console.platform.filesChanged();
   }
   if (descriptor < 0) throwFileError(errno, upper);
   checkWritableFile(descriptor, upper);
@@ -242,7 +243,9 @@ void commitReplacement(Console& console, int fileNumber) {
   const std::filesystem::path target = file.target;
   const std::string name = file.name;
   std::erase_if(console.files.open, [&](const RecordFile& f) { return f.fileNumber == fileNumber; });
-  if (const int folderFailure = syncFolderOf(console.files.calls, target)) throwFileError(folderFailure, name);
+  const int folderFailure = syncFolderOf(console.files.calls, target);
+  console.platform.filesChanged();
+  if (folderFailure != 0) throwFileError(folderFailure, name);
 }
 
 void replaceWholeFile(RecordFiles& files, const std::filesystem::path& path, std::string_view bytes) {
@@ -344,6 +347,7 @@ void putRecord(Console& console, int fileNumber, double recordNumber) {
   if (const int failure = writeFully(console.files.calls, file.descriptor, file.recordBuffer.data(),
                                      file.recordBuffer.size(), position))
     throwFileError(failure, file.name);
+  file.written = true;
 }
 
 bool endOfFile(const Console& console, int fileNumber) { return !openFile(console, fileNumber).lastReadComplete; }
@@ -362,8 +366,13 @@ std::int64_t recordCount(const Console& console, int fileNumber) {
 }
 
 void closeAllFiles(Console& console) {
-  for (RecordFile& file : console.files.open) closeFile(file);
+  bool writtenInPlace = false;
+  for (RecordFile& file : console.files.open) {
+    writtenInPlace = writtenInPlace || (file.written && file.copyPath.empty());
+    closeFile(file);
+  }
   console.files.open.clear();
+  if (writtenInPlace) console.platform.filesChanged();
 }
 
 }  // namespace racetime

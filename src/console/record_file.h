@@ -37,6 +37,7 @@ struct RecordFile {
   int descriptor = -1;
   std::string recordBuffer;  // recordLength bytes
   bool lastReadComplete = false;
+  bool written = false;  // a putRecord since the open
   // Set while the file is open for replacement: the records are read and
   // written in `copyPath`, a copy beside `target`, which replaces `target`
   // only when committed.
@@ -135,7 +136,9 @@ std::int64_t recordCount(const Console& console, int fileNumber);
 
 // Closes every open file; with none open it does nothing. Writes go straight
 // to the file, so nothing is left to write out; an uncommitted replacement
-// copy is removed and its file stays as it was.
+// copy is removed and its file stays as it was. The platform is told of a
+// file written in place (Platform::filesChanged), as it is of a file created
+// by an open and of a committed replacement.
 void closeAllFiles(Console& console);
 
 }  // namespace racetime

@@ -1,8 +1,8 @@
 #include "console/single_bytes.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "console/runtime_error.h"
 
@@ -12,7 +12,9 @@ float bytesToSingle(std::string_view bytes) {
   if (bytes.size() < 4) throw RuntimeError{error::illegalFunctionCall, place::recordFile};
   std::uint32_t bits = 0;
   for (int i = 3; i >= 0; --i) bits = (bits << 8) | static_cast<unsigned char>(bytes[i]);
-  return std::bit_cast<float>(bits);
+  float number;
+  std::memcpy(&number, &bits, sizeof number);  // the web toolchain's library has no std::bit_cast
+  return number;
 }
 
 // Halfway between the largest single and 2^128: from here on a number rounds
@@ -26,7 +28,8 @@ std::string singleToBytes(double number) {
 }
 
 std::string singleToBytes(float number) {
-  std::uint32_t bits = std::bit_cast<std::uint32_t>(number);
+  std::uint32_t bits;
+  std::memcpy(&bits, &number, sizeof bits);
   std::string bytes(4, '\0');
   for (char& byte : bytes) {
     byte = static_cast<char>(bits & 0xFF);

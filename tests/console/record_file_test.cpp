@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "console/file_errors.h"
 #include "support/file_faults.h"
@@ -374,6 +375,77 @@ TEST_F(RecordFileTest, ReadOnlyFileIsRefusedForReplacement) {
   EXPECT_EQ(errorNumberOf([&] { openReplacement(console, 1, "CARS.REF", 116); }), error::permissionDenied);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
   EXPECT_TRUE(console.files.open.empty());
+}
+
+// Telling the platform that files changed
+
+// A platform that keeps the car file's bytes as they are each time it is told
+// that files changed (the browser saves its files at those moments).
+struct SavingPlatform : HeadlessPlatform {
+  SavingPlatform() : HeadlessPlatform(HeadlessOptions{}) {}
+  void filesChanged() override { saved.push_back(fs::exists(carFile) ? readFileBytes(carFile) : "(missing)"); }
+  fs::path carFile;
+  std::vector<std::string> saved;
+};
+
+class FilesChangedTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    console.files.folder = folder.path;
+    platform.carFile = folder.path / "CARS.REF";
+  }
+  fs::path file() const { return platform.carFile; }
+
+  TestFolder folder;
+  SavingPlatform platform;
+  Console console{platform};
+};
+
+TEST_F(FilesChangedTest, ACreatedFileIsSavedWithItsFirstBytes) {
+  openRandomFile(console, 1, "CARS.REF", 116, patterned(116));
+  EXPECT_EQ(platform.saved, std::vector<std::string>{patterned(116)});
+  closeAllFiles(console);
+  openRandomFile(console, 1, "CARS.REF", 116, patterned(116, 1));
+  closeAllFiles(console);
+  EXPECT_EQ(platform.saved.size(), 1u) << "an existing file, only read, is not saved again";
+  fs::remove(file());
+  openRandomFile(console, 1, "CARS.REF", 116);
+  EXPECT_EQ(platform.saved.back(), "") << "created empty";
+}
+
+TEST_F(FilesChangedTest, ACommittedReplacementIsSavedOnceInPlace) {
+  writeFileBytes(file(), patterned(232));
+  openReplacement(console, 1, "CARS.REF", 116);
+  std::ranges::fill(recordBytes(console, 1), 'R');
+  putRecord(console, 1, 2);
+  EXPECT_TRUE(platform.saved.empty());
+  commitReplacement(console, 1);
+  const std::string expected = patterned(232).substr(0, 116) + std::string(116, 'R');
+  EXPECT_EQ(platform.saved, std::vector<std::string>{expected});
+  closeAllFiles(console);
+  EXPECT_EQ(platform.saved.size(), 1u);
+}
+
+TEST_F(FilesChangedTest, AnUncommittedReplacementIsNotSaved) {
+  writeFileBytes(file(), patterned(232));
+  openReplacement(console, 1, "CARS.REF", 116);
+  putRecord(console, 1, 1);
+  closeAllFiles(console);
+  EXPECT_TRUE(platform.saved.empty());
+}
+
+TEST_F(FilesChangedTest, AFileWrittenInPlaceIsSavedWhenClosed) {
+  writeFileBytes(file(), patterned(116));
+  openRandomFile(console, 1, "CARS.REF", 116);
+  getRecord(console, 1, 1);
+  closeAllFiles(console);
+  EXPECT_TRUE(platform.saved.empty()) << "only read";
+  openRandomFile(console, 1, "CARS.REF", 116);
+  std::ranges::fill(recordBytes(console, 1), 'W');
+  putRecord(console, 1, 1);
+  EXPECT_TRUE(platform.saved.empty());
+  closeAllFiles(console);
+  EXPECT_EQ(platform.saved, std::vector<std::string>{std::string(116, 'W')});
 }
 
 // A whole file's bytes replaced at once.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace racetime {
 namespace {
@@ -62,6 +61,8 @@ const KeyDownCase kKeyDownCases[] = {
     {"KeypadInsWithoutNumLock", keysym(SDL_SCANCODE_KP_0, SDLK_KP_0), extendedKey(82)},
     {"KeypadDelWithoutNumLock", keysym(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD), extendedKey(83)},
     {"KeypadFiveWithoutNumLock", keysym(SDL_SCANCODE_KP_5, SDLK_KP_5), std::nullopt},
+    {"F11", keysym(SDL_SCANCODE_F11, SDLK_F11), extendedKey(133)},
+    {"F12", keysym(SDL_SCANCODE_F12, SDLK_F12), extendedKey(134)},
     {"ShiftAlone", keysym(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT), std::nullopt},
 };
 
@@ -77,45 +78,6 @@ TEST(WindowKeys, AltEnterPrintScreenAndScrollLockBelongToTheWindow) {
   EXPECT_EQ(windowKeyOf(keysym(SDL_SCANCODE_RETURN, SDLK_RETURN)), WindowKey::none);
   EXPECT_EQ(windowKeyOf(keysym(SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT)), WindowKey::none);
 }
-
-struct TextCase {
-  const char* name;
-  const char* utf8;
-  std::vector<Key> expected;
-};
-
-class TextInput : public testing::TestWithParam<TextCase> {};
-
-TEST_P(TextInput, GivesOneKeyPerCharacterOfThePcSet) {
-  std::vector<Key> keys;
-  keysFromText(GetParam().utf8, keys);
-  EXPECT_EQ(keys, GetParam().expected);
-}
-
-const TextCase kTextCases[] = {
-    {"UpperCase", "S", {"S"}},
-    {"LowerCaseStaysLower", "s", {"s"}},
-    {"Space", " ", {" "}},
-    {"Tilde", "~", {"~"}},
-    {"CedillaUpper", "\u00C7", {"\x80"}},
-    {"UUmlaut", "\u00FC", {"\x81"}},
-    {"Pound", "\u00A3", {"\x9C"}},
-    {"Peseta", "\u20A7", {"\x9E"}},
-    {"SharpS", "\u00DF", {"\xE1"}},
-    {"Degree", "\u00B0", {"\xF8"}},
-    {"FullBlock", "\u2588", {"\xDB"}},
-    {"NoBreakSpace", "\u00A0", {"\xFF"}},
-    {"EuroIsNotThere", "\u20AC", {}},
-    {"EmojiIsNotThere", "\U0001F600", {}},
-    {"DeleteIsNotText", "\x7F", {}},
-    {"SeveralCharacters", "a\u20ACb\u00E9", {"a", "b", "\x82"}},
-    {"MalformedByteDropped", "\xC3", {}},
-    {"OverlongFormDropped", "\xC1\x81", {}},
-    {"ControlGraphicIsNotText", "\u263A", {}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Text, TextInput, testing::ValuesIn(kTextCases),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace racetime

@@ -52,6 +52,7 @@ class HeadlessPlatform : public Platform {
   void waitForInput(const Screen& screen) override;
   void sleepUntil(const Screen& screen, Nanos deadline) override;
   void attachSound(Sound& sound) override;
+  void filesChanged() override {}
   // The report is presented as the window would show it; no time passes.
   void holdErrorReport(const Screen& screen) override { present(screen, now_); }
   void finish(const Screen& screen) override;

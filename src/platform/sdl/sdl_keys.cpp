@@ -1,55 +1,46 @@
 #include "platform/sdl/sdl_keys.h"
 
-#include "console/pc_characters.h"
-
 namespace racetime {
 
 namespace {
 
-constexpr char kEnter = 13;
-constexpr char kEscape = 27;
-constexpr char kBackspace = 8;
-constexpr char kTab = 9;
-
-// PC scan codes of F11 and F12 as the BIOS reports them.
-constexpr int kScanF11 = 133;
-constexpr int kScanF12 = 134;
-
-// The scan code of a key without a character, or 0.
-int scanCodeOf(SDL_Scancode code, bool numLock) {
+// The named key of a key without text, or nothing.
+std::optional<NamedKey> namedKeyOf(SDL_Scancode code, bool numLock) {
   switch (code) {
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return NamedKey::enter;
+    case SDL_SCANCODE_ESCAPE: return NamedKey::escape;
+    case SDL_SCANCODE_BACKSPACE: return NamedKey::backspace;
+    case SDL_SCANCODE_TAB: return NamedKey::tab;
     case SDL_SCANCODE_F1: case SDL_SCANCODE_F2: case SDL_SCANCODE_F3: case SDL_SCANCODE_F4:
     case SDL_SCANCODE_F5: case SDL_SCANCODE_F6: case SDL_SCANCODE_F7: case SDL_SCANCODE_F8:
-    case SDL_SCANCODE_F9: case SDL_SCANCODE_F10:
-      return scanCode::f1 + (code - SDL_SCANCODE_F1);
-    case SDL_SCANCODE_F11: return kScanF11;
-    case SDL_SCANCODE_F12: return kScanF12;
-    case SDL_SCANCODE_UP: return scanCode::up;
-    case SDL_SCANCODE_DOWN: return scanCode::down;
-    case SDL_SCANCODE_LEFT: return scanCode::left;
-    case SDL_SCANCODE_RIGHT: return scanCode::right;
-    case SDL_SCANCODE_HOME: return scanCode::home;
-    case SDL_SCANCODE_END: return scanCode::end;
-    case SDL_SCANCODE_PAGEUP: return scanCode::pageUp;
-    case SDL_SCANCODE_PAGEDOWN: return scanCode::pageDown;
-    case SDL_SCANCODE_INSERT: return scanCode::insert;
-    case SDL_SCANCODE_DELETE: return scanCode::del;
+    case SDL_SCANCODE_F9: case SDL_SCANCODE_F10: case SDL_SCANCODE_F11: case SDL_SCANCODE_F12:
+      return static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (code - SDL_SCANCODE_F1));
+    case SDL_SCANCODE_UP: return NamedKey::up;
+    case SDL_SCANCODE_DOWN: return NamedKey::down;
+    case SDL_SCANCODE_LEFT: return NamedKey::left;
+    case SDL_SCANCODE_RIGHT: return NamedKey::right;
+    case SDL_SCANCODE_HOME: return NamedKey::home;
+    case SDL_SCANCODE_END: return NamedKey::end;
+    case SDL_SCANCODE_PAGEUP: return NamedKey::pageUp;
+    case SDL_SCANCODE_PAGEDOWN: return NamedKey::pageDown;
+    case SDL_SCANCODE_INSERT: return NamedKey::insert;
+    case SDL_SCANCODE_DELETE: return NamedKey::del;
     default: break;
   }
   // With Num Lock on the keypad types digits, which come as text.
-  if (numLock) return 0;
+  if (numLock) return std::nullopt;
   switch (code) {
-    case SDL_SCANCODE_KP_7: return scanCode::home;
-    case SDL_SCANCODE_KP_8: return scanCode::up;
-    case SDL_SCANCODE_KP_9: return scanCode::pageUp;
-    case SDL_SCANCODE_KP_4: return scanCode::left;
-    case SDL_SCANCODE_KP_6: return scanCode::right;
-    case SDL_SCANCODE_KP_1: return scanCode::end;
-    case SDL_SCANCODE_KP_2: return scanCode::down;
-    case SDL_SCANCODE_KP_3: return scanCode::pageDown;
-    case SDL_SCANCODE_KP_0: return scanCode::insert;
-    case SDL_SCANCODE_KP_PERIOD: return scanCode::del;
-    default: return 0;
+    case SDL_SCANCODE_KP_7: return NamedKey::home;
+    case SDL_SCANCODE_KP_8: return NamedKey::up;
+    case SDL_SCANCODE_KP_9: return NamedKey::pageUp;
+    case SDL_SCANCODE_KP_4: return NamedKey::left;
+    case SDL_SCANCODE_KP_6: return NamedKey::right;
+    case SDL_SCANCODE_KP_1: return NamedKey::end;
+    case SDL_SCANCODE_KP_2: return NamedKey::down;
+    case SDL_SCANCODE_KP_3: return NamedKey::pageDown;
+    case SDL_SCANCODE_KP_0: return NamedKey::insert;
+    case SDL_SCANCODE_KP_PERIOD: return NamedKey::del;
+    default: return std::nullopt;
   }
 }
 
@@ -65,29 +56,12 @@ WindowKey windowKeyOf(const SDL_Keysym& keysym) {
 }
 
 std::optional<Key> keyFromKeyDown(const SDL_Keysym& keysym) {
-  if (isEnter(keysym.scancode)) return Key(1, kEnter);
-  switch (keysym.scancode) {
-    case SDL_SCANCODE_ESCAPE: return Key(1, kEscape);
-    case SDL_SCANCODE_BACKSPACE: return Key(1, kBackspace);
-    case SDL_SCANCODE_TAB: return Key(1, kTab);
-    default: break;
-  }
   // Ctrl+letter by the letter the layout puts on the key; AltGr (Ctrl+Alt on
   // some systems) types characters instead.
   const bool ctrl = (keysym.mod & KMOD_CTRL) && !(keysym.mod & (KMOD_ALT | KMOD_MODE));
-  if (ctrl && keysym.sym >= SDLK_a && keysym.sym <= SDLK_z)
-    return Key(1, static_cast<char>(keysym.sym - SDLK_a + 1));
-  if (const int scan = scanCodeOf(keysym.scancode, keysym.mod & KMOD_NUM)) return extendedKey(scan);
+  if (ctrl && keysym.sym >= SDLK_a && keysym.sym <= SDLK_z) return controlKeyOf(static_cast<char32_t>(keysym.sym));
+  if (const auto named = namedKeyOf(keysym.scancode, keysym.mod & KMOD_NUM)) return pcKeyOf(*named);
   return std::nullopt;
-}
-
-void keysFromText(std::string_view utf8, std::vector<Key>& out) {
-  std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    const std::optional<char32_t> character = nextCharacter(utf8, pos);
-    if (!character) continue;
-    if (const std::optional<unsigned char> code = pcCodeOf(*character)) out.push_back(Key(1, static_cast<char>(*code)));
-  }
 }
 
 }  // namespace racetime

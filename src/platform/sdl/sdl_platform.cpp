@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "console/runtime_error.h"
+#include "platform/local_time.h"
 #include "platform/screen_shot.h"
-#include "platform/sdl/picture_geometry.h"
+#include "platform/picture_geometry.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
@@ -29,17 +30,6 @@ constexpr Nanos kNoDeadline = std::numeric_limits<Nanos>::max();
 // Set to log each key's arrival and each present to standard error, with
 // times on the program's clock (for bench/window_idle.sh).
 constexpr const char* kPresentLogVariable = "RACETIME_PRESENT_LOG";
-
-// Nanoseconds since local midnight of a moment of the system clock.
-Nanos localTimeOfDay(std::chrono::system_clock::time_point moment) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const Nanos sinceSecond =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(moment - std::chrono::system_clock::from_time_t(seconds))
-          .count();
-  return ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * kNanosPerSecond + sinceSecond;
-}
 
 // "racetime-20240131-235959.png" (or ".gif"), or with "-2", "-3", ... when
 // taken.
@@ -99,6 +89,8 @@ class SdlPlatform final : public Platform {
   void waitForInput(const Screen& screen) override;
   void sleepUntil(const Screen& screen, Nanos deadline) override;
   void attachSound(Sound& sound) override;
+  // The files are on disk: nothing to save.
+  void filesChanged() override {}
   void holdErrorReport(const Screen& screen) override;
   void finish(const Screen& screen) override;
 

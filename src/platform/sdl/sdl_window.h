@@ -10,7 +10,7 @@
 
 #include "console/platform.h"
 #include "console/screen.h"
-#include "platform/sdl/picture_geometry.h"
+#include "platform/picture_geometry.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace racetime {

@@ -1,7 +1,8 @@
 #pragma once
-// Where the 640 x 200 screen goes in the window: a 4:3 picture (each pixel
-// 2.4 times as tall as wide), letterboxed, made sharp by a whole-number
-// nearest-neighbour upscale before the smooth scale to its final size.
+// Where the 640 x 200 screen goes in a window or on a page: a 4:3 picture
+// (each pixel 2.4 times as tall as wide), letterboxed, made sharp by a
+// whole-number nearest-neighbour upscale before the smooth scale to its final
+// size.
 
 #include <optional>
 #include <span>

@@ -1,4 +1,4 @@
-#include "platform/sdl/picture_geometry.h"
+#include "platform/picture_geometry.h"
 
 #include <cstdint>
 

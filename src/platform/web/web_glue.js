@@ -1,0 +1,321 @@
+// The page's side of the browser platform (platform/web): the canvas, the
+// buttons, the waits, the storage and Web Audio. The C++ side calls these
+// functions; the page calls back into it through the racetime_* exports.
+
+var LibraryRacetime = {
+  $racetime: {
+    platform: 0,
+    audio: 0,
+    canvas: null,
+    context: null,
+    source: null,
+    sourceContext: null,
+    image: null,
+    wake: null,
+    timer: null,
+    carFile: '',
+    recordLength: 0,
+    folder: '',
+    storageKept: false,
+    saving: null,
+    audioContext: null,
+    gain: null,
+    muted: false,
+    shown: false,
+
+    notice: function(text) {
+      var line = document.getElementById('notice');
+      if (line) line.textContent = text;
+    },
+
+    // Saves the storage folder to IndexedDB, one save after the other;
+    // resolves to whether it worked.
+    save: function() {
+      var previous = racetime.saving || Promise.resolve(true);
+      racetime.saving = previous.then(function() {
+        return new Promise(function(resolve) {
+          if (!racetime.storageKept) { resolve(false); return; }
+          FS.syncfs(false, function(error) {
+            if (error) racetime.notice('Saving the cars in this browser failed (' + error + '): they last until the page is left.');
+            resolve(!error);
+          });
+        });
+      });
+      return racetime.saving;
+    },
+
+    redraw: function() {
+      var canvas = racetime.canvas;
+      racetime.context.imageSmoothingEnabled = false;
+      racetime.context.drawImage(racetime.source, 0, 0, canvas.width, canvas.height);
+    },
+
+    toggleFullscreen: function() {
+      var frame = document.getElementById('frame');
+      if (document.fullscreenElement) document.exitFullscreen();
+      else if (frame.requestFullscreen) frame.requestFullscreen().catch(function() {});
+      racetime.canvas.focus();
+    },
+
+    carFilePath: function() { return racetime.folder + '/' + racetime.carFile; },
+
+    download: function() {
+      var bytes;
+      try {
+        bytes = FS.readFile(racetime.carFilePath());
+      } catch (e) {
+        racetime.notice('There is no ' + racetime.carFile + ' yet.');
+        return;
+      }
+      var url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+      var link = document.createElement('a');
+      link.href = url;
+      link.download = racetime.carFile;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
+      racetime.canvas.focus();
+    },
+
+    // A car file from the user's disk takes the place of the one kept here,
+    // whole, and the page starts again over it. The program reads any file
+    // as whole records of the record length; one with none would leave no car.
+    load: function(file) {
+      file.arrayBuffer().then(function(buffer) {
+        var length = racetime.recordLength;
+        var cars = Math.floor(buffer.byteLength / length);
+        var rest = buffer.byteLength % length;
+        if (cars === 0) {
+          racetime.notice(file.name + ' holds no whole car (a car is ' + length + ' bytes): the cars are kept as they were.');
+          return;
+        }
+        var kept = 0;
+        try { kept = Math.floor(FS.stat(racetime.carFilePath()).size / length); } catch (e) {}
+        var question = 'Replace the ' + kept + ' cars kept in this browser with the ' + cars + ' cars of ' + file.name + '?';
+        if (rest) question += ' Its last ' + rest + ' bytes are no whole car; the program leaves them unread.';
+        if (!window.confirm(question)) return;
+        var path = racetime.carFilePath();
+        var copy = racetime.folder + '/.' + racetime.carFile + '.load.tmp';
+        try {
+          FS.writeFile(copy, new Uint8Array(buffer));
+          FS.rename(copy, path);
+        } catch (e) {
+          try { FS.unlink(copy); } catch (ignored) {}
+          racetime.notice('Loading ' + file.name + ' failed (' + e + '): the cars are kept as they were.');
+          return;
+        }
+        racetime.save().then(function(saved) {
+          if (saved || !racetime.storageKept) window.location.reload();
+        });
+      }, function(error) {
+        racetime.notice('Reading ' + file.name + ' failed (' + error + ').');
+      });
+    },
+
+    unlockAudio: function() {
+      if (!racetime.audio) return;
+      if (!racetime.audioContext) {
+        var Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        var context;
+        try { context = new Context(); } catch (e) { return; }
+        var node = context.createScriptProcessor(2048, 0, 1);
+        var gain = context.createGain();
+        gain.gain.value = racetime.muted ? 0 : 1;
+        node.onaudioprocess = function(event) {
+          var out = event.outputBuffer.getChannelData(0);
+          var samples = racetime.audio ? _racetime_audio_render(racetime.audio, out.length, context.sampleRate) : 0;
+          if (samples) {
+            out.set(HEAPF32.subarray(samples >> 2, (samples >> 2) + out.length));
+          } else {
+            out.fill(0);
+            context.suspend();
+          }
+        };
+        context.onstatechange = function() {
+          if ((context.state === 'interrupted' || context.state === 'closed') && racetime.audio)
+            _racetime_audio_stopped(racetime.audio);
+        };
+        node.connect(gain);
+        gain.connect(context.destination);
+        racetime.audioContext = context;
+        racetime.audioNode = node;
+        racetime.gain = gain;
+      }
+      if (racetime.audioContext.state === 'suspended') racetime.audioContext.resume();
+    },
+
+    showMuted: function() {
+      var button = document.getElementById('mute');
+      if (button) button.textContent = racetime.muted ? 'Sound on' : 'Mute';
+      if (racetime.gain) racetime.gain.gain.value = racetime.muted ? 0 : 1;
+    },
+  },
+
+  racetime_page_open__deps: ['$racetime'],
+  racetime_page_open: function(platform, carFileName, recordLength) {
+    racetime.platform = platform;
+    racetime.carFile = UTF8ToString(carFileName);
+    racetime.recordLength = recordLength;
+    var canvas = document.getElementById('screen');
+    racetime.canvas = canvas;
+    racetime.context = canvas.getContext('2d', {alpha: false});
+    racetime.source = document.createElement('canvas');
+    racetime.source.width = 640;
+    racetime.source.height = 200;
+    racetime.sourceContext = racetime.source.getContext('2d', {alpha: false});
+    racetime.image = racetime.sourceContext.createImageData(640, 200);
+
+    var frame = document.getElementById('frame');
+    var resized = function() {
+      var box = frame.getBoundingClientRect();
+      _racetime_frame_resized(platform, box.width, box.height, window.devicePixelRatio || 1);
+    };
+    if (window.ResizeObserver) new ResizeObserver(resized).observe(frame);
+    window.addEventListener('resize', resized);
+    resized();
+
+    // Every key belongs to the picture while it has the focus; a click or a
+    // touch gives it back (the window first, for a page in a frame).
+    var focus = function() {
+      window.focus();
+      canvas.focus({preventScroll: true});
+    };
+    canvas.addEventListener('mousedown', focus);
+    canvas.addEventListener('touchstart', focus, {passive: true});
+    canvas.addEventListener('dblclick', racetime.toggleFullscreen);
+    document.getElementById('fullscreen').addEventListener('click', racetime.toggleFullscreen);
+    document.getElementById('download').addEventListener('click', racetime.download);
+    var chooser = document.getElementById('load-file');
+    document.getElementById('load').addEventListener('click', function() { chooser.click(); });
+    chooser.addEventListener('change', function() {
+      if (chooser.files.length) racetime.load(chooser.files[0]);
+      chooser.value = '';
+      canvas.focus();
+    });
+    document.getElementById('mute').addEventListener('click', function() {
+      racetime.muted = !racetime.muted;
+      try { localStorage.setItem('racetime-muted', racetime.muted ? '1' : '0'); } catch (e) {}
+      racetime.showMuted();
+      canvas.focus();
+    });
+    focus();
+  },
+
+  racetime_page_show__deps: ['$racetime'],
+  racetime_page_show: function(rgba) {
+    racetime.image.data.set(HEAPU8.subarray(rgba, rgba + 640 * 200 * 4));
+    racetime.sourceContext.putImageData(racetime.image, 0, 0);
+    racetime.redraw();
+    if (!racetime.shown) {
+      racetime.shown = true;
+      racetime.canvas.dataset.firstPictureMs = performance.now().toFixed(1);
+    }
+  },
+
+  racetime_page_layout__deps: ['$racetime'],
+  racetime_page_layout: function(canvasWidth, canvasHeight, left, top, width, height) {
+    var canvas = racetime.canvas;
+    if (canvas.width !== canvasWidth || canvas.height !== canvasHeight) {
+      canvas.width = canvasWidth;
+      canvas.height = canvasHeight;
+    }
+    canvas.style.left = left + 'px';
+    canvas.style.top = top + 'px';
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+    racetime.redraw();
+  },
+
+  racetime_page_wait__deps: ['$racetime', '$Asyncify'],
+  racetime_page_wait: function(timeoutMillis) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var wake = function() {
+        if (racetime.wake !== wake) return;
+        if (racetime.timer !== null) clearTimeout(racetime.timer);
+        racetime.timer = null;
+        racetime.wake = null;
+        wakeUp();
+      };
+      racetime.wake = wake;
+      if (timeoutMillis >= 0) racetime.timer = setTimeout(wake, timeoutMillis);
+    });
+  },
+
+  // Called from inside a key-down handler: the program goes on once the
+  // handler has returned.
+  racetime_page_wake__deps: ['$racetime'],
+  racetime_page_wake: function() {
+    var wake = racetime.wake;
+    if (wake) Promise.resolve().then(wake);
+  },
+
+  racetime_page_ended__deps: ['$racetime'],
+  racetime_page_ended: function() {
+    racetime.notice('racetime has ended: reload the page to start it again.');
+  },
+
+  racetime_storage_open__deps: ['$racetime', '$Asyncify', '$FS', '$IDBFS'],
+  racetime_storage_open: function(folder) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var path = UTF8ToString(folder);
+      racetime.folder = path;
+      try { FS.mkdir(path); } catch (e) {}
+      var without = function(why) {
+        racetime.notice('This browser keeps no files for the page (' + why + '): the cars last until the page is left.');
+        wakeUp(0);
+      };
+      if (typeof indexedDB === 'undefined') { without('no IndexedDB'); return; }
+      try {
+        FS.mount(IDBFS, {}, path);
+      } catch (e) {
+        without(e);
+        return;
+      }
+      FS.syncfs(true, function(error) {
+        if (error) { without(error); return; }
+        racetime.storageKept = true;
+        wakeUp(1);
+      });
+    });
+  },
+
+  racetime_storage_save__deps: ['$racetime', '$Asyncify'],
+  racetime_storage_save: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      racetime.save().then(function() { wakeUp(); });
+    });
+  },
+
+  racetime_audio_open__deps: ['$racetime'],
+  racetime_audio_open: function(platform) {
+    racetime.audio = platform;
+    try { racetime.muted = localStorage.getItem('racetime-muted') === '1'; } catch (e) {}
+    racetime.showMuted();
+    ['keydown', 'mousedown', 'touchstart'].forEach(function(type) {
+      document.addEventListener(type, racetime.unlockAudio, true);
+    });
+  },
+
+  racetime_audio_resume__deps: ['$racetime'],
+  racetime_audio_resume: function() {
+    var context = racetime.audioContext;
+    if (!context || context.state === 'closed') return 0;
+    if (context.state !== 'running') context.resume();
+    return 1;
+  },
+
+  racetime_audio_close__deps: ['$racetime'],
+  racetime_audio_close: function() {
+    racetime.audio = 0;
+    ['keydown', 'mousedown', 'touchstart'].forEach(function(type) {
+      document.removeEventListener(type, racetime.unlockAudio, true);
+    });
+    if (racetime.audioContext) racetime.audioContext.close();
+    racetime.audioContext = null;
+    racetime.gain = null;
+  },
+};
+
+mergeInto(LibraryManager.library, LibraryRacetime);

@@ -1,0 +1,234 @@
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <vector>
+
+#include "console/sound.h"
+#include "platform/local_time.h"
+#include "platform/pc_keys.h"
+#include "platform/picture_geometry.h"
+#include "platform/web/web_audio.h"
+#include "platform/web/web_keys.h"
+
+// The page's side, in web_glue.js.
+extern "C" {
+void racetime_page_open(void* platform, const char* carFileName, int carRecordLength);
+void racetime_page_show(const std::uint8_t* rgba);
+void racetime_page_layout(int canvasWidth, int canvasHeight, double left, double top, double width, double height);
+void racetime_page_wait(int timeoutMillis);
+void racetime_page_wake();
+void racetime_page_ended();
+int racetime_storage_open(const char* folder);
+void racetime_storage_save();
+void racetime_audio_open(void* platform);
+int racetime_audio_resume();
+void racetime_audio_close();
+}
+
+namespace racetime {
+
+namespace {
+
+constexpr Nanos kNoDeadline = std::numeric_limits<Nanos>::max();
+// Presents at most once per display frame.
+constexpr Nanos kRefreshInterval = 16'666'667;
+// Where the page's files are kept (the current folder of the program).
+constexpr const char* kStorageFolder = "/racetime";
+// Browsers keep canvases up to about 16384 pixels a side; far above any
+// picture's need.
+constexpr PixelSize kLargestCanvas{8192, 8192};
+
+class WebPlatform final : public Platform {
+ public:
+  explicit WebPlatform(const WebOptions& options);
+  ~WebPlatform() override;
+
+  Nanos now() override;
+  Nanos timeOfDay() override { return (timeOfDayAtStart_ + now()) % kNanosPerDay; }
+  void pumpInput(KeyQueue& keys) override;
+  void waitForInput(const Screen& screen) override;
+  void sleepUntil(const Screen& screen, Nanos deadline) override;
+  void attachSound(Sound& sound) override;
+  void filesChanged() override { racetime_storage_save(); }
+  void holdErrorReport(const Screen& screen) override;
+  void finish(const Screen& screen) override;
+
+  // From the page: a key-down on the canvas; true when the browser's own use
+  // of the key is to be prevented.
+  bool keyDown(const EmscriptenKeyboardEvent& event);
+  // From the page: the picture's frame is `width` x `height` CSS pixels of
+  // `pixelRatio` device pixels each.
+  void frameResized(double width, double height, double pixelRatio);
+  // From the page's audio: see WebAudio.
+  const float* renderAudio(int frames, int sampleRate) { return audio_->render(frames, sampleRate, clock()); }
+  void audioStopped() { audio_->stopped(clock()); }
+
+ private:
+  // Shows `screen` when it changed and a display frame has passed since the
+  // last present; returns when the next present may be, or kNoDeadline.
+  Nanos presentIfDue(const Screen& screen);
+  void show(const Screen& screen);
+  // The program's clock, without running the tone player on.
+  Nanos clock() const { return static_cast<Nanos>((emscripten_get_now() - startMillis_) * 1e6); }
+  // Yields to the browser until a key arrives or `until` passes.
+  void waitFor(Nanos until);
+
+  double startMillis_ = emscripten_get_now();
+  Nanos timeOfDayAtStart_ = localTimeOfDay(std::chrono::system_clock::now());
+  std::unique_ptr<WebAudio> audio_;
+  std::deque<Key> typed_;
+  std::vector<Key> keyDownKeys_;
+  Screen shown_;
+  bool anyShown_ = false;
+  Nanos lastPresent_ = std::numeric_limits<Nanos>::min() / 2;
+  std::array<std::uint32_t, kScreenWidth * kScreenHeight> rgba_{};
+  std::array<std::uint32_t, 16> paletteRgba_{};
+};
+
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* platform) {
+  return static_cast<WebPlatform*>(platform)->keyDown(*event);
+}
+
+WebPlatform::WebPlatform(const WebOptions& options) {
+  // Without storage (a browser that refuses it to the page) the files live
+  // in memory for this visit; the page says so.
+  racetime_storage_open(kStorageFolder);
+  if (::chdir(kStorageFolder) != 0) ::chdir("/");
+  for (int i = 0; i < 16; ++i)  // canvas bytes R, G, B, A in memory order
+    paletteRgba_[i] = 0xFF000000u | std::uint32_t{kPalette[i].b} << 16 | std::uint32_t{kPalette[i].g} << 8 |
+                      kPalette[i].r;
+  emscripten_set_keydown_callback("#screen", this, false, onKeyDown);
+  racetime_page_open(this, options.carFileName.c_str(), options.carRecordLength);
+}
+
+WebPlatform::~WebPlatform() {
+  emscripten_set_keydown_callback("#screen", nullptr, false, nullptr);
+  if (audio_) racetime_audio_close();
+}
+
+Nanos WebPlatform::now() {
+  const Nanos elapsed = clock();
+  if (audio_) audio_->follow(elapsed);
+  return elapsed;
+}
+
+void WebPlatform::attachSound(Sound& sound) {
+  audio_ = std::make_unique<WebAudio>(sound.player, [] { return racetime_audio_resume() != 0; });
+  racetime_audio_open(this);
+}
+
+void WebPlatform::pumpInput(KeyQueue& keys) {
+  while (!typed_.empty()) {
+    keys.push(std::move(typed_.front()));
+    typed_.pop_front();
+  }
+}
+
+void WebPlatform::waitForInput(const Screen& screen) {
+  while (typed_.empty()) waitFor(presentIfDue(screen));
+}
+
+void WebPlatform::sleepUntil(const Screen& screen, Nanos deadline) {
+  for (;;) {
+    const Nanos nextPresent = presentIfDue(screen);
+    if (now() >= deadline) return;
+    waitFor(std::min(deadline, nextPresent));
+  }
+}
+
+void WebPlatform::holdErrorReport(const Screen& screen) {
+  typed_.clear();
+  waitForInput(screen);
+  typed_.clear();
+}
+
+void WebPlatform::finish(const Screen& screen) {
+  show(screen);
+  if (audio_) racetime_audio_close();
+  audio_.reset();
+  racetime_page_ended();
+}
+
+bool WebPlatform::keyDown(const EmscriptenKeyboardEvent& event) {
+  const BrowserKeyDown down{event.key, event.ctrlKey != 0, event.altKey != 0, event.metaKey != 0};
+  keyDownKeys_.clear();
+  keysFromKeyDown(down, keyDownKeys_);
+  for (Key& key : keyDownKeys_) {
+    // More would be lost at the type-ahead queue anyway.
+    if (typed_.size() < KeyQueue::kCapacity) typed_.push_back(std::move(key));
+  }
+  if (!keyDownKeys_.empty()) racetime_page_wake();
+  return !browserKeepsKey(down);
+}
+
+void WebPlatform::frameResized(double width, double height, double pixelRatio) {
+  if (!(pixelRatio > 0)) pixelRatio = 1;
+  const PixelSize device{static_cast<int>(std::lround(width * pixelRatio)),
+                         static_cast<int>(std::lround(height * pixelRatio))};
+  const PixelRect picture = pictureRect(device);
+  if (picture.width == 0) return;
+  const PixelSize factors = upscaleFactors({picture.width, picture.height}, kLargestCanvas);
+  racetime_page_layout(kScreenWidth * factors.width, kScreenHeight * factors.height, picture.x / pixelRatio,
+                       picture.y / pixelRatio, picture.width / pixelRatio, picture.height / pixelRatio);
+}
+
+Nanos WebPlatform::presentIfDue(const Screen& screen) {
+  if (anyShown_ && std::memcmp(screen.pixels.data(), shown_.pixels.data(), screen.pixels.size()) == 0)
+    return kNoDeadline;
+  const Nanos start = now();
+  const Nanos due = lastPresent_ + kRefreshInterval;
+  if (start < due) return due;
+  show(screen);
+  lastPresent_ = start;
+  return kNoDeadline;
+}
+
+void WebPlatform::show(const Screen& screen) {
+  shown_ = screen;
+  anyShown_ = true;
+  for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = paletteRgba_[screen.pixels[i]];
+  racetime_page_show(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
+}
+
+void WebPlatform::waitFor(Nanos until) {
+  int timeoutMillis = -1;
+  if (until != kNoDeadline) {
+    const Nanos left = until - now();
+    if (left <= 0) return;
+    timeoutMillis = static_cast<int>(std::min<Nanos>((left + kNanosPerMilli - 1) / kNanosPerMilli,
+                                                     std::numeric_limits<int>::max()));
+  }
+  racetime_page_wait(timeoutMillis);
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> makeWebPlatform(const WebOptions& options) { return std::make_unique<WebPlatform>(options); }
+
+}  // namespace racetime
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void racetime_frame_resized(void* platform, double width, double height, double pixelRatio) {
+  static_cast<racetime::WebPlatform*>(platform)->frameResized(width, height, pixelRatio);
+}
+
+EMSCRIPTEN_KEEPALIVE const float* racetime_audio_render(void* platform, int frames, int sampleRate) {
+  return static_cast<racetime::WebPlatform*>(platform)->renderAudio(frames, sampleRate);
+}
+
+EMSCRIPTEN_KEEPALIVE void racetime_audio_stopped(void* platform) {
+  static_cast<racetime::WebPlatform*>(platform)->audioStopped();
+}
+
+}

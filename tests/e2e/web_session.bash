@@ -1,0 +1,54 @@
+# Sourced by the web page's test and benchmark (with source_dir set): checks
+# the toolchain, builds the page (make web), installs puppeteer-core from npm
+# into the web build folder (from the committed package-lock.json), and
+# serves build-web/ on 127.0.0.1 at `page_url`, with a temporary folder
+# `work`; both are gone at exit. Skips (status 0) where Emscripten,
+# Chromium, node or the npm registry is not to be had.
+
+skip() {
+  echo "SKIP: $*"
+  exit 0
+}
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+command -v em++ >/dev/null 2>&1 || skip "Emscripten is not installed (scripts/install-web-deps installs it)"
+chromium=$(command -v chromium || true)
+[ -n "$chromium" ] || skip "Chromium is not installed (scripts/install-web-deps installs it)"
+command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 || skip "node and npm are not installed"
+
+work=$(mktemp -d)
+server=""
+cleanup() {
+  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+make -C "$source_dir" --no-print-directory web JOBS=4 >"$work/make-web.log" 2>&1 ||
+  fail "make web failed: $(tail -n 30 "$work/make-web.log")"
+
+node_modules_dir="$source_dir/build-emscripten/test-node"
+if ! cmp -s "$source_dir/tests/e2e/web/package-lock.json" "$node_modules_dir/package-lock.json" ||
+   [ ! -d "$node_modules_dir/node_modules/puppeteer-core" ]; then
+  rm -rf "$node_modules_dir"
+  mkdir -p "$node_modules_dir"
+  cp "$source_dir/tests/e2e/web/package.json" "$source_dir/tests/e2e/web/package-lock.json" "$node_modules_dir/"
+  (cd "$node_modules_dir" && npm ci --no-audit --no-fund >npm.log 2>&1) ||
+    skip "npm could not install puppeteer-core: $(tail -n 5 "$node_modules_dir/npm.log")"
+fi
+export NODE_PATH="$node_modules_dir/node_modules"
+export RACETIME_CHROMIUM="$chromium"
+
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server "$port" --bind 127.0.0.1 --directory "$source_dir/build-web" >"$work/server.log" 2>&1 &
+server=$!
+page_url="http://127.0.0.1:$port/"
+for _ in $(seq 50); do
+  python3 -c "import urllib.request; urllib.request.urlopen('$page_url')" 2>/dev/null && break
+  kill -0 "$server" 2>/dev/null || fail "the web server did not start: $(cat "$work/server.log")"
+  sleep 0.1
+done

@@ -1,4 +1,5 @@
 #include "platform/headless/key_script.h"
+#include "console/key_codes.h"
 
 #include <array>
 #include <cstdlib>
@@ -15,20 +16,20 @@ struct NamedKey {
 
 const std::array<NamedKey, 25>& namedKeys() {
   static const std::array<NamedKey, 25> names{{
-      {"Enter", Key(1, '\r')},
-      {"Esc", Key(1, '\x1b')},
-      {"Bksp", Key(1, '\b')},
-      {"Tab", Key(1, '\t')},
-      {"F1", extendedKey(59)},
-      {"F2", extendedKey(60)},
-      {"F3", extendedKey(61)},
-      {"F4", extendedKey(62)},
-      {"F5", extendedKey(63)},
-      {"F6", extendedKey(64)},
-      {"F7", extendedKey(65)},
-      {"F8", extendedKey(66)},
-      {"F9", extendedKey(67)},
-      {"F10", extendedKey(68)},
+      {"Enter", characterKey(keyCode::enter)},
+      {"Esc", characterKey(keyCode::escape)},
+      {"Bksp", characterKey(keyCode::backspace)},
+      {"Tab", characterKey(keyCode::tab)},
+      {"F1", extendedKey(scanCode::functionKey(1))},
+      {"F2", extendedKey(scanCode::functionKey(2))},
+      {"F3", extendedKey(scanCode::functionKey(3))},
+      {"F4", extendedKey(scanCode::functionKey(4))},
+      {"F5", extendedKey(scanCode::functionKey(5))},
+      {"F6", extendedKey(scanCode::functionKey(6))},
+      {"F7", extendedKey(scanCode::functionKey(7))},
+      {"F8", extendedKey(scanCode::functionKey(8))},
+      {"F9", extendedKey(scanCode::functionKey(9))},
+      {"F10", extendedKey(scanCode::functionKey(10))},
       {"Up", extendedKey(scanCode::up)},
       {"Down", extendedKey(scanCode::down)},
       {"Left", extendedKey(scanCode::left)},
@@ -39,7 +40,7 @@ const std::array<NamedKey, 25>& namedKeys() {
       {"PgDn", extendedKey(scanCode::pageDown)},
       {"Ins", extendedKey(scanCode::insert)},
       {"Del", extendedKey(scanCode::del)},
-      {"{", Key(1, '{')},
+      {"{", characterKey('{')},
   }};
   return names;
 }
@@ -51,7 +52,7 @@ bool parseKeyScript(std::string_view script, std::vector<ScriptKey>& keys, std::
   for (std::size_t i = 0; i < script.size(); ++i) {
     const char c = script[i];
     if (c == '{' && i + 1 < script.size() && script[i + 1] == '{') {
-      keys.push_back({Key(1, '{'), std::exchange(at, std::nullopt)});
+      keys.push_back({characterKey('{'), std::exchange(at, std::nullopt)});
       ++i;
       continue;
     }
@@ -94,7 +95,7 @@ bool parseKeyScript(std::string_view script, std::vector<ScriptKey>& keys, std::
               " is not printable ASCII; name the key in braces";
       return false;
     }
-    keys.push_back({Key(1, c), std::exchange(at, std::nullopt)});
+    keys.push_back({characterKey(c), std::exchange(at, std::nullopt)});
   }
   if (at) {
     error = "key script: {at ...} must be followed by a key";

@@ -3,19 +3,11 @@
 #include <algorithm>
 
 #include "console/screen_text.h"
+#include "console/key_codes.h"
 
 namespace racetime {
 
 namespace {
-
-constexpr char kEnter = 13;
-constexpr char kEscape = 27;
-constexpr char kBackspace = 8;
-constexpr char kTab = 9;
-
-// PC scan codes of F11 and F12 as the BIOS reports them.
-constexpr int kScanF11 = 133;
-constexpr int kScanF12 = 134;
 
 // Decodes one UTF-8 character at `pos`; a malformed byte reads as U+FFFD.
 char32_t nextCharacter(std::string_view text, std::size_t& pos) {
@@ -46,8 +38,8 @@ int scanCodeOf(SDL_Scancode code, bool numLock) {
     case SDL_SCANCODE_F5: case SDL_SCANCODE_F6: case SDL_SCANCODE_F7: case SDL_SCANCODE_F8:
     case SDL_SCANCODE_F9: case SDL_SCANCODE_F10:
       return scanCode::f1 + (code - SDL_SCANCODE_F1);
-    case SDL_SCANCODE_F11: return kScanF11;
-    case SDL_SCANCODE_F12: return kScanF12;
+    case SDL_SCANCODE_F11: return scanCode::f11;
+    case SDL_SCANCODE_F12: return scanCode::f12;
     case SDL_SCANCODE_UP: return scanCode::up;
     case SDL_SCANCODE_DOWN: return scanCode::down;
     case SDL_SCANCODE_LEFT: return scanCode::left;
@@ -88,18 +80,18 @@ WindowKey windowKeyOf(const SDL_Keysym& keysym) {
 }
 
 std::optional<Key> keyFromKeyDown(const SDL_Keysym& keysym) {
-  if (isEnter(keysym.scancode)) return Key(1, kEnter);
+  if (isEnter(keysym.scancode)) return characterKey(keyCode::enter);
   switch (keysym.scancode) {
-    case SDL_SCANCODE_ESCAPE: return Key(1, kEscape);
-    case SDL_SCANCODE_BACKSPACE: return Key(1, kBackspace);
-    case SDL_SCANCODE_TAB: return Key(1, kTab);
+    case SDL_SCANCODE_ESCAPE: return characterKey(keyCode::escape);
+    case SDL_SCANCODE_BACKSPACE: return characterKey(keyCode::backspace);
+    case SDL_SCANCODE_TAB: return characterKey(keyCode::tab);
     default: break;
   }
   // Ctrl+letter by the letter the layout puts on the key; AltGr (Ctrl+Alt on
   // some systems) types characters instead.
   const bool ctrl = (keysym.mod & KMOD_CTRL) && !(keysym.mod & (KMOD_ALT | KMOD_MODE));
   if (ctrl && keysym.sym >= SDLK_a && keysym.sym <= SDLK_z)
-    return Key(1, static_cast<char>(keysym.sym - SDLK_a + 1));
+    return characterKey(static_cast<char>(keysym.sym - SDLK_a + 1));
   if (const int scan = scanCodeOf(keysym.scancode, keysym.mod & KMOD_NUM)) return extendedKey(scan);
   return std::nullopt;
 }
@@ -124,7 +116,7 @@ void keysFromText(std::string_view utf8, const PcCharacterSet& characters, std::
   std::size_t pos = 0;
   while (pos < utf8.size()) {
     if (const auto code = characters.codeOf(nextCharacter(utf8, pos)))
-      out.push_back(Key(1, static_cast<char>(*code)));
+      out.push_back(characterKey(static_cast<char>(*code)));
   }
 }
 

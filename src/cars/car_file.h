@@ -17,20 +17,9 @@ struct Console;
 constexpr int kCurveValues = 10;
 constexpr int kNameBytes = 25;
 constexpr int kNumericFieldBytes = 7;
-constexpr int kCarFields = 14;
 constexpr int kCarRecordLength = kNameBytes + (kCurveValues + 3) * kNumericFieldBytes;  // 116
 constexpr int kCarFileNumber = 1;
 constexpr std::string_view kCarFileName = "CARS.REF";
-
-// Widths of the record's fields in order: name, curve 1 to 10, transCode,
-// won, lost.
-constexpr std::array<int, kCarFields> kCarFieldWidths = {kNameBytes,          kNumericFieldBytes,
-                                                         kNumericFieldBytes, kNumericFieldBytes,
-                                                         kNumericFieldBytes, kNumericFieldBytes,
-                                                         kNumericFieldBytes, kNumericFieldBytes,
-                                                         kNumericFieldBytes, kNumericFieldBytes,
-                                                         kNumericFieldBytes, kNumericFieldBytes,
-                                                         kNumericFieldBytes, kNumericFieldBytes};
 
 struct CarRecord {
   std::string name = std::string(kNameBytes, ' ');  // all 25 bytes, blanks kept

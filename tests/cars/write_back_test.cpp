@@ -179,9 +179,9 @@ const FailureCase kFailures[] = {
      error::diskWriteProtected},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, WriteBackFailureTest, ::testing::ValuesIn(kFailures), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Cases, WriteBackFailureTest, ::testing::ValuesIn(kFailures), [](const auto& testCase) {
   std::string name;
-  for (const char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  for (const char c : std::string(testCase.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name;
 });
 

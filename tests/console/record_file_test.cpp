@@ -221,9 +221,9 @@ const OpenCase kOpenCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, OpenErrorTest, ::testing::ValuesIn(kOpenCases),
-                         [](const auto& info) {
+                         [](const auto& testCase) {
                            std::string name;
-                           for (const char c : std::string(info.param.what))
+                           for (const char c : std::string(testCase.param.what))
                              name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });

@@ -66,7 +66,7 @@ const KeyDownCase kKeyDownCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyDown, testing::ValuesIn(kKeyDownCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(WindowKeys, AltEnterAndPrintScreenBelongToTheWindow) {
   EXPECT_EQ(windowKeyOf(keysym(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT)), WindowKey::toggleFullscreen);
@@ -112,7 +112,7 @@ const TextCase kTextCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Text, TextInput, testing::ValuesIn(kTextCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace racetime

@@ -48,7 +48,7 @@ std::string encodeCarRecord(const CarRecord& car) {
 void openCarFile(Console& console) {
   const bool firstOpen = !openedBefore(console, kCarFileName);
   openRandomFile(console, kCarFileNumber, kCarFileName, kCarRecordLength,
-                 firstOpen ? sampleCarFileBytes() : std::string());
+                 firstOpen ? std::string_view(sampleCarFileBytes()) : std::string_view());
 }
 
 CarRead readCar(Console& console, int recordNumber) {

@@ -1,54 +1,81 @@
 # make run   - installs what is missing, builds and starts racetime
-# make test  - installs what is missing, builds and runs every test, fuzzes the
-#              car file for a short while (when clang++ is there), then runs
-#              every test once more under AddressSanitizer and UndefinedBehaviorSanitizer
-# make fuzz  - the fuzzing alone; FUZZ_SECONDS=N for a longer run
+# make check - builds and runs the unit and stage tests only: the quick loop
+#              while working (installs nothing; `make deps` once on a new machine)
+# make test  - installs what is missing, builds and runs every test, the tone
+#              player's tests under ThreadSanitizer, every fuzz target for a
+#              short while (when clang++ is there), then every test once more
+#              under AddressSanitizer and UndefinedBehaviorSanitizer
+# make fuzz  - the fuzzing alone; FUZZ_SECONDS=N gives each target N seconds
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
-FUZZ_SECONDS ?= 30
+FUZZ_SECONDS ?=
 JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 
-.PHONY: run test build deps bench fuzz clean
+# The fuzz targets as name:seconds:seed-folder: fuzz/fuzz_<name>.cpp, run for
+# that long in `make test` from the seeds in fuzz/corpus/<seed-folder>.
+FUZZ_RUNS := car_file:20:car_file car_file_disk:10:car_file template:20:template \
+             line_input:20:line_input key_script:10:key_script
+
+.PHONY: run test check build configure deps bench fuzz tsan clean
 
 deps:
 	@./scripts/install-deps
 
-build: deps
+configure:
 	cmake -S . -B $(BUILD) -DRACETIME_WERROR=$(WERROR) >/dev/null
+
+build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	./$(BUILD)/racetime $(ARGS)
 
+check: configure
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) -j $(JOBS) -L unit --output-on-failure
+
 test: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
+	@$(MAKE) --no-print-directory tsan
 	@$(MAKE) --no-print-directory fuzz
 	cmake -S . -B $(ASAN_BUILD) -DRACETIME_SANITIZE=ON -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) \
 	      -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
 
+# The tone queue is shared with the audio thread: its tests, built alone.
+tsan:
+	cmake -S tests/thread_sanitizer -B $(TSAN_BUILD) >/dev/null
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure
+
 # libFuzzer needs clang; without it the fuzzing is skipped. The committed seeds
 # in fuzz/corpus are only read: what the fuzzer finds goes to $(FUZZ_BUILD).
+# A run that crashes, trips a sanitizer or takes over 10 s on one input fails.
 fuzz: deps
 	@if ! command -v clang++ >/dev/null 2>&1; then echo "fuzz: clang++ not found, skipped"; exit 0; fi; \
 	set -e; \
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DRACETIME_FUZZ=ON -DRACETIME_SANITIZE=ON \
 	      -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) >/dev/null; \
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_car_file; \
-	mkdir -p $(FUZZ_BUILD)/corpus/car_file; \
-	echo "fuzz: fuzz_car_file for $(FUZZ_SECONDS) s (log: $(FUZZ_BUILD)/fuzz_car_file.log)"; \
-	if ! $(FUZZ_BUILD)/fuzz/fuzz_car_file $(FUZZ_BUILD)/corpus/car_file fuzz/corpus/car_file \
-	       -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_BUILD)/ \
-	       >$(FUZZ_BUILD)/fuzz_car_file.log 2>&1; then \
-	  tail -n 60 $(FUZZ_BUILD)/fuzz_car_file.log; echo "fuzz: fuzz_car_file failed"; exit 1; \
-	fi; \
-	tail -n 1 $(FUZZ_BUILD)/fuzz_car_file.log
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach run,$(FUZZ_RUNS),fuzz_$(firstword $(subst :, ,$(run)))); \
+	for run in $(FUZZ_RUNS); do \
+	  name=$${run%%:*}; rest=$${run#*:}; seconds=$(or $(FUZZ_SECONDS),$${rest%%:*}); seeds=fuzz/corpus/$${rest#*:}; \
+	  log=$(FUZZ_BUILD)/fuzz_$$name.log; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
+	  echo "fuzz: fuzz_$$name for $$seconds s (log: $$log)"; \
+	  if ! $(FUZZ_BUILD)/fuzz/fuzz_$$name $(FUZZ_BUILD)/corpus/$$name $$seeds -max_total_time=$$seconds \
+	         -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/fuzz_$$name- >$$log 2>&1; then \
+	    tail -n 60 $$log; echo "fuzz: fuzz_$$name failed"; exit 1; \
+	  fi; \
+	  grep -h 'DONE' $$log | tail -n 1; \
+	done
 
 bench: build
+	@ls $(BUILD)/bench/bench_* >/dev/null 2>&1 || { echo "bench: not built (Google Benchmark missing)"; exit 1; }
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

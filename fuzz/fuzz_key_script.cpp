@@ -1,0 +1,38 @@
+// Arbitrary text as a key script. It is either refused with a message, or
+// every key it gives is a character key (one byte) or a key without a
+// character (a 0 byte and its scan code), and a timed key's second is a
+// number of 0 or more.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/headless/key_script.h"
+
+namespace {
+
+using namespace racetime;
+
+void check(bool holds) {
+  if (!holds) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view script(reinterpret_cast<const char*>(data), size);
+  std::vector<ScriptKey> keys;
+  std::string error;
+  if (!parseKeyScript(script, keys, error)) {
+    check(!error.empty());
+    return 0;
+  }
+  check(keys.size() <= size);
+  for (const ScriptKey& key : keys) {
+    check(key.key.size() == 1 || (key.key.size() == 2 && key.key[0] == '\0'));
+    if (key.atSeconds) check(*key.atSeconds >= 0);
+  }
+  return 0;
+}

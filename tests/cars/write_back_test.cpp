@@ -14,6 +14,7 @@
 #include "support/test_records.h"
 #include "support/test_console.h"
 #include "support/test_folder.h"
+#include "support/case_name.h"
 
 namespace racetime {
 namespace {
@@ -179,11 +180,7 @@ const FailureCase kFailures[] = {
      error::diskWriteProtected},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, WriteBackFailureTest, ::testing::ValuesIn(kFailures), [](const auto& testCase) {
-  std::string name;
-  for (const char c : std::string(testCase.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, WriteBackFailureTest, ::testing::ValuesIn(kFailures), CaseNamedByWhat());
 
 TEST_F(WriteBackTest, ReadOnlyFileIsError75AndKeptAsItWas) {
   fs::permissions(carFile(), fs::perms::owner_read | fs::perms::group_read);

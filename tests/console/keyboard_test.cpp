@@ -4,6 +4,7 @@
 
 #include "console/keyboard.h"
 #include "support/test_console.h"
+#include "support/case_name.h"
 
 namespace racetime {
 namespace {
@@ -43,6 +44,8 @@ struct LineCase {
   const char* echo;  // what stays on the screen after "? "
 };
 
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.what << ": " << c.keys; }
+
 class InputNumber : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(InputNumber, EditsTheLineAndReadsItsLeadingNumber) {
@@ -68,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"letters", "x{Enter}", 0, "x"},
                       LineCase{"leading blank", " 4{Enter}", 4, " 4"},
                       LineCase{"decimal", "4.5{Enter}", 4.5, "4.5"},
-                      LineCase{"a key without a character shows as a blank", "2{F1}3{Enter}", 2, "2 3"}));
+                      LineCase{"a key without a character shows as a blank", "2{F1}3{Enter}", 2, "2 3"}),
+    CaseNamedByWhat());
 
 TEST(ReadLine, CursorCellIsShownInvertedWhileWaiting) {
   RecordingPlatform platform(TestConsole::withKeys("a{Enter}"));

@@ -12,6 +12,7 @@
 
 #include "support/test_console.h"
 #include "support/test_folder.h"
+#include "support/case_name.h"
 
 namespace racetime {
 namespace {
@@ -220,13 +221,7 @@ const OpenCase kOpenCases[] = {
      [](const fs::path& folder, Console&) { fs::create_directory(folder / "CARS.REF"); }, error::permissionDenied},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, OpenErrorTest, ::testing::ValuesIn(kOpenCases),
-                         [](const auto& testCase) {
-                           std::string name;
-                           for (const char c : std::string(testCase.param.what))
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, OpenErrorTest, ::testing::ValuesIn(kOpenCases), CaseNamedByWhat());
 
 TEST_F(RecordFileTest, RecordOperationErrors) {
   openRandomFile(console, 1, "CARS.REF", 116);

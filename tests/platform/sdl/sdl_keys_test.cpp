@@ -22,6 +22,8 @@ struct KeyDownCase {
   std::optional<Key> expected;
 };
 
+void PrintTo(const KeyDownCase& c, std::ostream* out) { *out << c.name; }
+
 class KeyDown : public testing::TestWithParam<KeyDownCase> {};
 
 TEST_P(KeyDown, GivesTheKeyOrLeavesItToTextInput) {
@@ -81,6 +83,8 @@ struct TextCase {
   const char* utf8;
   std::vector<Key> expected;
 };
+
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
 
 class TextInput : public testing::TestWithParam<TextCase> {};
 

@@ -6,11 +6,17 @@
 #              short while (when clang++ is there), then every test once more
 #              under AddressSanitizer and UndefinedBehaviorSanitizer
 # make fuzz  - the fuzzing alone; FUZZ_SECONDS=N gives each target N seconds
+# make install - builds and installs under PREFIX (default /usr/local), below
+#              DESTDIR when given (a staging root for packagers)
+# make deb   - builds the Debian package in $(DEB_BUILD), with Debian's
+#              compiler flags, and checks it with lintian
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
+DEB_BUILD  ?= build-deb
 FUZZ_SECONDS ?=
+PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 
@@ -19,7 +25,7 @@ WERROR     := $(if $(CI),ON,OFF)
 FUZZ_RUNS := car_file:20:car_file car_file_disk:10:car_file template:20:template \
              line_input:20:line_input key_script:10:key_script
 
-.PHONY: run test check build configure deps bench fuzz tsan clean
+.PHONY: run test check build configure deps bench fuzz tsan install deb clean
 
 deps:
 	@./scripts/install-deps
@@ -73,9 +79,24 @@ fuzz: deps
 	  grep -h 'DONE' $$log | tail -n 1; \
 	done
 
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Debian builds with its own flags (all hardening, no build type of CMake's).
+deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+deb: deps
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None -DRACETIME_TESTS=OFF -DRACETIME_BENCH=OFF \
+	      -DRACETIME_WERROR=$(WERROR) \
+	      -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	      -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
+	lintian --fail-on error $(DEB_BUILD)/racetime_*.deb
+	@ls $(DEB_BUILD)/*.deb
+
 bench: build
 	@ls $(BUILD)/bench/bench_* >/dev/null 2>&1 || { echo "bench: not built (Google Benchmark missing)"; exit 1; }
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

@@ -1,22 +1,81 @@
 #include "race/race_road.h"
 
-#include "console/keyboard.h"
+#include <string>
+
+#include "cars/race_result.h"
+#include "console/pass_pace.h"
 #include "console/record_file.h"
-#include "screens/screen_setup.h"
+#include "console/sound.h"
+#include "console/timer.h"
+#include "race/curve_model.h"
+#include "race/race_clock.h"
+#include "race_screen/race_readouts.h"
+#include "race_screen/race_setup.h"
+#include "screens/curve_chart.h"
 
 namespace racetime {
+
+namespace {
+
+constexpr int kCountdownPauseCounts = 550;
+
+}  // namespace
+
+void countDown(Program& program) {
+  if (program.state.soundSwitch != 1) return;
+  Console& console = program.console;
+  playTone(console, 400, 7);
+  pause(console, kCountdownPauseCounts);
+  playTone(console, 400, 7);
+  pause(console, kCountdownPauseCounts);
+  playTone(console, 1500, 10);
+}
+
+bool runPass(Program& program, RaceState& race, float raceClock) {
+  Console& console = program.console;
+  const ProgramState& state = program.state;
+  race.raceClock = raceClock;
+  showClockLine(console, race);
+  stepBand(race.car1, state.car1.curve, race.raceClock);
+  stepBand(race.car2, state.car2.curve, race.raceClock);
+  if (race.car1.speedBand == race.car1.lastBand || race.car2.speedBand == race.car2.lastBand) {
+    race.endReason = 1;
+    return false;
+  }
+  advance(race.car1, state.carScale);
+  advance(race.car2, state.carScale);
+  if (race.car1.position > kScaleEnd || race.car2.position > kScaleEnd) {
+    race.endReason = 2;
+    return false;
+  }
+  showPassReadouts(console, race);
+  return true;
+}
+
+void runPasses(Program& program, RaceState& race) {
+  Console& console = program.console;
+  race.raceStart = readTimer(console);
+  PassPace pace = startPassPace(console);
+  while (runPass(program, race, raceClockAt(readTimer(console), race.raceStart))) waitForNextPass(console, pace);
+}
 
 Stage runRace(Program& program) {
   Console& console = program.console;
   closeAllFiles(console);
-  // The race itself is not built yet: the two cars are named, and any key
-  // goes back to the list.
-  clearFrameInside(console);
-  printAt(console, 8, 5, "THE RACE IS NOT BUILT YET. CARS CHOSEN:");
-  printAt(console, 10, 5, program.state.car1.name);
-  printAt(console, 11, 5, program.state.car2.name);
-  printAt(console, 15, 5, "PRESS ANY KEY TO CONTINUE       ");
-  program.state.keyText = waitKey(console);
+  drawCurveChart(program);
+  RaceState race;
+  drawRaceSetup(program, race);
+  countDown(program);
+  printAt(console, 15, 5, std::string(27, ' '));
+  runPasses(program, race);
+  showFinishReadouts(console, race, program.state.car1, program.state.car2);
+  if (race.car2.position == race.car1.position)
+    showTieLine(console);
+  else if (race.car2.position < race.car1.position)
+    car1Won(program, race);
+  else
+    car2Won(program, race);
+  showContinuePrompt(program);
   return Stage::restart;
 }
 

@@ -1,8 +1,12 @@
 #include "shell/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace racetime {
@@ -26,6 +30,30 @@ bool parseWindowSize(const std::string& text, int& width, int& height) {
 
 }  // namespace
 
+std::filesystem::path userDataFolder(const char* xdgDataHome, const char* home) {
+  if (xdgDataHome && xdgDataHome[0] == '/') return std::filesystem::path(xdgDataHome) / "racetime";
+  if (home && home[0] == '/') return std::filesystem::path(home) / ".local/share/racetime";
+  return {};
+}
+
+std::string enterDataFolder(const std::filesystem::path& folder) {
+  const std::string name = folder.string();
+  std::error_code ec;
+  if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec))
+    return name + " is not a folder";
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return "cannot make the folder " + name + ": " + ec.message();
+  // A trial file, made and removed at once: the permission bits alone do not
+  // tell (root, read-only mounts, access lists).
+  std::string trial = (folder / ".racetime-write-test-XXXXXX").string();
+  const int fd = ::mkstemp(trial.data());
+  if (fd < 0) return "cannot write in the folder " + name + ": " + std::strerror(errno);
+  ::close(fd);
+  ::unlink(trial.c_str());
+  if (::chdir(folder.c_str()) != 0) return "cannot enter the folder " + name + ": " + std::strerror(errno);
+  return {};
+}
+
 std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOptions& options) {
   CLI::App app{"racetime: a drag race between two cars of the car file CARS.REF"};
   app.set_version_flag("--version", std::string("racetime ") + RACETIME_VERSION);
@@ -45,6 +73,14 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
   app.add_flag("--fullscreen", options.windowOptions.fullscreen, "Open the window full screen (Alt+Enter toggles)");
   app.add_option("--window-size", windowSize, "The window's size in pixels, at least 640x480")->type_name("WxH");
   app.add_flag("--mute", options.windowOptions.mute, "Silence the sound device; timing stays the same");
+  std::string dataDir;
+  bool userData = false;
+  auto* dataDirOption =
+      app.add_option("--data-dir", dataDir, "Work in DIR (its CARS.REF), made when missing (default: the current folder)")
+          ->type_name("DIR");
+  app.add_flag("--user-data", userData,
+               "Work in $XDG_DATA_HOME/racetime (~/.local/share/racetime), made when missing")
+      ->excludes(dataDirOption);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -74,6 +110,22 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
     return fail("--window-size: expected WxH of at least 640x480, got " + windowSize);
   if (!options.headless && (!keys.empty() || !shots.empty() || !toneLog.empty() || !startTime.empty()))
     return fail("--keys, --shots, --tone-log and --start-time go with --headless");
+  if (dataDirOption->count() > 0 || userData) {
+    const std::string flag = userData ? "--user-data" : "--data-dir";
+    const std::filesystem::path folder =
+        userData ? userDataFolder(::getenv("XDG_DATA_HOME"), ::getenv("HOME")) : std::filesystem::path(dataDir);
+    if (folder.empty())
+      return fail(userData ? "--user-data: neither XDG_DATA_HOME nor HOME names a folder" : "--data-dir: no folder named");
+    // Outputs keep the meaning they had in the folder the program was started from.
+    auto& headless = options.headlessOptions;
+    if (headless.shotsDirectory) headless.shotsDirectory = std::filesystem::absolute(*headless.shotsDirectory);
+    if (headless.toneLog) headless.toneLog = std::filesystem::absolute(*headless.toneLog);
+    const std::string error = enterDataFolder(folder);
+    if (!error.empty()) {
+      std::cerr << "racetime: " << flag << ": " << error << "\n";
+      return kExitBadCommandLine;
+    }
+  }
   return std::nullopt;
 }
 

@@ -140,11 +140,15 @@ TEST(CarPrompt, NeverOffersARecordPastTheEndOfTheFile) {
 
 TEST(CarPrompt, TwoValidCarsAreLoadedForTheRace) {
   std::vector<FixtureCar> cars = numberedCars(20);
-  const StageRun run = runStages("S2{Enter}S7{Enter}{Esc}E", carFileBytes(cars));
+  const StageRun run = runStages("S2{Enter}S7{Enter}xx{Esc}E", carFileBytes(cars));
+  const int chart = run.firstIdleShowing(2, "Automobile acceleration curves");
+  ASSERT_GT(chart, 0);
+  EXPECT_EQ(run.row(chart, 6).substr(5, 25), "CAR 2                    ");
+  EXPECT_EQ(run.row(chart, 6).substr(45, 25), "CAR 7                    ");
   const int race = run.firstIdleShowing(15, "PRESS ANY KEY TO CONTINUE");
-  ASSERT_GT(race, 0);
-  EXPECT_EQ(run.row(race, 10).substr(4, 25), "CAR 2                    ");
-  EXPECT_EQ(run.row(race, 11).substr(4, 25), "CAR 7                    ");
+  ASSERT_GT(race, chart);
+  // The two cars' curves are the same: a dead tie, and nothing is written.
+  EXPECT_EQ(run.row(race, 14).substr(46, 17), "ITS A DEAD TIE ! ");
   EXPECT_EQ(run.carFileAfter, carFileBytes(cars));
   // After the race the list starts over and S asks for car 1 again.
   const int listAgain = run.firstIdleShowing(22, kMenu, race);

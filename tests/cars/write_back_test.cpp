@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "cars/car_file.h"
-#include "support/test_records.h"
+#include "support/case_name.h"
+#include "support/file_faults.h"
 #include "support/test_console.h"
 #include "support/test_folder.h"
-#include "support/case_name.h"
+#include "support/test_records.h"
 
 namespace racetime {
 namespace {
@@ -241,24 +242,7 @@ TEST_F(WriteBackTest, KilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      int calls = 0;
-      FileCalls& hooks = console.files.calls;
-      const FileCalls real = hooks;
-      const auto maybeDie = [&] {
-        if (++calls == step) ::_exit(9);
-      };
-      hooks.writeAt = [&](int fd, const void* bytes, std::size_t size, std::int64_t position) {
-        maybeDie();
-        return real.writeAt(fd, bytes, size, position);
-      };
-      hooks.syncFile = [&](int fd) {
-        maybeDie();
-        return real.syncFile(fd);
-      };
-      hooks.renameFile = [&](const char* from, const char* to) {
-        maybeDie();
-        return real.renameFile(from, to);
-      };
+      exitAtFileStep(console.files.calls, step);
       try {
         writeResult();
       } catch (...) {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "console/keyboard.h"
-#include "support/test_console.h"
 #include "support/case_name.h"
+#include "support/test_console.h"
 
 namespace racetime {
 namespace {

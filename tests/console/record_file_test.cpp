@@ -10,9 +10,9 @@
 #include <limits>
 #include <string>
 
+#include "support/case_name.h"
 #include "support/test_console.h"
 #include "support/test_folder.h"
-#include "support/case_name.h"
 
 namespace racetime {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "console/runtime_error.h"
-#include "support/test_console.h"
 #include "support/case_name.h"
+#include "support/test_console.h"
 
 namespace racetime {
 

@@ -23,4 +23,12 @@ struct CaseNamedByWhat {
   }
 };
 
+// For INSTANTIATE_TEST_SUITE_P: each case named by its `name`.
+struct CaseNamedByName {
+  template <class Info>
+  std::string operator()(const Info& info) const {
+    return caseName(info.param.name);
+  }
+};
+
 }  // namespace racetime

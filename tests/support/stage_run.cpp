@@ -89,26 +89,56 @@ std::vector<int> StageRun::idlesShowing(int r, const std::string& text) const {
   return found;
 }
 
-StageRun runStages(const std::string& keys, const std::string& carFile, bool noCarFile, bool recordScreens) {
+namespace {
+
+StageRun runIn(const std::string& keys, const std::string& carFile, bool noCarFile, bool recordScreens,
+               const StageSetup& setup) {
   FolderOfItsOwn folder;
   if (!noCarFile) std::ofstream("CARS.REF", std::ios::binary) << carFile;
   HeadlessOptions options = TestConsole::withKeys(keys);
   options.toneLog = folder.path / "tones.log";
+  options.startTimeOfDay = setup.startTimeOfDay;
   StageRun run;
   {
     RecordingPlatform platform(std::move(options));
     platform.recording = recordScreens;
+    platform.recordSleeps = setup.recordSleeps;
+    platform.atIdle = setup.atIdle;
     Console console(platform);
+    if (setup.passInterval) console.passInterval = *setup.passInterval;
+    if (setup.prepare) setup.prepare(console);
     run.exitStatus = runProgram(console);
     run.idleScreens = platform.seen;
+    run.idleTimes = platform.seenAt;
+    for (RecordingPlatform::Sleep& sleep : platform.slept) {
+      run.sleepScreens.push_back(sleep.screen);
+      run.sleepLengths.push_back(sleep.length);
+    }
     run.finalScreen = console.screen;
   }
   std::istringstream tones(readFile(folder.path / "tones.log"));
   ToneLine line;
   while (tones >> line.startUnit >> line.frequencyHz >> line.durationUnits) run.tones.push_back(line);
   run.carFileExists = std::filesystem::exists("CARS.REF");
-  if (run.carFileExists) run.carFileAfter = readFile("CARS.REF");
+  if (run.carFileExists) {
+    run.carFileAfter = readFile("CARS.REF");
+    run.carFileTimeAfter = std::filesystem::last_write_time("CARS.REF");
+  }
   return run;
+}
+
+}  // namespace
+
+StageRun runStages(const std::string& keys, const std::string& carFile, bool noCarFile, bool recordScreens) {
+  return runIn(keys, carFile, noCarFile, recordScreens, StageSetup{});
+}
+
+StageRun runStages(const std::string& keys, const std::string& carFile, const StageSetup& setup) {
+  return runIn(keys, carFile, false, true, setup);
+}
+
+std::string raceKeys(int car1, int car2, const std::string& before) {
+  return before + "S" + std::to_string(car1) + "{Enter}S" + std::to_string(car2) + "{Enter}xxxE";
 }
 
 std::vector<int> listedNumbers(const Screen& screen, int first, int last) {

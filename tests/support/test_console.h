@@ -1,6 +1,7 @@
 #pragma once
 // A console over a headless platform, for tests: no window, a virtual clock.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,15 @@ struct TestConsole {
 struct RecordingPlatform : HeadlessPlatform {
   using HeadlessPlatform::HeadlessPlatform;
   void waitForInput(const Screen& screen) override {
-    if (recording) seen.push_back(screen);
+    if (atIdle) atIdle(static_cast<int>(seen.size()) + 1);
+    if (recording) {
+      seen.push_back(screen);
+      seenAt.push_back(now());
+    }
     HeadlessPlatform::waitForInput(screen);
   }
   void sleepUntil(const Screen& screen, Nanos deadline) override {
-    if (recording) slept.push_back({screen, deadline - now()});
+    if (recording && recordSleeps) slept.push_back({screen, deadline - now()});
     HeadlessPlatform::sleepUntil(screen, deadline);
   }
   struct Sleep {
@@ -42,7 +47,10 @@ struct RecordingPlatform : HeadlessPlatform {
     Nanos length;
   };
   bool recording = true;  // off for long runs
+  bool recordSleeps = true;
+  std::function<void(int idlePoint)> atIdle;  // called at each wait for a key
   std::vector<Screen> seen;
+  std::vector<Nanos> seenAt;  // the virtual time of each idle point
   std::vector<Sleep> slept;
 };
 

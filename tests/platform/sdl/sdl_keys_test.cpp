@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace racetime {
 namespace {
 
@@ -68,7 +70,7 @@ const KeyDownCase kKeyDownCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyDown, testing::ValuesIn(kKeyDownCases),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+                         CaseNamedByName());
 
 TEST(WindowKeys, AltEnterAndPrintScreenBelongToTheWindow) {
   EXPECT_EQ(windowKeyOf(keysym(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT)), WindowKey::toggleFullscreen);
@@ -116,7 +118,7 @@ const TextCase kTextCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Text, TextInput, testing::ValuesIn(kTextCases),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+                         CaseNamedByName());
 
 }  // namespace
 }  // namespace racetime

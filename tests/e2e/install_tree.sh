@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# cmake --install and make install into a temporary DESTDIR: every file in
+# its place, the desktop entry valid, both man pages rendered without a
+# warning and naming every flag, and the icons what scripts/draw-icons draws.
+# Usage: bash install_tree.sh <racetime binary> <source dir>
+set -euo pipefail
+binary=$(realpath "$1")
+source=$(realpath "$2")
+build=$(dirname "$binary")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for tool in desktop-file-validate groff man python3; do
+  command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/install-deps installs it)"
+done
+
+expected=(
+  bin/racetime
+  share/man/man6/racetime.6
+  share/man/man1/racetime-cars.1
+  share/applications/racetime.desktop
+  share/doc/racetime/README.md
+  share/doc/racetime/copyright
+  share/doc/racetime/changelog
+)
+for size in 16 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x$size/apps/racetime.png"); done
+editor=""
+if [ -d "$source/tools/racetime-cars" ]; then
+  editor=yes
+  expected+=(bin/racetime-cars)
+else
+  echo "install_tree: tools/racetime-cars is not there yet: bin/racetime-cars not required"
+fi
+
+# The files installed under a prefix, as "prefix-relative path" lines.
+installed() { (cd "$1" && find . -type f -printf '%P\n' | sort); }
+
+DESTDIR="$work/cmake" cmake --install "$build" --prefix /usr >/dev/null
+diff <(printf '%s\n' "${expected[@]}" | sort) <(installed "$work/cmake/usr") ||
+  fail "cmake --install: the files above differ (< expected, > installed)"
+[ -x "$work/cmake/usr/bin/racetime" ] || fail "bin/racetime is not executable"
+"$work/cmake/usr/bin/racetime" --version | grep -qx 'racetime [0-9.]*' || fail "the installed racetime --version"
+
+# make install: PREFIX and DESTDIR (the build itself is taken as done).
+make -s -C "$source" -o build install BUILD="$build" PREFIX=/opt/racetime DESTDIR="$work/make" >/dev/null
+diff <(printf '%s\n' "${expected[@]}" | sort) <(installed "$work/make/opt/racetime") ||
+  fail "make install: the files above differ (< expected, > installed)"
+[ -z "$(find "$work/make" -mindepth 1 -maxdepth 1 ! -name opt)" ] || fail "make install wrote outside PREFIX"
+
+root="$work/cmake/usr"
+desktop-file-validate "$root/share/applications/racetime.desktop" || fail "desktop-file-validate"
+grep -qx 'Exec=racetime --user-data' "$root/share/applications/racetime.desktop" || fail "the entry's Exec line"
+grep -qx 'Icon=racetime' "$root/share/applications/racetime.desktop" || fail "the entry's Icon line"
+
+for page in man6/racetime.6 man1/racetime-cars.1; do
+  file="$root/share/man/$page"
+  warnings=$(groff -t -man -ww -z "$file" 2>&1)
+  [ -z "$warnings" ] || fail "groff warns on $page: $warnings"
+  warnings=$(MANPAGER=cat MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man warns on $page: $warnings"
+  MANPAGER=cat MANWIDTH=80 man -l "$file" 2>/dev/null | grep -q '^EXIT STATUS' || fail "$page has no EXIT STATUS"
+done
+
+# Every flag --help lists is in the man page, with the man page's \- for -.
+flags_of() { grep -o -- '--[a-z][a-z-]*' | sort -u; }
+page_text=$(MANPAGER=cat MANWIDTH=200 man -l "$root/share/man/man6/racetime.6" 2>/dev/null)
+for flag in $("$binary" --help | flags_of); do
+  grep -q -- "$flag\b" <<<"$page_text" || fail "racetime.6 does not describe $flag"
+done
+if [ -n "$editor" ]; then
+  cars="$work/cmake/usr/bin/racetime-cars"
+  page_text=$(MANPAGER=cat MANWIDTH=200 man -l "$root/share/man/man1/racetime-cars.1" 2>/dev/null)
+  for flag in $("$cars" --help | flags_of); do
+    grep -q -- "$flag\b" <<<"$page_text" || fail "racetime-cars.1 does not describe $flag"
+  done
+fi
+
+# The committed icons are what the script draws from today's palette and font.
+python3 "$source/scripts/draw-icons" "$source" "$work/icons"
+diff -r "$work/icons/hicolor" "$source/data/icons/hicolor" >/dev/null ||
+  fail "data/icons differs from what scripts/draw-icons draws: run it and commit its output"
+for size in 16 32 48 64 128 256; do
+  header=$(od -An -tx1 -j16 -N8 "$root/share/icons/hicolor/${size}x$size/apps/racetime.png" | tr -d ' \n')
+  [ "$header" = "$(printf '%08x%08x' "$size" "$size")" ] || fail "the ${size}x$size icon is not $size x $size"
+done
+echo "install_tree: ${#expected[@]} files installed by cmake --install and make install; entry valid; man pages clean"

@@ -1,0 +1,34 @@
+#pragma once
+// Faults in the calls that put the car file on disk, for the tests.
+
+#include <unistd.h>
+
+#include <memory>
+
+#include "console/file_calls.h"
+
+namespace racetime {
+
+// Makes the process end on the spot, with status 9 and no clean-up, at the
+// call number `step` (1 = the first) among writes, flushes and renames.
+inline void exitAtFileStep(FileCalls& calls, int step) {
+  const FileCalls real = calls;
+  const auto count = std::make_shared<int>(0);
+  const auto maybeDie = [count, step] {
+    if (++*count == step) ::_exit(9);
+  };
+  calls.writeAt = [=](int fd, const void* bytes, std::size_t size, std::int64_t position) {
+    maybeDie();
+    return real.writeAt(fd, bytes, size, position);
+  };
+  calls.syncFile = [=](int fd) {
+    maybeDie();
+    return real.syncFile(fd);
+  };
+  calls.renameFile = [=](const char* from, const char* to) {
+    maybeDie();
+    return real.renameFile(from, to);
+  };
+}
+
+}  // namespace racetime

@@ -60,7 +60,8 @@ tsan:
 
 # libFuzzer needs clang; without it the fuzzing is skipped. The committed seeds
 # in fuzz/corpus are only read: what the fuzzer finds goes to $(FUZZ_BUILD).
-# A run that crashes, trips a sanitizer or takes over 10 s on one input fails.
+# A run that crashes, trips a sanitizer or takes over 10 s on one input fails;
+# inputs stay under 1400 bytes (a dozen car records; the texts need less).
 fuzz: deps
 	@if ! command -v clang++ >/dev/null 2>&1; then echo "fuzz: clang++ not found, skipped"; exit 0; fi; \
 	set -e; \
@@ -73,7 +74,7 @@ fuzz: deps
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
 	  echo "fuzz: fuzz_$$name for $$seconds s (log: $$log)"; \
 	  if ! $(FUZZ_BUILD)/fuzz/fuzz_$$name $(FUZZ_BUILD)/corpus/$$name $$seeds -max_total_time=$$seconds \
-	         -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/fuzz_$$name- >$$log 2>&1; then \
+	         -max_len=1400 -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/fuzz_$$name- >$$log 2>&1; then \
 	    tail -n 60 $$log; echo "fuzz: fuzz_$$name failed"; exit 1; \
 	  fi; \
 	  grep -h 'DONE' $$log | tail -n 1; \

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -17,14 +16,11 @@
 #include "cars/car_file.h"
 #include "support/test_console.h"
 #include "support/test_folder.h"
+#include "fuzz_check.h"
 
 namespace {
 
 using namespace racetime;
-
-void check(bool holds) {
-  if (!holds) std::abort();
-}
 
 // The program's written form of a record: fillers blank, all else as read.
 std::string writtenForm(std::string_view record) {

@@ -18,6 +18,7 @@
 
 #include "cars/car_file.h"
 #include "support/test_console.h"
+#include "fuzz_check.h"
 
 namespace {
 
@@ -28,10 +29,6 @@ std::string writtenForm(std::string_view record) {
   std::string form(record);
   for (int field = 0; field < 13; ++field) form.replace(kNameBytes + kNumericFieldBytes * field + 4, 3, "   ");
   return form;
-}
-
-void check(bool holds) {
-  if (!holds) std::abort();
 }
 
 std::filesystem::path makeScratchFolder() {

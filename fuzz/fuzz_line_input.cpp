@@ -6,20 +6,16 @@
 // its 255 characters and the cursor stays on the screen.
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "console/keyboard.h"
 #include "support/test_console.h"
+#include "fuzz_check.h"
 
 namespace {
 
 using namespace racetime;
-
-void check(bool holds) {
-  if (!holds) std::abort();
-}
 
 void checkCursor(const Console& console) {
   check(console.cursorRow >= 1 && console.cursorRow <= kTextRows);

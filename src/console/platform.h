@@ -17,7 +17,9 @@ struct Sound;
 using Nanos = std::int64_t;
 constexpr Nanos kNanosPerSecond = 1'000'000'000;
 constexpr Nanos kNanosPerMilli = 1'000'000;
-constexpr Nanos kNanosPerDay = 24LL * 3600 * kNanosPerSecond;
+// The time of day runs from midnight to midnight.
+constexpr int kSecondsPerDay = 24 * 3600;
+constexpr Nanos kNanosPerDay = kSecondsPerDay * kNanosPerSecond;
 
 class Platform {
  public:

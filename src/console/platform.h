@@ -26,7 +26,7 @@ class Platform {
   virtual ~Platform() = default;
 
   // Called by the console's timer and waits, any time: nanoseconds since the
-  // program started on a monotonic clock. Never blocks.
+  // program started on a monotonic clock. Never blocks, and changes nothing.
   virtual Nanos now() = 0;
 
   // Called by readTimer: nanoseconds since local midnight at the moment now()

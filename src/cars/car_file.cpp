@@ -23,6 +23,21 @@ void storeNumber(std::string& record, int offset, float value) {
   storeLeftAligned(std::span<char>(record).subspan(offset, kNumericFieldBytes), singleToBytes(value));
 }
 
+constexpr const char* kCarsUnreadable = "so the cars cannot be read";
+constexpr const char* kResultLost = "so the race result cannot be recorded";
+
+// Runs `call`; a file error on its way to the report is told what it means
+// to the user.
+template <typename Call>
+decltype(auto) saying(const char* consequence, Call&& call) {
+  try {
+    return call();
+  } catch (RuntimeError& failure) {
+    if (!failure.fileName.empty() && failure.consequence.empty()) failure.consequence = consequence;
+    throw;
+  }
+}
+
 }  // namespace
 
 CarRecord decodeCarRecord(std::string_view record) {
@@ -47,35 +62,50 @@ std::string encodeCarRecord(const CarRecord& car) {
 
 void openCarFile(Console& console) {
   const bool firstOpen = !openedBefore(console, kCarFileName);
-  openRandomFile(console, kCarFileNumber, kCarFileName, kCarRecordLength,
-                 firstOpen ? std::string_view(sampleCarFileBytes()) : std::string_view());
+  try {
+    openRandomFile(console, kCarFileNumber, kCarFileName, kCarRecordLength,
+                   firstOpen ? std::string_view(sampleCarFileBytes()) : std::string_view());
+  } catch (RuntimeError& failure) {
+    // The file is opened for writing too, as every race result goes into it.
+    const bool cannotWrite =
+        failure.errorNumber == error::permissionDenied || failure.errorNumber == error::diskWriteProtected;
+    if (!failure.fileName.empty())
+      failure.consequence = cannotWrite ? "so race results cannot be recorded" : kCarsUnreadable;
+    throw;
+  }
 }
 
 CarRead readCar(Console& console, int recordNumber) {
-  getRecord(console, kCarFileNumber, recordNumber);
-  return CarRead{decodeCarRecord(recordBytes(std::as_const(console), kCarFileNumber)),
-                 endOfFile(console, kCarFileNumber)};
+  return saying(kCarsUnreadable, [&] {
+    getRecord(console, kCarFileNumber, recordNumber);
+    return CarRead{decodeCarRecord(recordBytes(std::as_const(console), kCarFileNumber)),
+                   endOfFile(console, kCarFileNumber)};
+  });
 }
 
-std::int64_t carRecordCount(const Console& console) { return recordCount(console, kCarFileNumber); }
+std::int64_t carRecordCount(const Console& console) {
+  return saying(kCarsUnreadable, [&] { return recordCount(console, kCarFileNumber); });
+}
 
 void writeRaceResult(Console& console, int car1Number, const CarRecord& car1, int car2Number,
                      const CarRecord& car2) {
-  openReplacement(console, kCarFileNumber, kCarFileName, kCarRecordLength);
-  try {
-    const auto put = [&](int recordNumber, const CarRecord& car) {
-      const std::string record = encodeCarRecord(car);
-      std::ranges::copy(record, recordBytes(console, kCarFileNumber).begin());
-      putRecord(console, kCarFileNumber, recordNumber);
-    };
-    put(car1Number, car1);
-    put(car2Number, car2);
-    commitReplacement(console, kCarFileNumber);
-  } catch (...) {
-    closeAllFiles(console);  // removes the copy; the old file is untouched
-    throw;
-  }
-  closeAllFiles(console);
+  saying(kResultLost, [&] {
+    openReplacement(console, kCarFileNumber, kCarFileName, kCarRecordLength);
+    try {
+      const auto put = [&](int recordNumber, const CarRecord& car) {
+        const std::string record = encodeCarRecord(car);
+        std::ranges::copy(record, recordBytes(console, kCarFileNumber).begin());
+        putRecord(console, kCarFileNumber, recordNumber);
+      };
+      put(car1Number, car1);
+      put(car2Number, car2);
+      commitReplacement(console, kCarFileNumber);
+    } catch (...) {
+      closeAllFiles(console);  // removes the copy; the old file is untouched
+      throw;
+    }
+    closeAllFiles(console);
+  });
 }
 
 }  // namespace racetime

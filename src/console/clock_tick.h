@@ -14,7 +14,9 @@ constexpr std::int64_t kTimerPeriodsPerTick = 65536;
 // 54'925'493 ns: the tick's length, whole nanoseconds (rounded down).
 constexpr Nanos kNanosPerClockTick = kTimerPeriodsPerTick * kNanosPerSecond / kTickTimerHz;
 
-// Seconds per tick as the timer reading scales it: 0.0549254932 in single precision.
-constexpr float kSecondsPerTick = static_cast<float>(static_cast<double>(kTimerPeriodsPerTick) / kTickTimerHz);
+// The tick in seconds, and as the timer reading scales it: 0.0549254932 in
+// single precision.
+constexpr double kSecondsPerClockTick = static_cast<double>(kTimerPeriodsPerTick) / kTickTimerHz;
+constexpr float kSecondsPerTick = static_cast<float>(kSecondsPerClockTick);
 
 }  // namespace racetime

@@ -1,6 +1,7 @@
 #include "console/file_errors.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "console/runtime_error.h"
 
@@ -44,8 +45,28 @@ int fileErrorNumber(int errnoValue) {
   }
 }
 
-void throwFileError(int errnoValue) {
-  throw RuntimeError{fileErrorNumber(errnoValue), place::recordFile};
+std::string systemReason(int errnoValue) {
+  std::string reason = std::strerror(errnoValue);
+  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+  return reason;
+}
+
+void throwFileError(int errnoValue, const std::string& fileName) {
+  throw RuntimeError{fileErrorNumber(errnoValue), place::recordFile, fileName, systemReason(errnoValue)};
+}
+
+void throwFileRefusal(int errorNumber, const std::string& fileName, const std::string& reason) {
+  throw RuntimeError{errorNumber, place::recordFile, fileName, reason};
+}
+
+std::string plainWords(const RuntimeError& error) {
+  if (error.fileName.empty()) return {};
+  std::string name = error.fileName;
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  std::string line = name + ": " + error.reason;
+  if (!error.consequence.empty()) line += ", " + error.consequence;
+  return line;
 }
 
 }  // namespace racetime

@@ -31,17 +31,17 @@ std::filesystem::path resolveLinks(const std::filesystem::path& path) {
     struct stat status {};
     if (::lstat(current.c_str(), &status) != 0) {
       if (errno == ENOENT) return current;  // not there (yet): opening or creating decides
-      throwFileError(errno);
+      throwFileError(errno, current.string());
     }
     if (!S_ISLNK(status.st_mode)) return current;
     std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
     const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
-    if (length < 0) throwFileError(errno);
+    if (length < 0) throwFileError(errno, current.string());
     target.resize(static_cast<std::size_t>(length));
     const std::filesystem::path next(target);
     current = next.is_absolute() ? next : current.parent_path() / next;
   }
-  throwFileError(ELOOP);
+  throwFileError(ELOOP, path.string());
 }
 
 NewFile createFileBeside(RecordFiles& files, const std::filesystem::path& target, mode_t mode) {
@@ -52,9 +52,9 @@ NewFile createFileBeside(RecordFiles& files, const std::filesystem::path& target
     file.path = folder / (stem + std::to_string(++files.copiesMade) + ".tmp");
     file.descriptor = ::open(file.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (file.descriptor >= 0) return file;
-    if (errno != EEXIST) throwFileError(errno);
+    if (errno != EEXIST) throwFileError(errno, target.string());
   }
-  throwFileError(EEXIST);
+  throwFileError(EEXIST, target.string());
 }
 
 void discardNewFile(NewFile& file) {
@@ -87,7 +87,7 @@ void createHolding(RecordFiles& files, const std::filesystem::path& target, std:
     failure = errno;
   discardNewFile(file);
   if (failure == 0) failure = syncFolderOf(files.calls, target);
-  if (failure != 0) throwFileError(failure);
+  if (failure != 0) throwFileError(failure, target.string());
 }
 
 }  // namespace racetime

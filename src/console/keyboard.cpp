@@ -99,12 +99,13 @@ std::string readLine(Console& console) {
       }
       continue;
     }
-    // Other control characters have no use in a number; they are not taken.
-    if (key.size() == 1 && static_cast<unsigned char>(key[0]) < 32) continue;
     if (line.size() >= kLineLimit) continue;
+    // Every other key is taken into the line, so a Tab or a control key ends
+    // the number there. A key without a character is stored as code 0; it and
+    // the control characters echo as a blank cell, not as their glyphs.
     const char stored = key.size() == 2 ? '\0' : key[0];
     line += stored;
-    const char text[1] = {stored};
+    const char text[1] = {static_cast<unsigned char>(stored) < 32 ? '\0' : stored};
     // Echoed character by character: the fit rule never moves an echo.
     printText(console, std::string_view(text, 1));
   }

@@ -18,7 +18,9 @@ Key pollKey(Console& console);
 Key waitKey(Console& console);
 
 // Reads one line with editing (Backspace, Left, Escape; at most 255
-// characters), the cell at the cursor shown inverted while it waits.
+// characters), the cell at the cursor shown inverted while it waits. Every
+// other key but Enter goes into the line: a key without a character as code 0,
+// a control key (Tab, Ctrl+letter) as its code; both echo as a blank cell.
 std::string readLine(Console& console);
 
 // Prints the prompt and "? ", reads a line, ends the line and returns the

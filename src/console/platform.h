@@ -62,6 +62,10 @@ class Platform {
   // Called once by the shell as the program ends, after its files are closed
   // and its tones have played. Never throws.
   virtual void finish(const Screen& screen) = 0;
+
+  // Called by the shell after finish(): whether an output the command line
+  // asked for (a shot, the tone log) could not be written. Never blocks.
+  virtual bool outputLost() const { return false; }
 };
 
 }  // namespace racetime

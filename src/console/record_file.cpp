@@ -71,16 +71,19 @@ std::filesystem::path pathOf(const RecordFiles& files, const std::string& name) 
 // A file without any write permission is read-only for every user, as the
 // read-only attribute is: the system lets the superuser write it anyway.
 // Anything but a regular file is refused as well.
-struct stat checkWritableFile(int descriptor) {
+struct stat checkWritableFile(int descriptor, const std::string& name) {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) {
     const int failure = errno;
     ::close(descriptor);
-    throwFileError(failure);
+    throwFileError(failure, name);
   }
   if (!S_ISREG(status.st_mode) || (status.st_mode & 0222) == 0) {
     ::close(descriptor);
-    fail(error::permissionDenied);
+    throwFileRefusal(error::permissionDenied, name,
+                     S_ISDIR(status.st_mode)   ? "a folder, not a file"
+                     : !S_ISREG(status.st_mode) ? "not a regular file"
+                                                : "read-only file");
   }
   return status;
 }
@@ -140,8 +143,8 @@ void openRandomFile(Console& console, int fileNumber, std::string_view name, int
       descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     }
   }
-  if (descriptor < 0) throwFileError(errno);
-  checkWritableFile(descriptor);
+  if (descriptor < 0) throwFileError(errno, upper);
+  checkWritableFile(descriptor, upper);
   RecordFile file;
   file.fileNumber = fileNumber;
   file.name = upper;
@@ -163,9 +166,9 @@ void openReplacement(Console& console, int fileNumber, std::string_view name, in
   // Opening the file for writing refuses it exactly as an open for writing in
   // place would; a missing file counts as empty.
   const int source = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
-  if (source < 0 && errno != ENOENT) throwFileError(errno);
+  if (source < 0 && errno != ENOENT) throwFileError(errno, upper);
   struct stat status {};
-  if (source >= 0) status = checkWritableFile(source);
+  if (source >= 0) status = checkWritableFile(source, upper);
 
   NewFile copy;
   int failure = 0;
@@ -187,7 +190,7 @@ void openReplacement(Console& console, int fileNumber, std::string_view name, in
   }
   if (failure != 0) {
     discardNewFile(copy);
-    throwFileError(failure);
+    throwFileError(failure, upper);
   }
   RecordFile file;
   file.fileNumber = fileNumber;
@@ -203,16 +206,17 @@ void commitReplacement(Console& console, int fileNumber) {
   RecordFile& file = openFile(console, fileNumber);
   if (file.copyPath.empty()) fail(error::badFileNumber);
   const FileCalls& calls = console.files.calls;
-  if (calls.syncFile(file.descriptor) != 0) throwFileError(errno);
+  if (calls.syncFile(file.descriptor) != 0) throwFileError(errno, file.name);
   const int descriptor = file.descriptor;
   file.descriptor = -1;
-  if (::close(descriptor) != 0) throwFileError(errno);
-  if (calls.renameFile(file.copyPath.c_str(), file.target.c_str()) != 0) throwFileError(errno);
+  if (::close(descriptor) != 0) throwFileError(errno, file.name);
+  if (calls.renameFile(file.copyPath.c_str(), file.target.c_str()) != 0) throwFileError(errno, file.name);
   // The copy is the file now: closing must not remove it.
   file.copyPath.clear();
   const std::filesystem::path target = file.target;
+  const std::string name = file.name;
   std::erase_if(console.files.open, [&](const RecordFile& f) { return f.fileNumber == fileNumber; });
-  if (const int failure = syncFolderOf(calls, target)) throwFileError(failure);
+  if (const int failure = syncFolderOf(calls, target)) throwFileError(failure, name);
 }
 
 std::vector<FieldView> defineFields(Console& console, int fileNumber, std::span<const int> widths) {
@@ -255,7 +259,7 @@ void getRecord(Console& console, int fileNumber, double recordNumber) {
   std::size_t got = 0;
   if (const int failure = readFully(console.files.calls, file.descriptor, file.recordBuffer.data(),
                                     file.recordBuffer.size(), position, got))
-    throwFileError(failure);
+    throwFileError(failure, file.name);
   std::fill(file.recordBuffer.begin() + static_cast<std::ptrdiff_t>(got), file.recordBuffer.end(), '\0');
   file.lastReadComplete = got == file.recordBuffer.size();
 }
@@ -265,7 +269,7 @@ void putRecord(Console& console, int fileNumber, double recordNumber) {
   const std::int64_t position = recordPosition(recordNumber, file.recordLength);
   if (const int failure = writeFully(console.files.calls, file.descriptor, file.recordBuffer.data(),
                                      file.recordBuffer.size(), position))
-    throwFileError(failure);
+    throwFileError(failure, file.name);
 }
 
 bool endOfFile(const Console& console, int fileNumber) { return !openFile(console, fileNumber).lastReadComplete; }
@@ -279,7 +283,7 @@ std::string_view recordBytes(const Console& console, int fileNumber) {
 std::int64_t recordCount(const Console& console, int fileNumber) {
   const RecordFile& file = openFile(console, fileNumber);
   const std::int64_t size = console.files.calls.sizeOf(file.descriptor);
-  if (size < 0) throwFileError(errno);
+  if (size < 0) throwFileError(errno, file.name);
   return size / file.recordLength;
 }
 

@@ -2,13 +2,21 @@
 // A run-time error: raised by a console service, caught once by the shell,
 // which writes the report ("Error 5  at pgm-ctr: 1234 ") and ends the program.
 
+#include <string>
+
 namespace racetime {
 
 struct RuntimeError {
   int errorNumber;
   // Identifies the failing place in the program; shown after "pgm-ctr:".
   int place;
+  // A file error also says in plain words, after the report, which file and
+  // why: "CARS.REF: read-only file, so race results cannot be recorded".
+  std::string fileName = {};
+  std::string reason = {};       // the system's reason, "no space left on device"
+  std::string consequence = {};  // what the program cannot do, added by its caller
 };
+
 
 // Error numbers the program can meet.
 namespace error {

@@ -2,7 +2,6 @@
 
 #include <iostream>
 #include <memory>
-#include <stdexcept>
 
 #include "console/console.h"
 #include "platform/headless/headless_platform.h"
@@ -17,12 +16,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<Platform> platform;
   if (options.headless) {
-    try {
-      platform = std::make_unique<HeadlessPlatform>(options.headlessOptions);
-    } catch (const std::runtime_error& e) {
-      std::cerr << "racetime: " << e.what() << "\n";
-      return kExitBadCommandLine;
-    }
+    platform = std::make_unique<HeadlessPlatform>(options.headlessOptions);
   } else {
     std::string error;
     const WindowOptions& window = options.windowOptions;
@@ -33,6 +27,6 @@ int main(int argc, char** argv) {
     }
   }
   Console console(*platform);
-  if (options.passRate > 0) console.passInterval = static_cast<Nanos>(1e9 / options.passRate);
+  if (options.passInterval) console.passInterval = *options.passInterval;
   return runProgram(console);
 }

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cars/car_list.h"
+#include "console/file_errors.h"
 #include "race/car_scale.h"
 #include "race/race_road.h"
 #include "screens/help_screen.h"
@@ -41,9 +42,11 @@ Stage runStage(Program& program, Stage stage) {
 
 namespace {
 
-// The report's line on standard error, where it outlives the window.
+// The report's line on standard error, where it outlives the window; for a
+// file error, one more line says in plain words what went wrong.
 void reportOnStandardError(const RuntimeError& error) {
   std::cerr << "Error " << error.errorNumber << " at pgm-ctr: " << error.place << "\n";
+  if (const std::string words = plainWords(error); !words.empty()) std::cerr << "racetime: " << words << "\n";
 }
 
 // The orderly end: tones (played out or stopped), files closed. Returns the
@@ -91,6 +94,7 @@ int runProgram(Console& console) {
   }
   status = endInOrder(console, drainTones, status);
   console.platform.finish(console.screen);
+  if (status == 0 && console.platform.outputLost()) status = kExitOutputLost;
   return status;
 }
 

@@ -11,9 +11,13 @@ void startUp(Program& program);
 // Runs one stage and returns the next.
 Stage runStage(Program& program, Stage stage);
 
+// Exit status of a run that ended normally but could not write an output the
+// command line asked for (a shot, the tone log).
+constexpr int kExitOutputLost = 4;
+
 // The whole run, from start-up to the end of the program; returns the exit
-// status: 0 for a normal end, 1 after a run-time error, or the status of a
-// quit request.
+// status: 0 for a normal end, 1 after a run-time error, the status of a quit
+// request, or kExitOutputLost in place of 0.
 int runProgram(Console& console);
 
 }  // namespace racetime

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cars/car_file.h"
+#include "console/file_errors.h"
 #include "support/case_name.h"
 #include "support/file_faults.h"
 #include "support/test_console.h"
@@ -113,11 +114,13 @@ TEST_F(WriteBackTest, KeepsTheFileWhenCarFileIsALink) {
   EXPECT_EQ(readFileBytes(folder.path / "data" / "cars.bin"), expectedResult());
 }
 
-// A failure on the way: the error number, the old file as it was, nothing left behind.
+// A failure on the way: the error number, the line in plain words after the
+// report, the old file as it was, nothing left behind.
 struct FailureCase {
   const char* what;
   std::function<void(FileCalls& calls)> inject;
   int expectedError;
+  const char* plainWords;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
@@ -126,7 +129,15 @@ class WriteBackFailureTest : public WriteBackTest, public ::testing::WithParamIn
 
 TEST_P(WriteBackFailureTest, LeavesTheOldFileAsItWas) {
   GetParam().inject(console.files.calls);
-  EXPECT_EQ(errorNumberOf([&] { writeResult(); }), GetParam().expectedError);
+  RuntimeError caught{0, 0};
+  try {
+    writeResult();
+  } catch (const RuntimeError& error) {
+    caught = error;
+  }
+  EXPECT_EQ(caught.errorNumber, GetParam().expectedError);
+  EXPECT_EQ(caught.place, place::recordFile);
+  EXPECT_EQ(plainWords(caught), GetParam().plainWords);
   EXPECT_EQ(readFileBytes(carFile()), before);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
   EXPECT_TRUE(console.files.open.empty());
@@ -151,10 +162,14 @@ std::function<void(FileCalls&)> failWrite(int failing, int errnoValue, std::size
 }
 
 const FailureCase kFailures[] = {
-    {"disk full while copying", failWrite(1, ENOSPC), error::deviceIoError},
-    {"disk full part way through the copy", failWrite(1, ENOSPC, 200), error::deviceIoError},
-    {"quota reached at car 1", failWrite(2, EDQUOT), error::deviceIoError},
-    {"device fails at car 2", failWrite(3, EIO), error::deviceIoError},
+    {"disk full while copying", failWrite(1, ENOSPC), error::deviceIoError,
+     "CARS.REF: no space left on device, so the race result cannot be recorded"},
+    {"disk full part way through the copy", failWrite(1, ENOSPC, 200), error::deviceIoError,
+     "CARS.REF: no space left on device, so the race result cannot be recorded"},
+    {"quota reached at car 1", failWrite(2, EDQUOT), error::deviceIoError,
+     "CARS.REF: disk quota exceeded, so the race result cannot be recorded"},
+    {"device fails at car 2", failWrite(3, EIO), error::deviceIoError,
+     "CARS.REF: input/output error, so the race result cannot be recorded"},
     {"flush fails",
      [](FileCalls& calls) {
        calls.syncFile = [](int) {
@@ -162,7 +177,7 @@ const FailureCase kFailures[] = {
          return -1;
        };
      },
-     error::deviceIoError},
+     error::deviceIoError, "CARS.REF: input/output error, so the race result cannot be recorded"},
     {"rename refused",
      [](FileCalls& calls) {
        calls.renameFile = [](const char*, const char*) {
@@ -170,7 +185,7 @@ const FailureCase kFailures[] = {
          return -1;
        };
      },
-     error::permissionDenied},
+     error::permissionDenied, "CARS.REF: permission denied, so the race result cannot be recorded"},
     {"read-only file system at the rename",
      [](FileCalls& calls) {
        calls.renameFile = [](const char*, const char*) {
@@ -178,7 +193,7 @@ const FailureCase kFailures[] = {
          return -1;
        };
      },
-     error::diskWriteProtected},
+     error::diskWriteProtected, "CARS.REF: read-only file system, so the race result cannot be recorded"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriteBackFailureTest, ::testing::ValuesIn(kFailures), CaseNamedByWhat());

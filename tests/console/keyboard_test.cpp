@@ -71,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"letters", "x{Enter}", 0, "x"},
                       LineCase{"leading blank", " 4{Enter}", 4, " 4"},
                       LineCase{"decimal", "4.5{Enter}", 4.5, "4.5"},
-                      LineCase{"a key without a character shows as a blank", "2{F1}3{Enter}", 2, "2 3"}),
+                      LineCase{"a key without a character shows as a blank", "2{F1}3{Enter}", 2, "2 3"},
+                      LineCase{"a tab ends the number and shows as a blank", "1{Tab}2{Enter}", 1, "1 2"},
+                      LineCase{"a tab before the number is a blank", "{Tab}7{Enter}", 7, " 7"}),
     CaseNamedByWhat());
 
 TEST(ReadLine, CursorCellIsShownInvertedWhileWaiting) {
@@ -102,6 +104,17 @@ TEST(ReadLine, KeepsAtMost255Characters) {
   TestConsole test(TestConsole::withKeys(std::string(300, '1') + "{Enter}"));
   setScreenMode(test.console, kGraphicsMode);
   EXPECT_EQ(readLine(test.console), std::string(255, '1'));
+}
+
+TEST(ReadLine, TakesControlKeysIntoTheLineAndEchoesThemAsBlanks) {
+  HeadlessOptions options;
+  for (const char* key : {"4", "\x01", "\x1a", "5", "\r"}) options.keys.push_back({Key(key), std::nullopt});
+  TestConsole test(options);
+  setScreenMode(test.console, kGraphicsMode);
+  moveCursor(test.console, 5, 1);
+  EXPECT_EQ(readLine(test.console), "4\x01\x1a" "5");
+  EXPECT_EQ(test.row(5).substr(0, 5), "4  5 ");
+  EXPECT_EQ(leadingNumber("4\x01\x1a" "5"), 4);
 }
 
 TEST(LeadingNumber, ReadsTheNumberAtTheStartOfTheLine) {

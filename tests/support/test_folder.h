@@ -42,6 +42,19 @@ struct TestFolder {
   std::filesystem::path path;
 };
 
+// Makes a folder the current one for its lifetime, as the program finds its
+// car file in the current folder.
+struct InsideFolder {
+  explicit InsideFolder(const std::filesystem::path& folder) : old(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InsideFolder() { std::filesystem::current_path(old); }
+  InsideFolder(const InsideFolder&) = delete;
+  InsideFolder& operator=(const InsideFolder&) = delete;
+
+  std::filesystem::path old;
+};
+
 inline std::string readFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -3,24 +3,30 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
-#include <stdexcept>
 
 #include "console/runtime_error.h"
 #include "platform/screen_shot.h"
 
 namespace racetime {
 
-namespace {
-
-Nanos secondsToNanos(double seconds) { return static_cast<Nanos>(std::llround(seconds * 1e9)); }
-
-}  // namespace
-
 HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move(options)) {
-  if (options_.toneLog) {
-    toneLog_.open(*options_.toneLog, std::ios::out | std::ios::trunc);
-    if (!toneLog_) throw std::runtime_error("--tone-log: cannot write " + options_.toneLog->string());
-  }
+  std::string error;
+  if (options_.toneLog && !toneLog_.open(*options_.toneLog, error)) toneLogLost(error);
+}
+
+bool isShotFileName(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view stem = name.substr(0, dot);
+  const std::string_view extension = name.substr(dot);
+  if (extension != ".png" && extension != ".txt") return false;
+  if (stem == "final") return true;
+  return stem.size() >= 3 && stem.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+void HeadlessPlatform::toneLogLost(const std::string& error) {
+  std::cerr << "racetime: --tone-log: " << error << "; the run goes on without it\n";
+  outputLost_ = true;
 }
 
 Nanos HeadlessPlatform::timeOfDay() { return (options_.startTimeOfDay + now_) % kNanosPerDay; }
@@ -28,21 +34,19 @@ Nanos HeadlessPlatform::timeOfDay() { return (options_.startTimeOfDay + now_) % 
 void HeadlessPlatform::scheduleTimedKeys() {
   while (nextScriptKey_ < options_.keys.size()) {
     const ScriptKey& next = options_.keys[nextScriptKey_];
-    if (!next.atSeconds) return;
-    const Nanos at = secondsToNanos(*next.atSeconds);
-    if (at > now_) return;
-    pending_.push_back({at, next.key});
+    if (!next.at || *next.at > now_) return;
+    pending_.push_back({*next.at, next.key});
     ++nextScriptKey_;
   }
 }
 
 void HeadlessPlatform::advanceTo(Nanos time) {
   if (time <= now_) return;
-  const Nanos limit = secondsToNanos(options_.maxSeconds);
-  if (time > limit) {
-    now_ = limit;
+  if (time > options_.timeLimit) {
+    now_ = options_.timeLimit;
     runTones();
-    std::cerr << "racetime: the run passed its time limit of " << options_.maxSeconds
+    std::cerr << "racetime: the run passed its time limit of "
+              << static_cast<double>(options_.timeLimit) / static_cast<double>(kNanosPerSecond)
               << " virtual seconds\n";
     throw QuitRequest{kExitTimeLimit, false};
   }
@@ -56,9 +60,14 @@ void HeadlessPlatform::runTones() {
   const std::int64_t units = unitAtNanos(now_) - player.unitsElapsed();
   if (units <= 0) return;
   started_.clear();
-  player.advance(units, toneLog_.is_open() ? &started_ : nullptr);
+  player.advance(units, toneLog_.isOpen() ? &started_ : nullptr);
+  if (started_.empty()) return;
+  std::string lines;
   for (const ToneStart& tone : started_)
-    toneLog_ << tone.startUnit << ' ' << tone.frequencyHz << ' ' << tone.durationUnits << '\n';
+    lines += std::to_string(tone.startUnit) + ' ' + std::to_string(tone.frequencyHz) + ' ' +
+             std::to_string(tone.durationUnits) + '\n';
+  std::string error;
+  if (!toneLog_.write(lines, error)) toneLogLost(error);
 }
 
 void HeadlessPlatform::pumpInput(KeyQueue& keys) {
@@ -80,8 +89,7 @@ void HeadlessPlatform::waitForInput(const Screen& screen) {
     }
     if (nextScriptKey_ >= options_.keys.size()) throw QuitRequest{0, true};
     const ScriptKey& next = options_.keys[nextScriptKey_++];
-    const Nanos arrival =
-        next.atSeconds ? std::max(now_, secondsToNanos(*next.atSeconds)) : now_ + kScriptKeyDelay;
+    const Nanos arrival = next.at ? std::max(now_, *next.at) : now_ + kScriptKeyDelay;
     pending_.push_back({arrival, next.key});
   }
   advanceTo(pending_.front().arrival);
@@ -93,18 +101,20 @@ void HeadlessPlatform::attachSound(Sound& sound) { sound_ = &sound; }
 
 void HeadlessPlatform::finish(const Screen& screen) {
   if (options_.shotsDirectory) writeShot(screen, "final");
-  if (toneLog_.is_open()) {
-    toneLog_.flush();
-    if (!toneLog_) std::cerr << "racetime: --tone-log: writing " << options_.toneLog->string() << " failed\n";
-  }
+  std::string error;
+  if (toneLog_.isOpen() && !toneLog_.complete(error)) toneLogLost(error);
 }
 
 void HeadlessPlatform::writeShot(const Screen& screen, const std::string& name) {
   std::string error;
   const std::filesystem::path base = *options_.shotsDirectory / name;
-  if (!writeScreenPng(screen, base.string() + ".png", error) ||
-      !writeScreenTextFile(screen, base.string() + ".txt", error))
-    std::cerr << "racetime: " << error << "\n";
+  if (writeScreenPng(screen, base.string() + ".png", error) &&
+      writeScreenTextFile(screen, base.string() + ".txt", error))
+    return;
+  // Said once: a full disk would otherwise repeat it at every idle point.
+  if (!shotLost_) std::cerr << "racetime: --shots: " << error << "; the run goes on, later shots may be missing too\n";
+  shotLost_ = true;
+  outputLost_ = true;
 }
 
 }  // namespace racetime

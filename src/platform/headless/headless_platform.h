@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "console/platform.h"
 #include "console/sound.h"
 #include "platform/headless/key_script.h"
+#include "platform/output_file.h"
 
 namespace racetime {
 
@@ -23,7 +24,7 @@ struct HeadlessOptions {
   std::optional<std::filesystem::path> toneLog;
   Nanos startTimeOfDay = 12LL * 3600 * kNanosPerSecond;
   // Virtual time after which the run ends with exit status 3.
-  double maxSeconds = 3600;
+  Nanos timeLimit = 3600 * kNanosPerSecond;
 };
 
 // A scripted key arrives this long after the idle point that presses it.
@@ -31,9 +32,14 @@ constexpr Nanos kScriptKeyDelay = 100 * kNanosPerMilli;
 // Exit status of a run that passed its time limit.
 constexpr int kExitTimeLimit = 3;
 
+// Whether a shot may have this file name: NNN.png and NNN.txt (three digits
+// or more), final.png and final.txt.
+bool isShotFileName(std::string_view name);
+
+// A shot or the tone log that cannot be written is said once on standard
+// error and the run goes on; outputLost() tells the shell afterwards.
 class HeadlessPlatform : public Platform {
  public:
-  // Throws std::runtime_error when the tone log cannot be written.
   explicit HeadlessPlatform(HeadlessOptions options);
 
   Nanos now() override { return now_; }
@@ -44,6 +50,7 @@ class HeadlessPlatform : public Platform {
   void attachSound(Sound& sound) override;
   void holdErrorReport(const Screen&) override {}
   void finish(const Screen& screen) override;
+  bool outputLost() const override { return outputLost_; }
 
   // Idle points met so far.
   int idlePoints() const { return idlePoints_; }
@@ -61,6 +68,7 @@ class HeadlessPlatform : public Platform {
   // Schedules the timed script keys whose moment has come.
   void scheduleTimedKeys();
   void writeShot(const Screen& screen, const std::string& name);
+  void toneLogLost(const std::string& error);
 
   HeadlessOptions options_;
   Nanos now_ = 0;
@@ -68,7 +76,9 @@ class HeadlessPlatform : public Platform {
   std::deque<PendingKey> pending_;
   int idlePoints_ = 0;
   Sound* sound_ = nullptr;
-  std::ofstream toneLog_;
+  OutputFile toneLog_;
+  bool shotLost_ = false;
+  bool outputLost_ = false;
   std::vector<ToneStart> started_;
 };
 

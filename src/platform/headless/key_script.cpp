@@ -1,9 +1,10 @@
 #include "platform/headless/key_script.h"
-#include "console/key_codes.h"
 
 #include <array>
-#include <cstdlib>
 #include <utility>
+
+#include "console/key_codes.h"
+#include "console/seconds.h"
 
 namespace racetime {
 
@@ -45,62 +46,75 @@ const std::array<NamedKey, 25>& namedKeys() {
   return names;
 }
 
+const Key* namedKey(std::string_view name) {
+  for (const NamedKey& named : namedKeys())
+    if (named.name == name) return &named.key;
+  return nullptr;
+}
+
+// A name from the script as a message may show it: control characters as "?".
+std::string shown(std::string_view name) {
+  std::string text(name);
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return text;
+}
+
+// "line 2, column 7: " for the character at `index`.
+std::string placeOf(std::string_view script, std::size_t index) {
+  std::size_t line = 1;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < index; ++i) {
+    if (script[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(index - lineStart + 1) + ": ";
+}
+
 }  // namespace
 
 bool parseKeyScript(std::string_view script, std::vector<ScriptKey>& keys, std::string& error) {
-  std::optional<double> at;
+  std::optional<Nanos> at;
+  std::size_t atIndex = 0;  // where the pending {at} stands
+  const auto fail = [&](std::size_t index, const std::string& message) {
+    error = placeOf(script, index) + message;
+    return false;
+  };
+  const auto press = [&](Key key) { keys.push_back({std::move(key), std::exchange(at, std::nullopt)}); };
   for (std::size_t i = 0; i < script.size(); ++i) {
     const char c = script[i];
     if (c == '{' && i + 1 < script.size() && script[i + 1] == '{') {
-      keys.push_back({characterKey('{'), std::exchange(at, std::nullopt)});
+      press(characterKey('{'));
       ++i;
       continue;
     }
     if (c == '{') {
       const std::size_t close = script.find('}', i);
-      if (close == std::string_view::npos) {
-        error = "key script: '{' at position " + std::to_string(i + 1) + " is not closed";
-        return false;
-      }
+      if (close == std::string_view::npos) return fail(i, "'{' is not closed");
       const std::string_view name = script.substr(i + 1, close - i - 1);
-      i = close;
       if (name.substr(0, 3) == "at ") {
-        const std::string number(name.substr(3));
-        char* end = nullptr;
-        const double seconds = std::strtod(number.c_str(), &end);
-        if (number.empty() || *end != '\0' || !(seconds >= 0)) {
-          error = "key script: {" + std::string(name) + "} needs a number of seconds, 0 or more";
-          return false;
-        }
-        at = seconds;
-        continue;
+        if (at) return fail(i, "a second {at} before the key of the first; one key, one time");
+        at = nanosFromText(std::string(name.substr(3)));
+        if (!at) return fail(i, "{" + shown(name) + "} needs a time from 0 to " + longestTimeText());
+        atIndex = i;
+      } else if (const Key* key = namedKey(name)) {
+        press(*key);
+      } else {
+        return fail(i, "unknown key {" + shown(name) + "}");
       }
-      bool found = false;
-      for (const NamedKey& named : namedKeys()) {
-        if (named.name == name) {
-          keys.push_back({named.key, std::exchange(at, std::nullopt)});
-          found = true;
-          break;
-        }
-      }
-      if (!found) {
-        error = "key script: unknown key {" + std::string(name) + "}";
-        return false;
-      }
+      i = close;
       continue;
     }
     if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) {
       if (c == '\n' || c == '\r') continue;  // line breaks in a script file are layout
-      error = "key script: character code " + std::to_string(static_cast<unsigned char>(c)) +
-              " is not printable ASCII; name the key in braces";
-      return false;
+      return fail(i, "character code " + std::to_string(static_cast<unsigned char>(c)) +
+                         " is not printable ASCII; name the key in braces");
     }
-    keys.push_back({characterKey(c), std::exchange(at, std::nullopt)});
+    press(characterKey(c));
   }
-  if (at) {
-    error = "key script: {at ...} must be followed by a key";
-    return false;
-  }
+  if (at) return fail(atIndex, "{at ...} must be followed by a key");
   return true;
 }
 

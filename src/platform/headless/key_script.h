@@ -7,17 +7,20 @@
 #include <vector>
 
 #include "console/key_codes.h"
+#include "console/platform.h"
 
 namespace racetime {
 
 struct ScriptKey {
   Key key;
-  // Set by "{at S}": the key is pressed at virtual second S after the start,
+  // Set by "{at S}": the key is pressed at virtual time S after the start,
   // whatever the program is doing; otherwise at the next idle point.
-  std::optional<double> atSeconds;
+  std::optional<Nanos> at;
 };
 
-// Returns false and sets `error` for an unknown name or a malformed brace.
+// Returns false and sets `error` for an unknown name, a malformed brace, a
+// time out of range (see console/seconds.h) or two times for one key. The
+// error begins with the place, "line 2, column 7: "; line breaks are layout.
 bool parseKeyScript(std::string_view script, std::vector<ScriptKey>& keys, std::string& error);
 
 }  // namespace racetime

@@ -1,5 +1,7 @@
 #include "platform/sdl/picture_geometry.h"
 
+#include <cstdint>
+
 #include <algorithm>
 
 #include "console/screen.h"
@@ -14,6 +16,16 @@ constexpr int kWindowDecorationHeight = 48;
 int ceilDiv(int a, int b) { return (a + b - 1) / b; }
 
 }  // namespace
+
+std::optional<PixelSize> windowTooLarge(PixelSize window, std::span<const PixelSize> desktops) {
+  if (desktops.empty()) return std::nullopt;
+  PixelSize largest = desktops.front();
+  for (const PixelSize desktop : desktops) {
+    if (window.width <= desktop.width && window.height <= desktop.height) return std::nullopt;
+    if (std::int64_t{desktop.width} * desktop.height > std::int64_t{largest.width} * largest.height) largest = desktop;
+  }
+  return largest;
+}
 
 PixelSize openingWindowSize(PixelSize desktop) {
   int width = std::min({kPreferredWindowSize.width, desktop.width,

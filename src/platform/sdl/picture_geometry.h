@@ -3,6 +3,9 @@
 // 2.4 times as tall as wide), letterboxed, made sharp by a whole-number
 // nearest-neighbour upscale before the smooth scale to its final size.
 
+#include <optional>
+#include <span>
+
 namespace racetime {
 
 struct PixelSize {
@@ -27,6 +30,11 @@ constexpr PixelSize kPreferredWindowSize{1280, 960};
 // the preferred size, or the largest 4:3 size that fits with room for a title
 // bar; never below the minimum.
 PixelSize openingWindowSize(PixelSize desktop);
+
+// The window size asked for on the command line must fit one of the desktops
+// (each display's whole area): returns the largest desktop, by area, when it
+// fits none, or nothing when it fits one or no desktop is known.
+std::optional<PixelSize> windowTooLarge(PixelSize window, std::span<const PixelSize> desktops);
 
 // The largest 4:3 rectangle inside `output`, centred; black bars fill the rest.
 PixelRect pictureRect(PixelSize output);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "console/screen_text.h"
 #include "console/key_codes.h"
+#include "console/screen_text.h"
 
 namespace racetime {
 

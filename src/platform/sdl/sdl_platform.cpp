@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -14,6 +15,7 @@
 
 #include "console/runtime_error.h"
 #include "platform/screen_shot.h"
+#include "platform/sdl/picture_geometry.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
@@ -50,6 +52,31 @@ std::filesystem::path screenShotName() {
   for (int n = 2; std::filesystem::exists(name); ++n)
     name = std::string("racetime-") + stamp + "-" + std::to_string(n) + ".png";
   return name;
+}
+
+// SDL turns SIGTERM and SIGINT into its quit event, so the program ends in
+// order; a hang-up (the terminal closed) is passed on as a SIGTERM to end the
+// same way. raise() may be called from a signal handler.
+extern "C" void endOnHangUp(int) { std::raise(SIGTERM); }
+
+void handleHangUp() {
+  struct sigaction current {};
+  if (::sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;  // nohup keeps it
+  struct sigaction hangUp {};
+  hangUp.sa_handler = &endOnHangUp;
+  sigemptyset(&hangUp.sa_mask);
+  ::sigaction(SIGHUP, &hangUp, nullptr);
+}
+
+// The whole area of every display, in the units of window sizes.
+std::vector<PixelSize> desktopSizes() {
+  std::vector<PixelSize> sizes;
+  const int displays = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < displays; ++i) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(i, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) sizes.push_back({bounds.w, bounds.h});
+  }
+  return sizes;
 }
 
 // SDL itself, started before the window and shut down after it.
@@ -133,6 +160,16 @@ bool SdlPlatform::open(std::string& error) {
     return false;
   }
   session_.started = true;
+  handleHangUp();
+  if (options_.windowWidth > 0) {
+    const std::vector<PixelSize> desktops = desktopSizes();
+    if (const auto largest = windowTooLarge({options_.windowWidth, options_.windowHeight}, desktops)) {
+      error = "--window-size " + std::to_string(options_.windowWidth) + "x" + std::to_string(options_.windowHeight) +
+              " is larger than the largest desktop, " + std::to_string(largest->width) + "x" +
+              std::to_string(largest->height);
+      return false;
+    }
+  }
   window_ = SdlWindow::open(options_, error);
   if (!window_) return false;
   // Only keys and window events wake the program.

@@ -17,13 +17,49 @@ TEST(KeyScript, NamesCharactersAndTimedKeys) {
   EXPECT_EQ(keys[2].key, "\r");
   EXPECT_EQ(keys[3].key, "{");
   EXPECT_EQ(keys[4].key, extendedKey(68));
-  EXPECT_FALSE(keys[4].atSeconds);
+  EXPECT_FALSE(keys[4].at);
   EXPECT_EQ(keys[5].key, extendedKey(83));
-  EXPECT_EQ(keys[5].atSeconds, 2.5);
-  EXPECT_FALSE(keys[6].atSeconds);
+  EXPECT_EQ(keys[5].at, 2'500'000'000);
+  EXPECT_FALSE(keys[6].at);
   EXPECT_EQ(keys[6].key, "\x1b");
   EXPECT_EQ(keys[7].key, "\b");
   EXPECT_EQ(keys[8].key, "\t");
+}
+
+TEST(KeyScript, TakesTimesUpToTenYears) {
+  std::vector<ScriptKey> keys;
+  std::string error;
+  ASSERT_TRUE(parseKeyScript("{at 0}a{at 315576000}b{at 1e-9}c\r\n{at 0.0000000004}d", keys, error)) << error;
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_EQ(keys[0].at, 0);
+  EXPECT_EQ(keys[1].at, 315'576'000LL * kNanosPerSecond);
+  EXPECT_EQ(keys[2].at, 1);
+  EXPECT_EQ(keys[3].at, 0) << "rounded to the nanosecond";
+}
+
+TEST(KeyScript, SaysWhereAndWhatIsWrong) {
+  struct Case {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"ab{Nope}", "line 1, column 3: unknown key {Nope}"},
+      {"ab\ncd\n  {Enter", "line 3, column 3: '{' is not closed"},
+      {"x\r\n\x01", "line 2, column 1: character code 1 is not printable ASCII; name the key in braces"},
+      {"{at 5}{at 6}E", "line 1, column 7: a second {at} before the key of the first; one key, one time"},
+      {"{at 1e10}E", "line 1, column 1: {at 1e10} needs a time from 0 to 315576000 seconds (ten years)"},
+      {"{at 315576000.5}E", "line 1, column 1: {at 315576000.5} needs a time from 0 to 315576000 seconds (ten years)"},
+      {"E{at inf}E", "line 1, column 2: {at inf} needs a time from 0 to 315576000 seconds (ten years)"},
+      {"{at nan}E", "line 1, column 1: {at nan} needs a time from 0 to 315576000 seconds (ten years)"},
+      {"{at -0.5}E", "line 1, column 1: {at -0.5} needs a time from 0 to 315576000 seconds (ten years)"},
+      {"a\n{at 3}", "line 2, column 1: {at ...} must be followed by a key"},
+      {"{\x1b[2J}", "line 1, column 1: unknown key {?[2J}"},
+  };
+  for (const Case& c : cases) {
+    std::vector<ScriptKey> keys;
+    std::string error;
+    EXPECT_FALSE(parseKeyScript(c.script, keys, error)) << c.script;
+    EXPECT_EQ(error, c.error) << c.script;
+  }
 }
 
 TEST(KeyScript, RejectsWhatItCannotType) {

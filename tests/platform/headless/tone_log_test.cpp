@@ -56,10 +56,55 @@ TEST_F(ToneLog, FollowsTheVirtualClockThroughAFullQueue) {
   EXPECT_EQ(read(*options.toneLog), "1 400 6\n7 401 6\n");
 }
 
-TEST_F(ToneLog, ThatCannotBeWrittenFailsAtStart) {
+TEST_F(ToneLog, ThatCannotBeWrittenIsLostAndTheRunGoesOn) {
   HeadlessOptions options;
   options.toneLog = folder / "missing" / "tones.txt";
-  EXPECT_THROW(HeadlessPlatform{options}, std::runtime_error);
+  TestConsole t(options);
+  playTone(t.console, 800, 1);
+  endProgram(t.console);
+  t.platform.finish(t.console.screen);
+  EXPECT_TRUE(t.platform.outputLost());
+  EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+}
+
+TEST_F(ToneLog, AppearsOnlyWhenCompleteAndReplacesAnOldLogWhole) {
+  HeadlessOptions options;
+  options.toneLog = folder / "tones.txt";
+  std::ofstream(*options.toneLog) << "old log\n";
+  {
+    TestConsole t(options);
+    playTone(t.console, 800, 1);
+    endProgram(t.console);
+    EXPECT_EQ(read(*options.toneLog), "old log\n") << "the old log stays until the run ends";
+    t.platform.finish(t.console.screen);
+    EXPECT_FALSE(t.platform.outputLost());
+  }
+  EXPECT_EQ(read(*options.toneLog), "1 800 32\n");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"tones.txt"}) << "no temporary file is left";
+}
+
+TEST_F(ToneLog, OfARunThatEndsWithoutFinishingLeavesNoFile) {
+  HeadlessOptions options;
+  options.toneLog = folder / "tones.txt";
+  {
+    TestConsole t(options);
+    playTone(t.console, 800, 1);
+    endProgram(t.console);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST_F(ToneLog, ToADeviceIsWrittenDirectlyAndAFullOneIsLost) {
+  HeadlessOptions options;
+  options.toneLog = "/dev/full";
+  TestConsole t(options);
+  playTone(t.console, 800, 1);
+  endProgram(t.console);
+  t.platform.finish(t.console.screen);
+  EXPECT_TRUE(t.platform.outputLost());
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "the device is still there";
 }
 
 }  // namespace

@@ -20,6 +20,22 @@ TEST(OpeningWindowSize, NeverBelowTheMinimum) {
   EXPECT_EQ(openingWindowSize({0, 0}), (PixelSize{640, 480}));
 }
 
+TEST(WindowTooLarge, AWindowMustFitOneDesktop) {
+  const PixelSize twoDisplays[] = {{1920, 1080}, {1080, 1920}};
+  struct Case {
+    PixelSize window;
+    std::optional<PixelSize> refused;  // the largest desktop, named in the refusal
+  } cases[] = {
+      {{1920, 1080}, std::nullopt},
+      {{1000, 1900}, std::nullopt},
+      {{1900, 1900}, PixelSize{1920, 1080}},
+      {{7680, 4320}, PixelSize{1920, 1080}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(windowTooLarge(c.window, twoDisplays), c.refused) << c.window.width << "x" << c.window.height;
+  EXPECT_EQ(windowTooLarge({7680, 4320}, {}), std::nullopt) << "no desktop known: the static cap alone holds";
+}
+
 TEST(PictureRect, FillsAn4To3Output) {
   EXPECT_EQ(pictureRect({1280, 960}), (PixelRect{0, 0, 1280, 960}));
   EXPECT_EQ(pictureRect({640, 480}), (PixelRect{0, 0, 640, 480}));

@@ -1,13 +1,14 @@
 // Arbitrary text as a key script. It is either refused with a message, or
 // every key it gives is a character key (one byte) or a key without a
-// character (a 0 byte and its scan code), and a timed key's second is a
-// number of 0 or more.
+// character (a 0 byte and its scan code), and a timed key's moment lies
+// between 0 and the longest time a value may name.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/seconds.h"
 #include "platform/headless/key_script.h"
 #include "fuzz_check.h"
 
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(keys.size() <= size);
   for (const ScriptKey& key : keys) {
     check(key.key.size() == 1 || (key.key.size() == 2 && key.key[0] == '\0'));
-    if (key.atSeconds) check(*key.atSeconds >= 0);
+    if (key.at) check(*key.at >= 0 && *key.at <= static_cast<Nanos>(kMaxSeconds) * kNanosPerSecond);
   }
   return 0;
 }

@@ -1,4 +1,4 @@
-# make run   - installs what is missing, builds and starts racetime
+# make run   - installs what is missing, builds racetime and racetime-cars, starts racetime
 # make check - builds and runs the unit and stage tests only: the quick loop
 #              while working (installs nothing; `make deps` once on a new machine)
 # make test  - installs what is missing, builds and runs every test, the tone
@@ -20,10 +20,11 @@ PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 
-# The fuzz targets as name:seconds:seed-folder: fuzz/fuzz_<name>.cpp, run for
-# that long in `make test` from the seeds in fuzz/corpus/<seed-folder>.
+# The fuzz targets as name:seconds:seed-folder[:flag]: fuzz/fuzz_<name>.cpp,
+# run for that long in `make test` from the seeds in fuzz/corpus/<seed-folder>.
 FUZZ_RUNS := car_file:20:car_file car_file_disk:10:car_file template:20:template \
-             line_input:20:line_input key_script:10:key_script
+             line_input:20:line_input key_script:10:key_script \
+             car_csv:15:car_csv:-dict=fuzz/car_csv.dict
 
 .PHONY: run test check build configure deps bench fuzz tsan install deb clean
 
@@ -69,11 +70,12 @@ fuzz: deps
 	      -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) >/dev/null; \
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach run,$(FUZZ_RUNS),fuzz_$(firstword $(subst :, ,$(run)))); \
 	for run in $(FUZZ_RUNS); do \
-	  name=$${run%%:*}; rest=$${run#*:}; seconds=$(or $(FUZZ_SECONDS),$${rest%%:*}); seeds=fuzz/corpus/$${rest#*:}; \
+	  set -- $$(echo $$run | tr ':' ' '); \
+	  name=$$1; seconds=$(or $(FUZZ_SECONDS),$$2); seeds=fuzz/corpus/$$3; flag=$${4:-}; \
 	  log=$(FUZZ_BUILD)/fuzz_$$name.log; \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
 	  echo "fuzz: fuzz_$$name for $$seconds s (log: $$log)"; \
-	  if ! $(FUZZ_BUILD)/fuzz/fuzz_$$name $(FUZZ_BUILD)/corpus/$$name $$seeds -max_total_time=$$seconds \
+	  if ! $(FUZZ_BUILD)/fuzz/fuzz_$$name $(FUZZ_BUILD)/corpus/$$name $$seeds $$flag -max_total_time=$$seconds \
 	         -max_len=1400 -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/fuzz_$$name- >$$log 2>&1; then \
 	    tail -n 60 $$log; echo "fuzz: fuzz_$$name failed"; exit 1; \
 	  fi; \

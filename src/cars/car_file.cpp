@@ -11,11 +11,11 @@ namespace racetime {
 
 namespace {
 
-constexpr int kTransCodeOffset = kNameBytes + kCurveValues * kNumericFieldBytes;  // 95
-constexpr int kWonOffset = kTransCodeOffset + kNumericFieldBytes;                // 102
-constexpr int kLostOffset = kWonOffset + kNumericFieldBytes;                     // 109
+constexpr int kTransCodeOffset = carFieldOffset(kTransCodeField);  // 95
+constexpr int kWonOffset = carFieldOffset(kWonField);              // 102
+constexpr int kLostOffset = carFieldOffset(kLostField);            // 109
 
-constexpr int curveOffset(int index) { return kNameBytes + index * kNumericFieldBytes; }
+constexpr int curveOffset(int index) { return carFieldOffset(1 + index); }
 
 float numberAt(std::string_view record, int offset) { return bytesToSingle(record.substr(offset, 4)); }
 

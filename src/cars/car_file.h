@@ -17,9 +17,31 @@ struct Console;
 constexpr int kCurveValues = 10;
 constexpr int kNameBytes = 25;
 constexpr int kNumericFieldBytes = 7;
+constexpr int kCarFields = 14;
 constexpr int kCarRecordLength = kNameBytes + (kCurveValues + 3) * kNumericFieldBytes;  // 116
 constexpr int kCarFileNumber = 1;
 constexpr std::string_view kCarFileName = "CARS.REF";
+
+// Widths of the record's fields in order: name, curve 1 to 10, transCode,
+// won, lost.
+constexpr std::array<int, kCarFields> kCarFieldWidths = {kNameBytes,          kNumericFieldBytes,
+                                                         kNumericFieldBytes, kNumericFieldBytes,
+                                                         kNumericFieldBytes, kNumericFieldBytes,
+                                                         kNumericFieldBytes, kNumericFieldBytes,
+                                                         kNumericFieldBytes, kNumericFieldBytes,
+                                                         kNumericFieldBytes, kNumericFieldBytes,
+                                                         kNumericFieldBytes, kNumericFieldBytes};
+
+// Byte offset in a record of field `field`, counted as kCarFieldWidths is:
+// 0 the name, 1 to 10 the curve values, 11 transCode, 12 won, 13 lost.
+constexpr int carFieldOffset(int field) {
+  int offset = 0;
+  for (int i = 0; i < field; ++i) offset += kCarFieldWidths[i];
+  return offset;
+}
+constexpr int kTransCodeField = 11;
+constexpr int kWonField = 12;
+constexpr int kLostField = 13;
 
 struct CarRecord {
   std::string name = std::string(kNameBytes, ' ');  // all 25 bytes, blanks kept

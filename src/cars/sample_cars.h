@@ -1,7 +1,7 @@
 #pragma once
 // The sample cars a new car file starts with: real cars whose ladders are
-// derived from published road-test times (data/sample-cars.csv; the
-// derivation is tools/derive_sample_cars, run by the build).
+// derived from published road-test times (data/sample-cars.csv, through
+// cars/ladder_derivation, by tools/derive_sample_cars at build time).
 
 #include <array>
 #include <span>

@@ -123,6 +123,56 @@ int copyBytes(const FileCalls& calls, int from, int to) {
   }
 }
 
+// Opens `target` for writing as an open in place would, refusing it the same
+// way (a missing file counts as empty: `source` is then -1, otherwise the open
+// file, for the caller to close), and makes a new file beside it with the
+// target's permissions and, where allowed, its owner. `name` is the name the
+// errors give.
+NewFile startReplacement(RecordFiles& files, const std::filesystem::path& target, const std::string& name,
+                         int& source) {
+  source = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+  if (source < 0 && errno != ENOENT) throwFileError(errno, name);
+  struct stat status {};
+  if (source >= 0) status = checkWritableFile(source, name);
+  NewFile copy;
+  try {
+    copy = createFileBeside(files, target, source >= 0 ? 0600 : 0666);
+  } catch (...) {
+    if (source >= 0) ::close(source);
+    source = -1;
+    throw;
+  }
+  if (source >= 0) {
+    struct stat own {};
+    // Keep the owner where allowed (only the superuser may give a file away).
+    if (::fstat(copy.descriptor, &own) == 0 && (own.st_uid != status.st_uid || own.st_gid != status.st_gid) &&
+        ::fchown(copy.descriptor, status.st_uid, status.st_gid) != 0)
+      (void)::fchown(copy.descriptor, static_cast<uid_t>(-1), status.st_gid);
+    if (::fchmod(copy.descriptor, status.st_mode & 07777) != 0) {
+      const int failure = errno;
+      ::close(source);
+      source = -1;
+      discardNewFile(copy);
+      throwFileError(failure, name);
+    }
+  }
+  return copy;
+}
+
+// Puts a finished new file in the place of `target`: flushed, closed and
+// renamed over it. Returns 0 or the errno; until the rename the target is
+// untouched. What remains of the new file (its descriptor, then its name until
+// the rename) stays in `file` for the caller to discard.
+int putInPlace(const FileCalls& calls, NewFile& file, const std::filesystem::path& target) {
+  if (calls.syncFile(file.descriptor) != 0) return errno;
+  const int descriptor = file.descriptor;
+  file.descriptor = -1;
+  if (::close(descriptor) != 0) return errno;
+  if (calls.renameFile(file.path.c_str(), target.c_str()) != 0) return errno;
+  file.path.clear();
+  return 0;
+}
+
 }  // namespace
 
 RecordFiles::~RecordFiles() {
@@ -162,32 +212,10 @@ void openReplacement(Console& console, int fileNumber, std::string_view name, in
   RecordFiles& files = console.files;
   const std::string upper = checkOpen(files, fileNumber, name, recordLength);
   const std::filesystem::path target = resolveLinks(pathOf(files, upper));
-
-  // Opening the file for writing refuses it exactly as an open for writing in
-  // place would; a missing file counts as empty.
-  const int source = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
-  if (source < 0 && errno != ENOENT) throwFileError(errno, upper);
-  struct stat status {};
-  if (source >= 0) status = checkWritableFile(source, upper);
-
-  NewFile copy;
-  int failure = 0;
-  try {
-    copy = createFileBeside(files, target, source >= 0 ? 0600 : 0666);
-  } catch (...) {
-    if (source >= 0) ::close(source);
-    throw;
-  }
-  if (source >= 0) {
-    struct stat own {};
-    // Keep the owner where allowed (only the superuser may give a file away).
-    if (::fstat(copy.descriptor, &own) == 0 && (own.st_uid != status.st_uid || own.st_gid != status.st_gid) &&
-        ::fchown(copy.descriptor, status.st_uid, status.st_gid) != 0)
-      (void)::fchown(copy.descriptor, static_cast<uid_t>(-1), status.st_gid);
-    if (::fchmod(copy.descriptor, status.st_mode & 07777) != 0) failure = errno;
-    if (failure == 0) failure = copyBytes(files.calls, source, copy.descriptor);
-    ::close(source);
-  }
+  int source = -1;
+  NewFile copy = startReplacement(files, target, upper, source);
+  const int failure = source >= 0 ? copyBytes(files.calls, source, copy.descriptor) : 0;
+  if (source >= 0) ::close(source);
   if (failure != 0) {
     discardNewFile(copy);
     throwFileError(failure, upper);
@@ -205,18 +233,66 @@ void openReplacement(Console& console, int fileNumber, std::string_view name, in
 void commitReplacement(Console& console, int fileNumber) {
   RecordFile& file = openFile(console, fileNumber);
   if (file.copyPath.empty()) fail(error::badFileNumber);
-  const FileCalls& calls = console.files.calls;
-  if (calls.syncFile(file.descriptor) != 0) throwFileError(errno, file.name);
-  const int descriptor = file.descriptor;
-  file.descriptor = -1;
-  if (::close(descriptor) != 0) throwFileError(errno, file.name);
-  if (calls.renameFile(file.copyPath.c_str(), file.target.c_str()) != 0) throwFileError(errno, file.name);
-  // The copy is the file now: closing must not remove it.
-  file.copyPath.clear();
+  NewFile copy{file.descriptor, file.copyPath};
+  const int failure = putInPlace(console.files.calls, copy, file.target);
+  // What is left of the copy is removed when the file is closed.
+  file.descriptor = copy.descriptor;
+  file.copyPath = copy.path;
+  if (failure != 0) throwFileError(failure, file.name);
   const std::filesystem::path target = file.target;
   const std::string name = file.name;
   std::erase_if(console.files.open, [&](const RecordFile& f) { return f.fileNumber == fileNumber; });
-  if (const int failure = syncFolderOf(calls, target)) throwFileError(failure, name);
+  if (const int folderFailure = syncFolderOf(console.files.calls, target)) throwFileError(folderFailure, name);
+}
+
+void replaceWholeFile(RecordFiles& files, const std::filesystem::path& path, std::string_view bytes) {
+  const std::string name = path.string();
+  const std::filesystem::path target = resolveLinks(path);
+  int source = -1;
+  NewFile copy = startReplacement(files, target, name, source);
+  if (source >= 0) ::close(source);
+  int failure = writeFully(files.calls, copy.descriptor, bytes.data(), bytes.size(), 0);
+  if (failure == 0) failure = putInPlace(files.calls, copy, target);
+  if (failure != 0) {
+    discardNewFile(copy);
+    throwFileError(failure, name);
+  }
+  if (const int folderFailure = syncFolderOf(files.calls, target)) throwFileError(folderFailure, name);
+}
+
+std::string readWholeFile(const std::filesystem::path& path) {
+  const std::string name = path.string();
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    if (errno == ENOENT) throwFileRefusal(error::fileNotFound, name, systemReason(ENOENT));
+    throwFileError(errno, name);
+  }
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) {
+    const int failure = errno;
+    ::close(descriptor);
+    throwFileError(failure, name);
+  }
+  if (!S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    throwFileRefusal(error::permissionDenied, name,
+                     S_ISDIR(status.st_mode) ? "a folder, not a file" : "not a regular file");
+  }
+  std::string bytes;
+  std::string chunk(kCopyChunk, '\0');
+  const FileCalls calls = systemFileCalls();
+  for (;;) {
+    std::size_t got = 0;
+    const auto position = static_cast<std::int64_t>(bytes.size());
+    if (const int failure = readFully(calls, descriptor, chunk.data(), chunk.size(), position, got)) {
+      ::close(descriptor);
+      throwFileError(failure, name);
+    }
+    if (got == 0) break;
+    bytes.append(chunk, 0, got);
+  }
+  ::close(descriptor);
+  return bytes;
 }
 
 std::vector<FieldView> defineFields(Console& console, int fileNumber, std::span<const int> widths) {

@@ -86,6 +86,16 @@ void openReplacement(Console& console, int fileNumber, std::string_view name, in
 // the old file as it was (the copy is removed when the file is closed).
 void commitReplacement(Console& console, int fileNumber);
 
+// Replaces the file at `path` (not upper-cased; symbolic links followed) by
+// one holding `bytes`, all or nothing: the same checks and the same way as a
+// replacement opened and committed, so a missing file is created and a
+// read-only one refused (75). On any failure the old file stays as it was.
+void replaceWholeFile(RecordFiles& files, const std::filesystem::path& path, std::string_view bytes);
+
+// Every byte of the file at `path` (not upper-cased). Errors as for an open,
+// 53 for a missing file, 75 for something that is no regular file.
+std::string readWholeFile(const std::filesystem::path& path);
+
 // Views over consecutive slices of the buffer from byte 0, one per width.
 // Error 52 for a file not open, 50 when the widths add up to more than the
 // record length.

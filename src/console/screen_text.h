@@ -15,7 +15,4 @@ std::string readScreenRow(const Screen& screen, int row);
 // The whole screen as 25 lines of 80 characters, each ended by "\n", in UTF-8.
 std::string readScreenText(const Screen& screen);
 
-// The Unicode character of a code page 437 code, as UTF-8.
-std::string cp437ToUtf8(unsigned char code);
-
 }  // namespace racetime

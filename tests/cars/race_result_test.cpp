@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <string>
@@ -161,20 +159,16 @@ TEST(RaceResult, KilledAtAnyStepOfTheWriteBackLeavesTheOldFileOrTheNewOne) {
     TestFolder folder;
     const std::filesystem::path carFile = folder.path / "CARS.REF";
     writeFileBytes(carFile, before);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int status = exitStatusInChild([&] {
       TestConsole test(TestConsole::withKeys(raceKeys(2, 1)));
       Console& console = test.console;
       console.files.folder = folder.path;
       exitAtFileStep(console.files.calls, step);
-      ::_exit(runProgram(console));
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 1) << "the run failed";
-    reachedTheEnd = WEXITSTATUS(status) == 0;
+      return runProgram(console);
+    });
+    ASSERT_NE(status, -1);
+    ASSERT_NE(status, 1) << "the run failed";
+    reachedTheEnd = status == 0;
     const std::string now = readFileBytes(carFile);
     EXPECT_TRUE(now == before || now == after);
     if (reachedTheEnd) {

@@ -1,8 +1,6 @@
 // Writing a race result back: both records or neither, whatever happens.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -254,22 +252,14 @@ TEST_F(WriteBackTest, KilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
   for (int step = 1; !reachedTheEnd && step < 20; ++step) {
     SCOPED_TRACE(step);
     writeFileBytes(carFile(), before);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int status = exitStatusInChild([&] {
       exitAtFileStep(console.files.calls, step);
-      try {
-        writeResult();
-      } catch (...) {
-        ::_exit(1);
-      }
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 1) << "the write-back failed";
-    reachedTheEnd = WEXITSTATUS(status) == 0;
+      writeResult();
+      return 0;
+    });
+    ASSERT_NE(status, -1);
+    ASSERT_NE(status, 1) << "the write-back failed";
+    reachedTheEnd = status == 0;
     const std::string after = readFileBytes(carFile());
     EXPECT_TRUE(after == before || after == expectedResult());
     if (reachedTheEnd) {

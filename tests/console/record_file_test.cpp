@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cerrno>
 #include <cctype>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
 
+#include "console/file_errors.h"
 #include "support/case_name.h"
+#include "support/file_faults.h"
 #include "support/test_console.h"
 #include "support/test_folder.h"
 
@@ -366,6 +369,126 @@ TEST_F(RecordFileTest, ReadOnlyFileIsRefusedForReplacement) {
   EXPECT_EQ(errorNumberOf([&] { openReplacement(console, 1, "CARS.REF", 116); }), error::permissionDenied);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
   EXPECT_TRUE(console.files.open.empty());
+}
+
+// A whole file's bytes replaced at once.
+
+TEST_F(RecordFileTest, WholeFileIsReplacedKeepingItsPermissions) {
+  writeFileBytes(file(), patterned(232));
+  fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  replaceWholeFile(console.files, file(), "shorter");
+  EXPECT_EQ(readFileBytes(file()), "shorter");
+  EXPECT_EQ(fs::status(file()).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+}
+
+TEST_F(RecordFileTest, WholeFileReplacementFollowsLinksAndCreatesAMissingFile) {
+  fs::create_directory(folder.path / "real");
+  writeFileBytes(folder.path / "real" / "cars.bin", patterned(116));
+  fs::create_symlink("real/cars.bin", file());
+  replaceWholeFile(console.files, file(), "new");
+  EXPECT_TRUE(fs::is_symlink(file()));
+  EXPECT_EQ(readFileBytes(folder.path / "real" / "cars.bin"), "new");
+  replaceWholeFile(console.files, file("lower.csv"), "made");
+  EXPECT_EQ(readFileBytes(file("lower.csv")), "made") << "the name is taken as it is";
+}
+
+TEST_F(RecordFileTest, WholeFileReplacementThatFailsLeavesTheOldFile) {
+  struct Case {
+    const char* what;
+    std::function<void(FileCalls&)> breakCall;
+    int errnoValue;
+  };
+  const Case cases[] = {
+      {"full disk",
+       [](FileCalls& c) {
+         c.writeAt = [](int, const void*, std::size_t, std::int64_t) {
+           errno = ENOSPC;
+           return -1L;
+         };
+       },
+       ENOSPC},
+      {"flush",
+       [](FileCalls& c) {
+         c.syncFile = [](int) {
+           errno = EIO;
+           return -1;
+         };
+       },
+       EIO},
+      {"rename",
+       [](FileCalls& c) {
+         c.renameFile = [](const char*, const char*) {
+           errno = EXDEV;
+           return -1;
+         };
+       },
+       EXDEV},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = patterned(232);
+    writeFileBytes(file(), before);
+    RecordFiles files;
+    c.breakCall(files.calls);
+    try {
+      replaceWholeFile(files, file(), patterned(116, 3));
+      ADD_FAILURE() << "no error";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.errorNumber, fileErrorNumber(c.errnoValue));
+      EXPECT_EQ(e.reason, systemReason(c.errnoValue));
+      EXPECT_EQ(e.fileName, file().string());
+    }
+    EXPECT_EQ(readFileBytes(file()), before);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+  }
+}
+
+TEST_F(RecordFileTest, WholeFileReplacementRefusesAReadOnlyFileAndAMissingFolder) {
+  writeFileBytes(file(), patterned(116));
+  fs::permissions(file(), fs::perms::owner_read);
+  EXPECT_EQ(errorNumberOf([&] { replaceWholeFile(console.files, file(), "x"); }), error::permissionDenied);
+  EXPECT_EQ(readFileBytes(file()), patterned(116));
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+  EXPECT_EQ(errorNumberOf([&] { replaceWholeFile(console.files, folder.path / "none" / "CARS.REF", "x"); }),
+            error::pathNotFound);
+}
+
+// Killed at any step of a whole-file replacement (the process ends on the
+// spot, with no clean-up), the file holds the old bytes or the new ones.
+TEST_F(RecordFileTest, WholeFileReplacementKilledAtAnyStepLeavesTheOldFileOrTheNewOne) {
+  const std::string before = patterned(348);
+  const std::string after = patterned(116, 5);
+  bool reachedTheEnd = false;
+  for (int step = 1; !reachedTheEnd && step < 20; ++step) {
+    SCOPED_TRACE(step);
+    writeFileBytes(file(), before);
+    const int status = exitStatusInChild([&] {
+      RecordFiles files;
+      exitAtFileStep(files.calls, step);
+      replaceWholeFile(files, file(), after);
+      return 0;
+    });
+    ASSERT_NE(status, -1);
+    ASSERT_NE(status, 1) << "the replacement failed";
+    reachedTheEnd = status == 0;
+    const std::string now = readFileBytes(file());
+    EXPECT_TRUE(now == before || now == after);
+    if (reachedTheEnd) {
+      EXPECT_EQ(now, after);
+    }
+  }
+  EXPECT_TRUE(reachedTheEnd);
+}
+
+TEST_F(RecordFileTest, WholeFileIsReadAsItIs) {
+  const std::string bytes = patterned(200 * 1024 + 5);
+  writeFileBytes(file("lower.ref"), bytes);
+  EXPECT_EQ(readWholeFile(file("lower.ref")), bytes);
+  writeFileBytes(file(), "");
+  EXPECT_EQ(readWholeFile(file()), "");
+  EXPECT_EQ(errorNumberOf([&] { readWholeFile(file("MISSING")); }), error::fileNotFound);
+  EXPECT_EQ(errorNumberOf([&] { readWholeFile(folder.path); }), error::permissionDenied) << "a folder";
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #pragma once
 // Faults in the calls that put the car file on disk, for the tests.
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 #include "console/file_calls.h"
@@ -29,6 +31,24 @@ inline void exitAtFileStep(FileCalls& calls, int step) {
     maybeDie();
     return real.renameFile(from, to);
   };
+}
+
+// Runs `body` in a child process and returns the child's exit status: what
+// `body` returns, 1 when it throws, 9 when it ended at a file step; -1 when the
+// child did not exit by itself.
+inline int exitStatusInChild(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    try {
+      ::_exit(body());
+    } catch (...) {
+      ::_exit(1);
+    }
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 }  // namespace racetime

@@ -8,15 +8,7 @@
 // tNN per published speed NN (mph) with the seconds from standstill; an empty
 // cell means the source gives no time for that speed.
 //
-// A car's ladder: time against speed is a monotone piecewise cubic (PCHIP:
-// Fritsch-Carlson, the slopes at inner points the weighted harmonic mean of
-// the neighbouring secants, the end slopes the three-point formula kept
-// shape-preserving) through (0 mph, 0 s) and the published points, so every
-// published time comes back as published. A rung above the highest published
-// speed is 0 (no data), except the 70 and 80 mph rungs, which every car needs:
-// they continue the parabola through the last three points, which leaves the
-// last published point with the cubic's own end slope. Derived times are
-// rounded to hundredths of a second.
+// A car's ladder: see cars/ladder_derivation.h, shared with the car editor.
 //
 // Names longer than the car file's 25 bytes are shortened by a fixed table;
 // two cars of one name get their year. Gearboxes are named "N-speed manual"
@@ -24,7 +16,7 @@
 // it, in brackets) and become the codes 1 to 7.
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -36,14 +28,14 @@
 #include <vector>
 
 #include "cars/car_file.h"
+#include "cars/ladder_derivation.h"
 
 namespace {
 
+using racetime::deriveLadder;
+using racetime::kLadderRungs;
 using racetime::kNameBytes;
-constexpr int kFirstRung = 30;
-constexpr int kLastRung = 100;
-constexpr int kRungStep = 10;
-constexpr int kNeededRungs[] = {70, 80};
+using racetime::PublishedTime;
 
 // Names that do not fit the name field, and what the list shows instead.
 const std::map<std::string, std::string> kShortNames = {
@@ -61,16 +53,11 @@ const std::map<std::string, int> kTransmissionCodes = {
     {"5-speed automatic", 5}, {"4-speed automatic", 6}, {"3-speed automatic", 7},
 };
 
-struct Point {
-  double speed;
-  double seconds;
-};
-
 struct Car {
   std::string name;
   std::string year;
   int transCode = 0;
-  std::vector<Point> points;  // (0, 0) first, then the published times by speed
+  std::vector<PublishedTime> published;  // by speed
   std::string source;
 };
 
@@ -133,12 +120,13 @@ std::vector<Car> readCars(const std::string& path) {
     const auto code = kTransmissionCodes.find(transmission.substr(0, transmission.find(" (")));
     if (code == kTransmissionCodes.end()) fail(where + "no code for the transmission " + transmission);
     car.transCode = code->second;
-    car.points.push_back({0, 0});
     for (const auto& [speed, index] : speedColumns)
-      if (!cells[index].empty()) car.points.push_back({speed, std::stod(cells[index])});
-    for (std::size_t i = 1; i < car.points.size(); ++i)
-      if (!(car.points[i].seconds > car.points[i - 1].seconds)) fail(where + "times must grow with speed");
-    if (car.points.size() < 3) fail(where + "needs at least two published times");
+      if (!cells[index].empty()) car.published.push_back({speed, std::stod(cells[index])});
+    try {
+      deriveLadder(car.published);
+    } catch (const std::invalid_argument& e) {
+      fail(where + e.what());
+    }
     cars.push_back(std::move(car));
   }
   return cars;
@@ -163,80 +151,6 @@ void nameCars(std::vector<Car>& cars) {
       if (cars[i].name == cars[j].name) fail("two cars named " + cars[i].name);
 }
 
-double sign(double x) { return (x > 0) - (x < 0); }
-
-// Slopes of the monotone cubic at the points.
-std::vector<double> pchipSlopes(const std::vector<Point>& p) {
-  const std::size_t n = p.size();
-  std::vector<double> h(n - 1), delta(n - 1), d(n);
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    h[i] = p[i + 1].speed - p[i].speed;
-    delta[i] = (p[i + 1].seconds - p[i].seconds) / h[i];
-  }
-  for (std::size_t i = 1; i + 1 < n; ++i) {
-    if (delta[i - 1] * delta[i] <= 0) {
-      d[i] = 0;
-    } else {
-      const double w1 = 2 * h[i] + h[i - 1];
-      const double w2 = h[i] + 2 * h[i - 1];
-      d[i] = (w1 + w2) / (w1 / delta[i - 1] + w2 / delta[i]);
-    }
-  }
-  // One end: h0 the end interval, h1 its neighbour.
-  const auto endSlope = [](double h0, double h1, double delta0, double delta1) {
-    double slope = ((2 * h0 + h1) * delta0 - h0 * delta1) / (h0 + h1);
-    if (sign(slope) != sign(delta0)) slope = 0;
-    else if (sign(delta0) != sign(delta1) && std::fabs(slope) > 3 * std::fabs(delta0)) slope = 3 * delta0;
-    return slope;
-  };
-  d[0] = endSlope(h[0], h[1], delta[0], delta[1]);
-  d[n - 1] = endSlope(h[n - 2], h[n - 3], delta[n - 2], delta[n - 3]);
-  return d;
-}
-
-double pchip(const std::vector<Point>& p, const std::vector<double>& d, double speed) {
-  std::size_t i = 0;
-  while (i + 2 < p.size() && speed > p[i + 1].speed) ++i;
-  const double h = p[i + 1].speed - p[i].speed;
-  const double t = (speed - p[i].speed) / h;
-  const double t2 = t * t;
-  const double t3 = t2 * t;
-  return (2 * t3 - 3 * t2 + 1) * p[i].seconds + (t3 - 2 * t2 + t) * h * d[i] + (-2 * t3 + 3 * t2) * p[i + 1].seconds +
-         (t3 - t2) * h * d[i + 1];
-}
-
-// The parabola through the last three points, at `speed`.
-double extendParabola(const std::vector<Point>& p, double speed) {
-  const Point& a = p[p.size() - 3];
-  const Point& b = p[p.size() - 2];
-  const Point& c = p[p.size() - 1];
-  const double ab = (b.seconds - a.seconds) / (b.speed - a.speed);
-  const double bc = (c.seconds - b.seconds) / (c.speed - b.speed);
-  const double curvature = (bc - ab) / (c.speed - a.speed);
-  return c.seconds + (speed - c.speed) * (bc + curvature * (speed - b.speed));
-}
-
-std::vector<double> ladder(const Car& car) {
-  const std::vector<double> slopes = pchipSlopes(car.points);
-  const double highest = car.points.back().speed;
-  std::vector<double> rungs;
-  for (int speed = kFirstRung; speed <= kLastRung; speed += kRungStep) {
-    double seconds = 0;
-    if (speed <= highest)
-      seconds = pchip(car.points, slopes, speed);
-    else if (std::find(std::begin(kNeededRungs), std::end(kNeededRungs), speed) != std::end(kNeededRungs))
-      seconds = extendParabola(car.points, speed);
-    rungs.push_back(std::round(seconds * 100) / 100);
-  }
-  double last = 0;
-  for (const double seconds : rungs) {
-    if (seconds == 0) continue;
-    if (!(seconds > last)) fail(car.name + ": the derived ladder does not grow");
-    last = seconds;
-  }
-  return rungs;
-}
-
 std::string quoted(const std::string& text) {
   std::string out = "\"";
   for (const char c : text) {
@@ -252,7 +166,7 @@ std::string table(std::vector<Car> cars) {
   out << "// Made by derive_sample_cars from data/sample-cars.csv; the build remakes it.\n";
   for (const Car& car : cars) {
     out << "    {" << quoted(car.name) << ", " << car.transCode << ", {";
-    const std::vector<double> rungs = ladder(car);
+    const std::array<double, kLadderRungs> rungs = deriveLadder(car.published);
     for (std::size_t i = 0; i < rungs.size(); ++i) {
       char number[32];
       std::snprintf(number, sizeof number, "%.2ff", rungs[i]);

@@ -1,35 +1,11 @@
 #include "platform/sdl/sdl_keys.h"
 
-#include <algorithm>
-
 #include "console/key_codes.h"
-#include "console/screen_text.h"
+#include "console/pc_characters.h"
 
 namespace racetime {
 
 namespace {
-
-// Decodes one UTF-8 character at `pos`; a malformed byte reads as U+FFFD.
-char32_t nextCharacter(std::string_view text, std::size_t& pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos);
-  int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-  if (length == 0 || pos + length > text.size()) {
-    ++pos;
-    return 0xFFFD;
-  }
-  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    const unsigned char next = byte(pos + i);
-    if ((next >> 6) != 2) {
-      ++pos;
-      return 0xFFFD;
-    }
-    c = (c << 6) | (next & 0x3F);
-  }
-  pos += length;
-  return c;
-}
 
 // The scan code of a key without a character, or 0.
 int scanCodeOf(SDL_Scancode code, bool numLock) {
@@ -96,27 +72,12 @@ std::optional<Key> keyFromKeyDown(const SDL_Keysym& keysym) {
   return std::nullopt;
 }
 
-PcCharacterSet::PcCharacterSet() {
-  for (int code = 128; code < 256; ++code) {
-    const std::string utf8 = cp437ToUtf8(static_cast<unsigned char>(code));
-    std::size_t pos = 0;
-    upper_[code - 128] = {nextCharacter(utf8, pos), static_cast<unsigned char>(code)};
-  }
-  std::sort(upper_.begin(), upper_.end());
-}
-
-std::optional<unsigned char> PcCharacterSet::codeOf(char32_t character) const {
-  if (character >= 32 && character < 127) return static_cast<unsigned char>(character);
-  const auto it = std::lower_bound(upper_.begin(), upper_.end(), std::pair<char32_t, unsigned char>{character, 0});
-  if (it != upper_.end() && it->first == character) return it->second;
-  return std::nullopt;
-}
-
-void keysFromText(std::string_view utf8, const PcCharacterSet& characters, std::vector<Key>& out) {
+void keysFromText(std::string_view utf8, std::vector<Key>& out) {
   std::size_t pos = 0;
   while (pos < utf8.size()) {
-    if (const auto code = characters.codeOf(nextCharacter(utf8, pos)))
-      out.push_back(characterKey(static_cast<char>(*code)));
+    const std::optional<char32_t> character = nextCharacter(utf8, pos);
+    if (!character) continue;
+    if (const std::optional<unsigned char> code = pcCodeOf(*character)) out.push_back(characterKey(static_cast<char>(*code)));
   }
 }
 

@@ -6,10 +6,8 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <optional>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "console/key_queue.h"
@@ -25,20 +23,8 @@ WindowKey windowKeyOf(const SDL_Keysym& keysym);
 // text input event gives it) or means nothing to the program.
 std::optional<Key> keyFromKeyDown(const SDL_Keysym& keysym);
 
-// Unicode to the PC character set (code page 437).
-class PcCharacterSet {
- public:
-  PcCharacterSet();
-  // The PC code of a Unicode character, or nothing when it has none.
-  std::optional<unsigned char> codeOf(char32_t character) const;
-
- private:
-  // The upper 128 codes, sorted by their Unicode character.
-  std::array<std::pair<char32_t, unsigned char>, 128> upper_;
-};
-
 // The keys of a text input event: one per character that the PC character set
 // has; the others are dropped.
-void keysFromText(std::string_view utf8, const PcCharacterSet& characters, std::vector<Key>& out);
+void keysFromText(std::string_view utf8, std::vector<Key>& out);
 
 }  // namespace racetime

@@ -127,7 +127,6 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<SdlAudio> audio_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   Nanos timeOfDayAtStart_ = localTimeOfDay(std::chrono::system_clock::now());
-  PcCharacterSet characters_;
   // Keys typed and not yet handed to the type-ahead queue.
   std::deque<Key> typed_;
   std::vector<Key> textKeys_;
@@ -294,7 +293,7 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN: handleKeyDown(event.key); break;
     case SDL_TEXTINPUT:
       textKeys_.clear();
-      keysFromText(event.text.text, characters_, textKeys_);
+      keysFromText(event.text.text, textKeys_);
       for (Key& key : textKeys_) type(std::move(key));
       break;
     default: break;

@@ -91,9 +91,8 @@ void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
 class TextInput : public testing::TestWithParam<TextCase> {};
 
 TEST_P(TextInput, GivesOneKeyPerCharacterOfThePcSet) {
-  const PcCharacterSet characters;
   std::vector<Key> keys;
-  keysFromText(GetParam().utf8, characters, keys);
+  keysFromText(GetParam().utf8, keys);
   EXPECT_EQ(keys, GetParam().expected);
 }
 
@@ -115,6 +114,8 @@ const TextCase kTextCases[] = {
     {"DeleteIsNotText", "\x7F", {}},
     {"SeveralCharacters", "a\u20ACb\u00E9", {"a", "b", "\x82"}},
     {"MalformedByteDropped", "\xC3", {}},
+    {"OverlongFormDropped", "\xC1\x81", {}},
+    {"ControlGraphicIsNotText", "\u263A", {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Text, TextInput, testing::ValuesIn(kTextCases),

@@ -1,0 +1,108 @@
+#include "car_fields.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "car_text.h"
+
+namespace racetime {
+
+namespace {
+
+// The largest count a single still counts up from one by one.
+constexpr long long kMaxCount = 16777216;
+
+constexpr CarField kFields[] = {
+    {"name", 0, FieldKind::name},       {"trans", kTransCodeField, FieldKind::transCode},
+    {"won", kWonField, FieldKind::count}, {"lost", kLostField, FieldKind::count},
+    {"t30", 1, FieldKind::time},        {"t40", 2, FieldKind::time},
+    {"t50", 3, FieldKind::time},        {"t60", 4, FieldKind::time},
+    {"t70", 5, FieldKind::time},        {"t80", 6, FieldKind::time},
+    {"t90", 7, FieldKind::time},        {"t100", 8, FieldKind::time},
+    {"c9", 9, FieldKind::kept},         {"c10", 10, FieldKind::kept},
+};
+
+bool isWhole(float value, double least, double most) {
+  return std::isfinite(value) && std::trunc(value) == value && value >= least && value <= most;
+}
+
+}  // namespace
+
+std::span<const CarField> carFields() { return kFields; }
+
+const CarField* findCarField(std::string_view name) {
+  for (const CarField& field : kFields)
+    if (field.name == name) return &field;
+  return nullptr;
+}
+
+float numberOf(const CarRecord& car, int field) {
+  if (field == kTransCodeField) return car.transCode;
+  if (field == kWonField) return car.won;
+  if (field == kLostField) return car.lost;
+  return car.curve[field - 1];
+}
+
+void setNumber(CarRecord& car, int field, float value) {
+  if (field == kTransCodeField) car.transCode = value;
+  else if (field == kWonField) car.won = value;
+  else if (field == kLostField) car.lost = value;
+  else car.curve[field - 1] = value;
+}
+
+bool setCarField(CarRecord& car, const CarField& field, std::string_view text, std::string& error) {
+  if (field.kind == FieldKind::name) {
+    const std::optional<std::string> name = parseName(text, error);
+    if (!name) {
+      error = "\"" + terminalSafe(text) + "\" " + error;
+      return false;
+    }
+    car.name = *name;
+    return true;
+  }
+  const std::optional<float> value = parseNumber(text);
+  bool fits = value.has_value();
+  switch (field.kind) {
+    case FieldKind::transCode:
+      fits = fits && isWhole(*value, 1, 7);
+      error = "must be a transmission code, a whole number from 1 to 7";
+      break;
+    case FieldKind::count:
+      fits = fits && isWhole(*value, 0, kMaxCount);
+      error = "must be a whole number from 0 to " + std::to_string(kMaxCount);
+      break;
+    case FieldKind::time:
+      fits = fits && *value >= 0;
+      error = "must be a number of seconds, 0 or more";
+      break;
+    case FieldKind::kept:
+    case FieldKind::name:
+      error = "must be a number";
+      break;
+  }
+  if (!fits) {
+    error = "\"" + terminalSafe(text) + "\" " + error;
+    return false;
+  }
+  error.clear();
+  setNumber(car, field.field, *value);
+  return true;
+}
+
+std::string carFieldText(const CarRecord& car, const CarField& field) {
+  if (field.kind == FieldKind::name) return nameText(car.name);
+  return numberText(numberOf(car, field.field));
+}
+
+std::string withFields(std::string_view record, const CarRecord& car, std::span<const int> fields) {
+  std::string bytes(record);
+  const std::string written = encodeCarRecord(car);
+  for (const int field : fields) {
+    const auto offset = static_cast<std::size_t>(carFieldOffset(field));
+    const auto width = static_cast<std::size_t>(kCarFieldWidths[static_cast<std::size_t>(field)]);
+    bytes.replace(offset, width, written, offset, width);
+  }
+  return bytes;
+}
+
+}  // namespace racetime

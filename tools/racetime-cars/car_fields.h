@@ -1,0 +1,53 @@
+#pragma once
+// The fields of a car as the editor names them (name, trans, won, lost, t30
+// to t100, c9, c10) and the values each one takes.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cars/car_file.h"
+
+namespace racetime {
+
+enum class FieldKind {
+  name,
+  transCode,  // a whole number from 1 to 7
+  count,      // won and lost: a whole number from 0 to 2^24
+  time,       // t30 to t100: seconds, 0 or more (0 for 90 and 100 mph: no data)
+  kept,       // c9 and c10: any number; the program only keeps them
+};
+
+struct CarField {
+  std::string_view name;
+  int field;  // as carFieldOffset counts
+  FieldKind kind;
+};
+
+// Every field, in the order of the CSV columns.
+std::span<const CarField> carFields();
+
+// The field of that name, or null.
+const CarField* findCarField(std::string_view name);
+
+// The 90 mph time's field (curve value 7): it and the 100 mph time may be 0,
+// which means no data.
+constexpr int k90MphField = 7;
+
+// The numeric value of field 1 to 13.
+float numberOf(const CarRecord& car, int field);
+void setNumber(CarRecord& car, int field, float value);
+
+// Sets the field from typed text, or says why the text is refused (what the
+// field takes; the caller names the field).
+bool setCarField(CarRecord& car, const CarField& field, std::string_view text, std::string& error);
+
+// The field's value as the editor shows it (names in their shown form).
+std::string carFieldText(const CarRecord& car, const CarField& field);
+
+// The bytes of `record` with the named fields written as `car` holds them,
+// in the program's written form; every other byte as it was.
+std::string withFields(std::string_view record, const CarRecord& car, std::span<const int> fields);
+
+}  // namespace racetime

@@ -1,0 +1,173 @@
+#include "car_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "cars/car_file.h"
+#include "console/pc_characters.h"
+
+namespace racetime {
+
+namespace {
+
+bool isControl(unsigned char byte) { return byte < 32 || byte == 127; }
+
+std::string hexEscape(unsigned char byte) {
+  char text[5];
+  std::snprintf(text, sizeof text, "\\x%02X", byte);
+  return text;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string codePoint(char32_t c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+  return text;
+}
+
+std::string_view withoutTrailingBlanks(std::string_view nameBytes) {
+  const std::size_t end = nameBytes.find_last_not_of(' ');
+  return nameBytes.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
+}  // namespace
+
+std::string nameText(std::string_view nameBytes) {
+  nameBytes = withoutTrailingBlanks(nameBytes);
+  std::string text;
+  for (const char c : nameBytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (isControl(byte)) text += hexEscape(byte);
+    else if (c == '\\') text += "\\\\";
+    else text += cp437ToUtf8(byte);
+  }
+  return text;
+}
+
+std::string nameUtf8(std::string_view nameBytes) {
+  nameBytes = withoutTrailingBlanks(nameBytes);
+  std::string text;
+  for (const char c : nameBytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (isControl(byte)) text += c;
+    else text += cp437ToUtf8(byte);
+  }
+  return text;
+}
+
+std::optional<std::string> parseName(std::string_view typed, std::string& error) {
+  std::string bytes;
+  for (std::size_t pos = 0; pos < typed.size();) {
+    if (typed[pos] == '\\') {
+      if (pos + 1 < typed.size() && typed[pos + 1] == '\\') {
+        bytes += '\\';
+        pos += 2;
+        continue;
+      }
+      if (pos + 3 < typed.size() && typed[pos + 1] == 'x' && hexDigit(typed[pos + 2]) >= 0 &&
+          hexDigit(typed[pos + 3]) >= 0) {
+        bytes += static_cast<char>(hexDigit(typed[pos + 2]) * 16 + hexDigit(typed[pos + 3]));
+        pos += 4;
+        continue;
+      }
+      error = "a backslash must start \\\\ (a backslash) or \\xNN (the byte NN in hexadecimal)";
+      return std::nullopt;
+    }
+    const std::size_t start = pos;
+    const std::optional<char32_t> character = nextCharacter(typed, pos);
+    if (!character) {
+      error = "is not valid UTF-8 (byte " + hexEscape(static_cast<unsigned char>(typed[start])).substr(1) +
+              " at position " + std::to_string(start + 1) + ")";
+      return std::nullopt;
+    }
+    const std::optional<unsigned char> code = pcCodeOf(*character);
+    if (!code) {
+      if (*character < 32 || *character == 127) {
+        error = "holds the control character " + codePoint(*character) + "; write it as " +
+                hexEscape(static_cast<unsigned char>(*character));
+      } else {
+        std::string shown;
+        appendUtf8(shown, *character);
+        error = "holds " + terminalSafe(shown) + " (" + codePoint(*character) +
+                "), which is not in the PC character set (code page 437)";
+      }
+      return std::nullopt;
+    }
+    bytes += static_cast<char>(*code);
+  }
+  if (bytes.size() > static_cast<std::size_t>(kNameBytes)) {
+    error = "is " + std::to_string(bytes.size()) + " bytes long; a name holds at most 25";
+    return std::nullopt;
+  }
+  bytes.resize(kNameBytes, ' ');
+  return bytes;
+}
+
+std::string terminalSafe(std::string_view text) {
+  std::string safe;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
+    const std::optional<char32_t> character = nextCharacter(text, pos);
+    // C1 controls (U+0080 to U+009F) drive some terminals as well.
+    if (!character || *character < 32 || *character == 127 || (*character >= 0x80 && *character < 0xA0)) {
+      for (std::size_t i = start; i < pos; ++i) safe += hexEscape(static_cast<unsigned char>(text[i]));
+    } else {
+      safe.append(text.substr(start, pos - start));
+    }
+  }
+  return safe;
+}
+
+std::string numberText(float value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Inf" : "-Inf";
+  char text[32];
+  const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+std::optional<float> parseNumber(std::string_view text) {
+  float value = 0;
+  const std::from_chars_result result = std::from_chars(text.data(), text.data() + text.size(), value);
+  // from_chars refuses what lies past the single's range (too large, or so
+  // small that it would read as 0) and accepts "nan" and "inf": refused here.
+  if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+std::optional<long long> parseWholeNumber(std::string_view text, long long least, long long most) {
+  long long value = 0;
+  if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
+  const std::from_chars_result result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || value < least || value > most)
+    return std::nullopt;
+  return value;
+}
+
+std::string jsonString(std::string_view utf8) {
+  std::string out = "\"";
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (isControl(byte)) {
+      char text[8];
+      std::snprintf(text, sizeof text, "\\u%04x", byte);
+      out += text;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace racetime

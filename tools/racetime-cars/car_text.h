@@ -1,0 +1,47 @@
+#pragma once
+// Names and numbers of the car file as the editor shows and takes them.
+//
+// A name is 25 bytes of the PC character set (code page 437). Shown, each
+// byte is its Unicode character in UTF-8, except the control bytes (0 to 31
+// and 127), which are written \xNN so that a name never drives the terminal,
+// and the backslash, written \\. Typed, a name is UTF-8 in the same form:
+// every character must be in the PC character set, \xNN gives any byte, and
+// the name is padded with blanks to 25 bytes.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace racetime {
+
+// The name's bytes in the shown form, trailing blanks left off.
+std::string nameText(std::string_view nameBytes);
+
+// The name's bytes in UTF-8 with the control bytes as the control characters
+// of the same numbers, trailing blanks left off: for JSON, which escapes them.
+std::string nameUtf8(std::string_view nameBytes);
+
+// The 25 name bytes of a typed name, or nothing with `error` saying why (a
+// character outside the PC character set, a bad escape, more than 25 bytes,
+// malformed UTF-8).
+std::optional<std::string> parseName(std::string_view typed, std::string& error);
+
+// Any text safe to print on a terminal: valid UTF-8 characters other than
+// controls as they are; control characters and malformed bytes as \xNN.
+std::string terminalSafe(std::string_view text);
+
+// The shortest text that reads back as exactly this single ("5.8", "0.1",
+// "1e+20", "-0"); NaN and the infinities as "NaN", "Inf" and "-Inf".
+std::string numberText(float value);
+
+// A number written in full with nothing after it, as a single: no NaN, no
+// infinity, nothing past the single's range, no blanks, no trailing text.
+std::optional<float> parseNumber(std::string_view text);
+
+// A whole number from `least` to `most`, digits only (no sign, no point).
+std::optional<long long> parseWholeNumber(std::string_view text, long long least, long long most);
+
+// The text as a JSON string, quotes included; control characters escaped.
+std::string jsonString(std::string_view utf8);
+
+}  // namespace racetime

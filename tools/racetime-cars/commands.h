@@ -1,0 +1,53 @@
+#pragma once
+// The editor's subcommands. Each reads the car file, does its work in memory
+// and, when it changes anything, writes the whole file back at once through
+// the all-or-nothing replacement: nothing is written unless every value of
+// the command line was taken.
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "console/record_file.h"
+
+namespace racetime {
+
+// Exit statuses.
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;      // the operation failed, or check found problems
+constexpr int kExitBadCommand = 2;  // a bad command line, a bad value
+
+// Ends a command: the message goes to standard error, the status is returned.
+struct CommandFailure {
+  int status;
+  std::string message;
+};
+
+struct Editor {
+  std::filesystem::path file;  // the car file
+  std::ostream& out;           // data
+  std::ostream& err;           // messages
+  RecordFiles files;
+};
+
+struct AddOptions {
+  std::string name;
+  std::string trans;
+  std::string times;     // "30=2.5,40=3.6,..."
+  std::string roadTest;  // "0-30=2.2,0-60=5.1,..."
+};
+
+void listCars(Editor& editor, bool json);
+void showCar(Editor& editor, const std::string& number);
+void addCar(Editor& editor, const AddOptions& options);
+void setFields(Editor& editor, const std::string& number, const std::vector<std::string>& assignments);
+void removeCar(Editor& editor, const std::string& number);
+void resetCounts(Editor& editor, const std::string& number, bool all);
+void exportCars(Editor& editor, const std::string& csvFile);
+void importCars(Editor& editor, const std::string& csvFile, bool replace);
+// Returns kExitFailed when it found anything.
+int checkCars(Editor& editor);
+void newCarFile(Editor& editor, bool samples, bool force);
+
+}  // namespace racetime

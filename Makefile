@@ -1,9 +1,11 @@
 # make run   - installs what is missing, builds racetime and racetime-cars, starts racetime
-# make test  - installs what is missing, builds and runs every test, fuzzes the
-#              car file and the car editor's CSV import for a short while
-#              (when clang++ is there), then runs
-#              every test once more under AddressSanitizer and UndefinedBehaviorSanitizer
-# make fuzz  - the fuzzing alone; FUZZ_SECONDS=N, CSV_FUZZ_SECONDS=N for longer runs
+# make check - builds and runs the unit and stage tests only: the quick loop
+#              while working (installs nothing; `make deps` once on a new machine)
+# make test  - installs what is missing, builds and runs every test, the tone
+#              player's tests under ThreadSanitizer, every fuzz target for a
+#              short while (when clang++ is there), then every test once more
+#              under AddressSanitizer and UndefinedBehaviorSanitizer
+# make fuzz  - the fuzzing alone; FUZZ_SECONDS=N gives each target N seconds
 # make install - builds and installs under PREFIX (default /usr/local), below
 #              DESTDIR when given (a staging root for packagers)
 # make deb   - builds the Debian package in $(DEB_BUILD), with Debian's
@@ -13,10 +15,10 @@
 # make serve-web - builds the page and serves it on http://127.0.0.1:8000/
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 DEB_BUILD  ?= build-deb
-FUZZ_SECONDS ?= 30
-CSV_FUZZ_SECONDS ?= 15
+FUZZ_SECONDS ?=
 WEB_BUILD  ?= build-web
 WEB_CMAKE_BUILD ?= build-emscripten
 WEB_PORT   ?= 8000
@@ -27,52 +29,70 @@ PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 
-.PHONY: run test build deps bench fuzz install deb clean web serve-web
+# The fuzz targets as name:seconds:seed-folder[:flag]: fuzz/fuzz_<name>.cpp,
+# run for that long in `make test` from the seeds in fuzz/corpus/<seed-folder>.
+FUZZ_RUNS := car_file:20:car_file car_file_disk:10:car_file template:20:template \
+             line_input:20:line_input key_script:10:key_script \
+             car_csv:15:car_csv:-dict=fuzz/car_csv.dict
+
+.PHONY: run test check build configure deps bench fuzz tsan install deb clean web serve-web
 
 deps:
 	@./scripts/install-deps
 
-build: deps
+configure:
 	cmake -S . -B $(BUILD) -DRACETIME_WERROR=$(WERROR) >/dev/null
+
+build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	./$(BUILD)/racetime $(ARGS)
+
+check: configure
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) -j $(JOBS) -L unit --output-on-failure
 
 # The web page's test needs Emscripten and Chromium: installed here when they
 # can be; where they cannot, that test says so and skips.
 test: build
 	@./scripts/install-web-deps || echo "test: the web toolchain could not be installed; the web page's test skips"
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
+	@$(MAKE) --no-print-directory tsan
 	@$(MAKE) --no-print-directory fuzz
 	cmake -S . -B $(ASAN_BUILD) -DRACETIME_SANITIZE=ON -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) \
 	      -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
 
+# The tone queue is shared with the audio thread: its tests, built alone.
+tsan:
+	cmake -S tests/thread_sanitizer -B $(TSAN_BUILD) >/dev/null
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure
+
 # libFuzzer needs clang; without it the fuzzing is skipped. The committed seeds
 # in fuzz/corpus are only read: what the fuzzer finds goes to $(FUZZ_BUILD).
-# Two targets: the car file for $(FUZZ_SECONDS) s, the car editor's CSV import
-# for $(CSV_FUZZ_SECONDS) s.
+# A run that crashes, trips a sanitizer or takes over 10 s on one input fails;
+# inputs stay under 1400 bytes (a dozen car records; the texts need less).
 fuzz: deps
 	@if ! command -v clang++ >/dev/null 2>&1; then echo "fuzz: clang++ not found, skipped"; exit 0; fi; \
 	set -e; \
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DRACETIME_FUZZ=ON -DRACETIME_SANITIZE=ON \
 	      -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) >/dev/null; \
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_car_file fuzz_car_csv; \
-	run() { \
-	  name=$$1; seconds=$$2; shift 2; \
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach run,$(FUZZ_RUNS),fuzz_$(firstword $(subst :, ,$(run)))); \
+	for run in $(FUZZ_RUNS); do \
+	  set -- $$(echo $$run | tr ':' ' '); \
+	  name=$$1; seconds=$(or $(FUZZ_SECONDS),$$2); seeds=fuzz/corpus/$$3; flag=$${4:-}; \
+	  log=$(FUZZ_BUILD)/fuzz_$$name.log; \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
-	  echo "fuzz: fuzz_$$name for $$seconds s (log: $(FUZZ_BUILD)/fuzz_$$name.log)"; \
-	  if ! $(FUZZ_BUILD)/fuzz/fuzz_$$name $(FUZZ_BUILD)/corpus/$$name fuzz/corpus/$$name "$$@" \
-	         -max_total_time=$$seconds -artifact_prefix=$(FUZZ_BUILD)/ \
-	         >$(FUZZ_BUILD)/fuzz_$$name.log 2>&1; then \
-	    tail -n 60 $(FUZZ_BUILD)/fuzz_$$name.log; echo "fuzz: fuzz_$$name failed"; exit 1; \
+	  echo "fuzz: fuzz_$$name for $$seconds s (log: $$log)"; \
+	  if ! $(FUZZ_BUILD)/fuzz/fuzz_$$name $(FUZZ_BUILD)/corpus/$$name $$seeds $$flag -max_total_time=$$seconds \
+	         -max_len=1400 -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/fuzz_$$name- >$$log 2>&1; then \
+	    tail -n 60 $$log; echo "fuzz: fuzz_$$name failed"; exit 1; \
 	  fi; \
-	  tail -n 1 $(FUZZ_BUILD)/fuzz_$$name.log; \
-	}; \
-	run car_file $(FUZZ_SECONDS); \
-	run car_csv $(CSV_FUZZ_SECONDS) -dict=fuzz/car_csv.dict
+	  grep -h 'DONE' $$log | tail -n 1; \
+	done
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
@@ -101,9 +121,8 @@ serve-web: web
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
 
 bench: build
+	@ls $(BUILD)/bench/bench_* >/dev/null 2>&1 || { echo "bench: not built (Google Benchmark missing)"; exit 1; }
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
-
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_CMAKE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WEB_BUILD) $(WEB_CMAKE_BUILD)

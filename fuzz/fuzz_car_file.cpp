@@ -1,21 +1,22 @@
-// Arbitrary bytes as a car file: decoded record by record, listed through
-// the file as the car list reads it, and written back. Nothing may crash or
-// misbehave, whatever the numbers hold (NaN, infinities, denormals), and the
-// bytes must come back in the program's written form.
+// Arbitrary bytes as a car file, over memory: every record decoded and encoded
+// again, the records read as the list reads them, and a race result's two
+// records written back in place. Nothing may crash or misbehave, whatever the
+// numbers hold (NaN, infinities, denormals), and the bytes must come back in
+// the program's written form. The file is opened once for real; its bytes then
+// live in memory behind the file-call seam, so a run makes no system call.
+// fuzz_car_file_disk goes through real files and replaces the file as a whole;
+// fuzz_template prints arbitrary numbers through the list's row template.
 
-#include <stdlib.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "cars/car_file.h"
 #include "support/test_console.h"
+#include "support/test_folder.h"
+#include "fuzz_check.h"
 
 namespace {
 
@@ -24,86 +25,93 @@ using namespace racetime;
 // The program's written form of a record: fillers blank, all else as read.
 std::string writtenForm(std::string_view record) {
   std::string form(record);
-  for (int field = 0; field < 13; ++field) form.replace(kNameBytes + kNumericFieldBytes * field + 4, 3, "   ");
+  for (int field = 0; field < kCurveValues + 3; ++field)
+    form.replace(static_cast<std::size_t>(kNameBytes + kNumericFieldBytes * field + 4), 3, "   ");
   return form;
 }
 
-void check(bool holds) {
-  if (!holds) std::abort();
-}
+// One console for the whole run, its car file open as file 1 with its bytes
+// in `bytes`.
+struct MemoryCarFile {
+  MemoryCarFile() {
+    console.files.folder = folder.path;
+    writeFileBytes(folder.path / std::string(kCarFileName), "");
+    openCarFile(console);
+    FileCalls& calls = console.files.calls;
+    calls.readAt = [this](int, void* out, std::size_t count, std::int64_t position) -> long {
+      const auto at = static_cast<std::size_t>(position);
+      if (at >= bytes.size()) return 0;
+      const std::size_t got = std::min(count, bytes.size() - at);
+      std::memcpy(out, bytes.data() + at, got);
+      return static_cast<long>(got);
+    };
+    calls.writeAt = [this](int, const void* in, std::size_t count, std::int64_t position) -> long {
+      const auto at = static_cast<std::size_t>(position);
+      if (bytes.size() < at + count) bytes.resize(at + count, '\0');
+      std::memcpy(bytes.data() + at, in, count);
+      return static_cast<long>(count);
+    };
+    calls.sizeOf = [this](int) { return static_cast<std::int64_t>(bytes.size()); };
+  }
 
-std::filesystem::path makeScratchFolder() {
-  std::string name = (std::filesystem::temp_directory_path() / "racetime-fuzz-XXXXXX").string();
-  check(::mkdtemp(name.data()) != nullptr);
-  return name;
-}
+  TestFolder folder;
+  TestConsole test;
+  Console& console = test.console;
+  std::string bytes;
+};
 
-void removeScratchFolder();
-
-const std::filesystem::path& scratchFolder() {
-  static const std::filesystem::path folder = makeScratchFolder();
-  // Registered once the folder exists, so it runs before the folder's destructor.
-  [[maybe_unused]] static const bool removedAtExit = std::atexit(removeScratchFolder) == 0;
-  return folder;
-}
-
-void removeScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(scratchFolder(), ignored);
-}
-
-std::string readAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+MemoryCarFile& carFile() {
+  static MemoryCarFile file;
+  return file;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t records = size / kCarRecordLength;
 
   // The codec alone.
   for (std::size_t n = 0; n < records; ++n) {
-    const std::string_view record = bytes.substr(n * kCarRecordLength, kCarRecordLength);
-    const std::string written = encodeCarRecord(decodeCarRecord(record));
-    check(written == writtenForm(record));
+    const std::string_view record = input.substr(n * kCarRecordLength, kCarRecordLength);
+    check(encodeCarRecord(decodeCarRecord(record)) == writtenForm(record));
   }
 
-  // Through the file: the list's reads up to the end of the file, then a
-  // race result written back for the first and the last car.
-  const std::filesystem::path file = scratchFolder() / "CARS.REF";
-  std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(size));
-  TestConsole test;
-  Console& console = test.console;
-  console.files.folder = scratchFolder();
-  console.files.calls.syncFile = [](int) { return 0; };  // durability is not what is tested here
-  openCarFile(console);
-  check(carRecordCount(console) == static_cast<std::int64_t>(records));
+  // The list's reads, record by record up to the end of the file.
+  MemoryCarFile& file = carFile();
+  file.bytes.assign(input);
+  check(carRecordCount(file.console) == static_cast<std::int64_t>(records));
   CarRecord first;
   CarRecord last;
   for (int n = 1;; ++n) {
-    const CarRead read = readCar(console, n);
-    if (read.endOfFile) break;
+    const CarRead read = readCar(file.console, n);
+    if (read.endOfFile) {
+      check(n == static_cast<int>(records) + 1);
+      break;
+    }
     if (n == 1) first = read.car;
     last = read.car;
   }
-  closeAllFiles(console);
+  check(file.bytes == input);
   if (records == 0) return 0;
 
+  // A race result for the first car and the last, written in place.
   first.won += 1;
   last.lost += 1;
-  writeRaceResult(console, 1, first, static_cast<int>(records), last);
-  const std::string after = readAll(file);
-  check(after.size() == size);
-  check(after.substr(0, kNameBytes) == bytes.substr(0, kNameBytes));
+  const auto put = [&](int recordNumber, const CarRecord& car) {
+    const std::string record = encodeCarRecord(car);
+    std::copy(record.begin(), record.end(), recordBytes(file.console, kCarFileNumber).begin());
+    putRecord(file.console, kCarFileNumber, recordNumber);
+  };
+  put(1, first);
+  put(static_cast<int>(records), last);
+  check(file.bytes.size() == size);
   const std::size_t lastStart = (records - 1) * kCarRecordLength;
-  check(after.substr(lastStart, kCarRecordLength) == encodeCarRecord(last));
-  if (records > 2) {  // the cars between are untouched, and so is a partial record
-    check(after.substr(kCarRecordLength, lastStart - kCarRecordLength) ==
-          bytes.substr(kCarRecordLength, lastStart - kCarRecordLength));
-  }
-  check(after.substr(records * kCarRecordLength) == bytes.substr(records * kCarRecordLength));
-  check(std::distance(std::filesystem::directory_iterator(scratchFolder()), {}) == 1);  // no copy left
+  check(file.bytes.substr(lastStart, kCarRecordLength) == encodeCarRecord(last));
+  if (records > 1) check(file.bytes.substr(0, kCarRecordLength) == encodeCarRecord(first));
+  if (records > 2)  // the cars between are untouched, and so is a partial record
+    check(file.bytes.substr(kCarRecordLength, lastStart - kCarRecordLength) ==
+          input.substr(kCarRecordLength, lastStart - kCarRecordLength));
+  check(file.bytes.substr(records * kCarRecordLength) == input.substr(records * kCarRecordLength));
   return 0;
 }

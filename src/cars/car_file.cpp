@@ -64,7 +64,7 @@ void openCarFile(Console& console) {
   const bool firstOpen = !openedBefore(console, kCarFileName);
   try {
     openRandomFile(console, kCarFileNumber, kCarFileName, kCarRecordLength,
-                   firstOpen ? sampleCarFileBytes() : std::string());
+                   firstOpen ? std::string_view(sampleCarFileBytes()) : std::string_view());
   } catch (RuntimeError& failure) {
     // The file is opened for writing too, as every race result goes into it.
     const bool cannotWrite =

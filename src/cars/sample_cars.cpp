@@ -10,11 +10,7 @@ constexpr SampleCar kSampleCars[] = {
 #include "sample_cars.inc"
 };
 
-}  // namespace
-
-std::span<const SampleCar> sampleCars() { return kSampleCars; }
-
-std::string sampleCarFileBytes() {
+std::string encodeSampleCars() {
   std::string bytes;
   bytes.reserve(std::size(kSampleCars) * kCarRecordLength);
   for (const SampleCar& sample : kSampleCars) {
@@ -24,6 +20,15 @@ std::string sampleCarFileBytes() {
     car.transCode = sample.transCode;
     bytes += encodeCarRecord(car);
   }
+  return bytes;
+}
+
+}  // namespace
+
+std::span<const SampleCar> sampleCars() { return kSampleCars; }
+
+const std::string& sampleCarFileBytes() {
+  static const std::string bytes = encodeSampleCars();
   return bytes;
 }
 

@@ -18,7 +18,8 @@ struct SampleCar {
 
 std::span<const SampleCar> sampleCars();
 
-// The sample cars as car-file records, in order, with no wins or losses.
-std::string sampleCarFileBytes();
+// The sample cars as car-file records, in order, with no wins or losses
+// (made once).
+const std::string& sampleCarFileBytes();
 
 }  // namespace racetime

@@ -113,13 +113,6 @@ void setScreenMode(Console& console, int mode) {
   console.lastPoint = {320, 100};
 }
 
-void hideKeyLine(Console& console) {
-  if (!console.keyLineShown) return;
-  console.keyLineShown = false;
-  moveCursor(console, kTextRows, 1);
-  printText(console, std::string(kTextColumns, ' '));
-}
-
 void clearScreen(Console& console) {
   console.screen.pixels.fill(0);
   console.cursorRow = 1;
@@ -130,8 +123,7 @@ void clearScreen(Console& console) {
 void setTextColour(Console& console, int colour) { console.textColour = colour & 15; }
 
 void moveCursor(Console& console, int row, int column) {
-  const int lastRow = console.keyLineShown ? kTextRows - 1 : kTextRows;
-  if (row < 1 || row > lastRow || column < 1 || column > kTextColumns)
+  if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns)
     throw RuntimeError{error::illegalFunctionCall, place::moveCursor};
   console.cursorRow = row;
   console.cursorColumn = column;
@@ -203,7 +195,6 @@ void waitFrame(Console& console) {
 }
 
 void endProgram(Console& console, bool drainTonesFirst) {
-  hideKeyLine(console);
   if (drainTonesFirst) drainTones(console);
   stopTones(console);
   closeAllFiles(console);

@@ -38,7 +38,6 @@ struct Console {
   // Row 1 to 25; column 1 to 80, or 0 on row 24 while a wrap is pending.
   int cursorRow = 1;
   int cursorColumn = 1;
-  bool keyLineShown = false;
   Point lastPoint{320, 100};
   int startMode = kTextMode;
   int displayMode = kTextMode;
@@ -50,11 +49,11 @@ struct Console {
 };
 
 void setScreenMode(Console& console, int mode);
-void hideKeyLine(Console& console);
 void clearScreen(Console& console);
 // The colour's low four bits: 16 gives 0, 33 gives 1.
 void setTextColour(Console& console, int colour);
-// Error 5 outside rows 1 to 25 and columns 1 to 80. Drops a pending wrap.
+// Error 5 outside rows 1 to 25 and columns 1 to 80 (the function-key line is
+// never shown, so row 25 is always free for text). Drops a pending wrap.
 void moveCursor(Console& console, int row, int column);
 // Fit rule, then the characters at the cursor, wrapping and scrolling.
 void printText(Console& console, std::string_view text);

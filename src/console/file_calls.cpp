@@ -3,17 +3,26 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace racetime {
 
 FileCalls systemFileCalls() {
   FileCalls calls;
+  calls.readAt = [](int descriptor, void* bytes, std::size_t count, std::int64_t position) {
+    return static_cast<long>(::pread(descriptor, bytes, count, static_cast<off_t>(position)));
+  };
   calls.writeAt = [](int descriptor, const void* bytes, std::size_t count, std::int64_t position) {
     return static_cast<long>(::pwrite(descriptor, bytes, count, static_cast<off_t>(position)));
   };
   calls.syncFile = [](int descriptor) { return ::fsync(descriptor); };
   calls.renameFile = [](const char* from, const char* to) { return std::rename(from, to); };
+  calls.sizeOf = [](int descriptor) -> std::int64_t {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) return -1;
+    return static_cast<std::int64_t>(status.st_size);
+  };
   return calls;
 }
 
@@ -34,11 +43,12 @@ int writeFully(const FileCalls& calls, int descriptor, const void* bytes, std::s
   return 0;
 }
 
-int readFully(int descriptor, void* bytes, std::size_t count, std::int64_t position, std::size_t& got) {
+int readFully(const FileCalls& calls, int descriptor, void* bytes, std::size_t count, std::int64_t position,
+              std::size_t& got) {
   auto* next = static_cast<unsigned char*>(bytes);
   got = 0;
   while (got < count) {
-    const ssize_t read = ::pread(descriptor, next + got, count - got, static_cast<off_t>(position) + got);
+    const long read = calls.readAt(descriptor, next + got, count - got, position + static_cast<std::int64_t>(got));
     if (read < 0) {
       if (errno == EINTR) continue;
       return errno;

@@ -5,27 +5,9 @@
 #include <deque>
 #include <string>
 
+#include "console/key_codes.h"
+
 namespace racetime {
-
-// A key is one character (a character key) or two: code 0 and the PC scan code
-// (a key without a character).
-using Key = std::string;
-
-namespace scanCode {
-constexpr int f1 = 59;  // F1 59 ... F10 68
-constexpr int home = 71;
-constexpr int up = 72;
-constexpr int pageUp = 73;
-constexpr int left = 75;
-constexpr int right = 77;
-constexpr int end = 79;
-constexpr int down = 80;
-constexpr int pageDown = 81;
-constexpr int insert = 82;
-constexpr int del = 83;
-}  // namespace scanCode
-
-inline Key extendedKey(int scan) { return Key{'\0', static_cast<char>(scan)}; }
 
 struct KeyQueue {
   // As the PC's keyboard buffer: 15 keys; a key typed into a full queue is lost.

@@ -3,15 +3,13 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 
 namespace racetime {
 
 namespace {
 
 constexpr std::size_t kLineLimit = 255;
-constexpr char kEnter = 13;
-constexpr char kEscape = 27;
-constexpr char kBackspace = 8;
 
 void invertCell(Screen& screen, int row, int column) {
   for (int y = (row - 1) * kCellSize; y < row * kCellSize; ++y) {
@@ -84,8 +82,8 @@ std::string readLine(Console& console) {
     invertCell(console.screen, row, column);
     Key key = waitKey(console);
     invertCell(console.screen, row, column);
-    if (key.size() == 1 && key[0] == kEnter) return line;
-    const bool back = (key.size() == 1 && key[0] == kBackspace) ||
+    if (key.size() == 1 && key[0] == keyCode::enter) return line;
+    const bool back = (key.size() == 1 && key[0] == keyCode::backspace) ||
                       (key.size() == 2 && key[1] == static_cast<char>(scanCode::left));
     if (back) {
       if (!line.empty()) {
@@ -94,7 +92,7 @@ std::string readLine(Console& console) {
       }
       continue;
     }
-    if (key.size() == 1 && key[0] == kEscape) {
+    if (key.size() == 1 && key[0] == keyCode::escape) {
       while (!line.empty()) {
         line.pop_back();
         eraseBack(console);

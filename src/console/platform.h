@@ -18,14 +18,16 @@ struct Sound;
 using Nanos = std::int64_t;
 constexpr Nanos kNanosPerSecond = 1'000'000'000;
 constexpr Nanos kNanosPerMilli = 1'000'000;
-constexpr Nanos kNanosPerDay = 24LL * 3600 * kNanosPerSecond;
+// The time of day runs from midnight to midnight.
+constexpr int kSecondsPerDay = 24 * 3600;
+constexpr Nanos kNanosPerDay = kSecondsPerDay * kNanosPerSecond;
 
 class Platform {
  public:
   virtual ~Platform() = default;
 
   // Called by the console's timer and waits, any time: nanoseconds since the
-  // program started on a monotonic clock. Never blocks.
+  // program started on a monotonic clock. Never blocks, and changes nothing.
   virtual Nanos now() = 0;
 
   // Called by readTimer: nanoseconds since local midnight at the moment now()

@@ -116,7 +116,7 @@ int copyBytes(const FileCalls& calls, int from, int to) {
   std::string chunk(kCopyChunk, '\0');
   for (std::int64_t position = 0;;) {
     std::size_t got = 0;
-    if (const int failure = readFully(from, chunk.data(), chunk.size(), position, got)) return failure;
+    if (const int failure = readFully(calls, from, chunk.data(), chunk.size(), position, got)) return failure;
     if (got == 0) return 0;
     if (const int failure = writeFully(calls, to, chunk.data(), got, position)) return failure;
     position += static_cast<std::int64_t>(got);
@@ -283,10 +283,11 @@ std::string readWholeFile(const std::filesystem::path& path) {
   }
   std::string bytes;
   std::string chunk(kCopyChunk, '\0');
+  const FileCalls calls = systemFileCalls();
   for (;;) {
     std::size_t got = 0;
     const auto position = static_cast<std::int64_t>(bytes.size());
-    if (const int failure = readFully(descriptor, chunk.data(), chunk.size(), position, got)) {
+    if (const int failure = readFully(calls, descriptor, chunk.data(), chunk.size(), position, got)) {
       ::close(descriptor);
       throwFileError(failure, name);
     }
@@ -335,7 +336,8 @@ void getRecord(Console& console, int fileNumber, double recordNumber) {
   RecordFile& file = openFile(console, fileNumber);
   const std::int64_t position = recordPosition(recordNumber, file.recordLength);
   std::size_t got = 0;
-  if (const int failure = readFully(file.descriptor, file.recordBuffer.data(), file.recordBuffer.size(), position, got))
+  if (const int failure = readFully(console.files.calls, file.descriptor, file.recordBuffer.data(),
+                                    file.recordBuffer.size(), position, got))
     throwFileError(failure, file.name);
   std::fill(file.recordBuffer.begin() + static_cast<std::ptrdiff_t>(got), file.recordBuffer.end(), '\0');
   file.lastReadComplete = got == file.recordBuffer.size();
@@ -360,9 +362,9 @@ std::string_view recordBytes(const Console& console, int fileNumber) {
 
 std::int64_t recordCount(const Console& console, int fileNumber) {
   const RecordFile& file = openFile(console, fileNumber);
-  struct stat status {};
-  if (::fstat(file.descriptor, &status) != 0) throwFileError(errno, file.name);
-  return static_cast<std::int64_t>(status.st_size) / file.recordLength;
+  const std::int64_t size = console.files.calls.sizeOf(file.descriptor);
+  if (size < 0) throwFileError(errno, file.name);
+  return size / file.recordLength;
 }
 
 void closeAllFiles(Console& console) {

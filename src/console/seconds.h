@@ -12,7 +12,7 @@ namespace racetime {
 
 // The longest time a value may name: ten years of (virtual) time. The clock
 // itself would hold about 292 years.
-constexpr double kMaxSeconds = 10 * 365.25 * 86400;  // 315,576,000 s
+constexpr double kMaxSeconds = 10 * 365.25 * kSecondsPerDay;  // 315,576,000 s
 
 // `seconds` rounded to the nearest nanosecond; nothing for NaN, an infinity,
 // a negative value or one beyond kMaxSeconds.

@@ -20,7 +20,6 @@ struct Console;
 // The speaker's timer input: the frequency heard is this divided by the
 // speaker setting.
 constexpr int kSpeakerClock = 1193182;
-constexpr double kSpeakerClockHz = kSpeakerClock;
 // The tone player beats 32 times per clock tick, so one unit is 2048 / 1193180 s
 // (about 1.716 ms).
 constexpr int kUnitsPerTick = 32;

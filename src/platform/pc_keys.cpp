@@ -1,33 +1,21 @@
 #include "platform/pc_keys.h"
 
+#include "console/key_codes.h"
 #include "console/pc_characters.h"
 
 namespace racetime {
 
-namespace {
-
-constexpr char kEnter = 13;
-constexpr char kEscape = 27;
-constexpr char kBackspace = 8;
-constexpr char kTab = 9;
-
-// PC scan codes of F11 and F12 as the BIOS reports them.
-constexpr int kScanF11 = 133;
-constexpr int kScanF12 = 134;
-
-}  // namespace
-
 Key pcKeyOf(NamedKey key) {
   switch (key) {
-    case NamedKey::enter: return Key(1, kEnter);
-    case NamedKey::escape: return Key(1, kEscape);
-    case NamedKey::backspace: return Key(1, kBackspace);
-    case NamedKey::tab: return Key(1, kTab);
+    case NamedKey::enter: return characterKey(keyCode::enter);
+    case NamedKey::escape: return characterKey(keyCode::escape);
+    case NamedKey::backspace: return characterKey(keyCode::backspace);
+    case NamedKey::tab: return characterKey(keyCode::tab);
     case NamedKey::f1: case NamedKey::f2: case NamedKey::f3: case NamedKey::f4: case NamedKey::f5:
     case NamedKey::f6: case NamedKey::f7: case NamedKey::f8: case NamedKey::f9: case NamedKey::f10:
       return extendedKey(scanCode::f1 + (static_cast<int>(key) - static_cast<int>(NamedKey::f1)));
-    case NamedKey::f11: return extendedKey(kScanF11);
-    case NamedKey::f12: return extendedKey(kScanF12);
+    case NamedKey::f11: return extendedKey(scanCode::f11);
+    case NamedKey::f12: return extendedKey(scanCode::f12);
     case NamedKey::up: return extendedKey(scanCode::up);
     case NamedKey::down: return extendedKey(scanCode::down);
     case NamedKey::left: return extendedKey(scanCode::left);
@@ -43,8 +31,8 @@ Key pcKeyOf(NamedKey key) {
 }
 
 std::optional<Key> controlKeyOf(char32_t letter) {
-  if (letter >= 'a' && letter <= 'z') return Key(1, static_cast<char>(letter - 'a' + 1));
-  if (letter >= 'A' && letter <= 'Z') return Key(1, static_cast<char>(letter - 'A' + 1));
+  if (letter >= 'a' && letter <= 'z') return characterKey(static_cast<char>(letter - 'a' + 1));
+  if (letter >= 'A' && letter <= 'Z') return characterKey(static_cast<char>(letter - 'A' + 1));
   return std::nullopt;
 }
 
@@ -53,7 +41,7 @@ void keysFromText(std::string_view utf8, std::vector<Key>& out) {
   while (pos < utf8.size()) {
     const std::optional<char32_t> character = nextCharacter(utf8, pos);
     if (!character) continue;
-    if (const std::optional<unsigned char> code = pcCodeOf(*character)) out.push_back(Key(1, static_cast<char>(*code)));
+    if (const std::optional<unsigned char> code = pcCodeOf(*character)) out.push_back(characterKey(static_cast<char>(*code)));
   }
 }
 

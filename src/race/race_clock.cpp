@@ -1,5 +1,7 @@
 #include "race/race_clock.h"
 
+#include "console/timer.h"  // the day the timer counts in
+
 namespace racetime {
 
 float raceClockAt(float reading, float raceStart) {
@@ -7,7 +9,7 @@ float raceClockAt(float reading, float raceStart) {
   // The start as a (negative) time of the new day. For a start in the last
   // hours of the day the difference is exact in single precision, and the
   // small numbers that follow keep the clock as fine as before midnight.
-  return reading - (raceStart - kSecondsPerDay);
+  return reading - (raceStart - static_cast<float>(kSecondsPerDay));
 }
 
 }  // namespace racetime

@@ -3,9 +3,6 @@
 
 namespace racetime {
 
-// The timer counts seconds since midnight and falls back to 0 there.
-constexpr float kSecondsPerDay = 86400;
-
 // Seconds from `raceStart` to `reading`, both timer readings. A reading below
 // the start was taken after midnight and counts on from the day's length, so
 // a race that runs across midnight keeps its clock going.

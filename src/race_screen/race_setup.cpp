@@ -44,7 +44,6 @@ void drawRaceSetup(Program& program, RaceState& race) {
   Console& console = program.console;
   const ProgramState& state = program.state;
   setScreenMode(console, kGraphicsMode);
-  hideKeyLine(console);
   clearScreen(console);
   drawBox(console, 0, 0, 636, 199, 1);
   fillBox(console, 30, 0, 610, 5, 0);  // opens the frame's top edge above the table

@@ -7,7 +7,6 @@ namespace racetime {
 void setUpScreen(Program& program) {
   Console& console = program.console;
   setScreenMode(console, kGraphicsMode);
-  hideKeyLine(console);
   clearScreen(console);
   setTextColour(console, 10);
   drawBox(console, 0, 2, 629, 163, 4);

@@ -10,10 +10,11 @@
 
 #include "cars/car_file.h"
 #include "console/file_errors.h"
+#include "support/case_name.h"
 #include "support/file_faults.h"
-#include "support/test_records.h"
 #include "support/test_console.h"
 #include "support/test_folder.h"
+#include "support/test_records.h"
 
 namespace racetime {
 namespace {
@@ -193,11 +194,7 @@ const FailureCase kFailures[] = {
      error::diskWriteProtected, "CARS.REF: read-only file system, so the race result cannot be recorded"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, WriteBackFailureTest, ::testing::ValuesIn(kFailures), [](const auto& info) {
-  std::string name;
-  for (const char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, WriteBackFailureTest, ::testing::ValuesIn(kFailures), CaseNamedByWhat());
 
 TEST_F(WriteBackTest, ReadOnlyFileIsError75AndKeptAsItWas) {
   fs::permissions(carFile(), fs::perms::owner_read | fs::perms::group_read);

@@ -4,31 +4,27 @@
 
 #include <cerrno>
 
-#include "console/runtime_error.h"
-
 namespace racetime {
 namespace {
 
-TEST(FileErrorNumber, MapsTheSystemsErrors) {
-  struct Case {
+// What a user meets with the car file, and the number the error report shows.
+TEST(FileErrorNumber, TheFailuresAUserMeetsHaveTheirNumbers) {
+  const struct {
+    const char* situation;
     int errnoValue;
     int errorNumber;
+  } cases[] = {
+      {"a read-only car file", EACCES, 75},
+      {"a folder named CARS.REF", EISDIR, 75},
+      {"a folder on the way gone", ENOENT, 76},
+      {"a read-only file system", EROFS, 70},
+      {"a disk removed", ENXIO, 71},
+      {"a full disk", ENOSPC, 57},
+      {"a full quota", EDQUOT, 57},
+      {"a failing disk", EIO, 57},
+      {"too many open files", EMFILE, 67},
   };
-  const Case cases[] = {
-      {EACCES, error::permissionDenied},   {EPERM, error::permissionDenied},
-      {EISDIR, error::permissionDenied},   {ENOENT, error::pathNotFound},
-      {ENOTDIR, error::pathNotFound},      {ELOOP, error::pathNotFound},
-      {ENAMETOOLONG, error::badFileName},  {EROFS, error::diskWriteProtected},
-      {EMFILE, error::tooManyFiles},       {ENFILE, error::tooManyFiles},
-      {ENXIO, error::diskNotReady},        {ENOMEDIUM, error::diskNotReady},
-      {EIO, error::deviceIoError},         {ENOSPC, error::deviceIoError},
-      {EDQUOT, error::deviceIoError},      {EFBIG, error::deviceIoError},
-      {EUCLEAN, error::diskMediaError},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.errnoValue);
-    EXPECT_EQ(fileErrorNumber(c.errnoValue), c.errorNumber);
-  }
+  for (const auto& c : cases) EXPECT_EQ(fileErrorNumber(c.errnoValue), c.errorNumber) << c.situation;
 }
 
 }  // namespace

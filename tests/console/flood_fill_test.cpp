@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/flood_fill.h"
+#include "support/case_name.h"
 
 namespace racetime {
 namespace {
@@ -50,9 +51,7 @@ const PlaneCase kPlaneCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Planes, FloodPlaneCases, testing::ValuesIn(kPlaneCases),
-                         [](const testing::TestParamInfo<PlaneCase>& info) {
-                           return "case" + std::to_string(info.index);
-                         });
+                         CaseNamedByName());
 
 }  // namespace
 }  // namespace racetime

@@ -91,9 +91,9 @@ TEST_F(GraphicsTest, RoundedValuesOutsideSixteenBitsFailWithErrorSix) {
       {"ellipse r", [&](double v) { drawEllipse(console, 320, 100, v, 1); }},
       {"fill seed y", [&](double v) { fillArea(console, 320, v, 1, 1); }},
   };
-  for (const auto& [name, draw] : primitives)
+  for (const auto& primitive : primitives)
     for (const auto& value : values)
-      EXPECT_EQ(errorOf([&] { draw(value.v); }), value.error) << name << " " << value.v;
+      EXPECT_EQ(errorOf([&] { primitive.second(value.v); }), value.error) << primitive.first << " " << value.v;
 }
 
 TEST_F(GraphicsTest, EllipseRadiusAfterAspectIsRangeChecked) {

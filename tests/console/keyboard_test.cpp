@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/keyboard.h"
+#include "support/case_name.h"
 #include "support/test_console.h"
 
 namespace racetime {
@@ -43,6 +44,8 @@ struct LineCase {
   const char* echo;  // what stays on the screen after "? "
 };
 
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.what << ": " << c.keys; }
+
 class InputNumber : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(InputNumber, EditsTheLineAndReadsItsLeadingNumber) {
@@ -70,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"decimal", "4.5{Enter}", 4.5, "4.5"},
                       LineCase{"a key without a character shows as a blank", "2{F1}3{Enter}", 2, "2 3"},
                       LineCase{"a tab ends the number and shows as a blank", "1{Tab}2{Enter}", 1, "1 2"},
-                      LineCase{"a tab before the number is a blank", "{Tab}7{Enter}", 7, " 7"}));
+                      LineCase{"a tab before the number is a blank", "{Tab}7{Enter}", 7, " 7"}),
+    CaseNamedByWhat());
 
 TEST(ReadLine, CursorCellIsShownInvertedWhileWaiting) {
   RecordingPlatform platform(TestConsole::withKeys("a{Enter}"));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/file_errors.h"
+#include "support/case_name.h"
 #include "support/file_faults.h"
 #include "support/test_console.h"
 #include "support/test_folder.h"
@@ -224,13 +225,7 @@ const OpenCase kOpenCases[] = {
      [](const fs::path& folder, Console&) { fs::create_directory(folder / "CARS.REF"); }, error::permissionDenied},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, OpenErrorTest, ::testing::ValuesIn(kOpenCases),
-                         [](const auto& info) {
-                           std::string name;
-                           for (const char c : std::string(info.param.what))
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, OpenErrorTest, ::testing::ValuesIn(kOpenCases), CaseNamedByWhat());
 
 TEST_F(RecordFileTest, RecordOperationErrors) {
   openRandomFile(console, 1, "CARS.REF", 116);

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <vector>
 
 #include "console/runtime_error.h"
+#include "support/case_name.h"
 #include "support/test_console.h"
 
 namespace racetime {
@@ -30,6 +32,8 @@ struct DurationCase {
   int units;
 };
 
+void PrintTo(const DurationCase& c, std::ostream* out) { *out << c.ticks << " ticks, " << c.units << " units"; }
+
 class ToneDuration : public ::testing::TestWithParam<DurationCase> {};
 
 TEST_P(ToneDuration, SoundsForWholeUnitsOfAThirtySecondTick) {
@@ -52,7 +56,12 @@ INSTANTIATE_TEST_SUITE_P(Ticks, ToneDuration,
                                            // halves to even; nothing shorter than one unit
                                            DurationCase{0.015625, 1}, DurationCase{0.046875, 2},
                                            DurationCase{0.078125, 2},
-                                           DurationCase{0.001, 1}, DurationCase{65536, 2097152}));
+                                           DurationCase{0.001, 1}, DurationCase{65536, 2097152}),
+                         [](const auto& testCase) {
+                           std::ostringstream ticks;
+                           ticks << testCase.param.ticks << "_ticks";
+                           return caseName(ticks.str());
+                         });
 
 TEST(Sound, SpeakerSettingIsTheWholePartOf1193182OverTheFrequency) {
   struct {

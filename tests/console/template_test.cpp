@@ -35,7 +35,16 @@ std::vector<std::string> piecesOf(const std::string& text, const std::vector<Val
   return pieces;
 }
 
-void PrintTo(const Case& c, std::ostream* out) { *out << "[" << c.templateText << "]"; }
+// The template and its values: [###.##] 12.345.
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << "[" << c.templateText << "]";
+  for (const Value& value : c.values) {
+    if (const double* number = std::get_if<double>(&value))
+      *out << " " << *number;
+    else
+      *out << " \"" << std::get<std::string>(value) << "\"";
+  }
+}
 
 class TemplateTable : public ::testing::TestWithParam<Case> {};
 

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kRate = 48000;
 constexpr float kVolume = 0.25f;
+constexpr double kSpeakerHz = kSpeakerClock;
 
 std::vector<float> render(ToneRenderer& renderer, int frames, int chunk = 480, float volume = kVolume) {
   std::vector<float> out(frames);
@@ -77,7 +78,7 @@ TEST(ToneRenderer, A400HzToneOfSevenTicksHasItsPeriodsAndItsLength) {
 
   // 1193182 / 2982 = 400.128 Hz: 153.8 periods in 224 units, rising through
   // zero at the start of each period after the first.
-  const double frequency = kSpeakerClockHz / 2982;
+  const double frequency = kSpeakerHz / 2982;
   const std::vector<double> rising = crossings(out, start + latency, end + latency, true);
   EXPECT_EQ(rising.size(), static_cast<std::size_t>((end - start) * frequency / kRate));
   ASSERT_GE(rising.size(), 2u);
@@ -115,7 +116,7 @@ TEST(ToneRenderer, HighTonesDoNotFoldBackIntoTheAudibleBand) {
   player.tryQueue(toneOf(10000, 640));
   ToneRenderer renderer(player, kRate);
   const std::vector<float> out = render(renderer, 24000);
-  const double f = kSpeakerClockHz / 119;
+  const double f = kSpeakerHz / 119;
   const double fundamental = magnitudeAt(out, 4000, 16384, f);
   EXPECT_GT(fundamental, 0);
   for (double alias : {3 * f - kRate, 5 * f - kRate, 2 * kRate - 9 * f})
@@ -141,7 +142,7 @@ TEST(ToneRenderer, BackToBackTonesJoinWithoutAJump) {
   // Every half period, the one across the change included, lies between the
   // two tones' half periods: the wave runs on in phase.
   const std::vector<double> all = crossings(out, sampleOfUnit(1) + latency + ramp, sampleOfUnit(65) + latency, false);
-  const double halfAt800 = kRate * 1491.0 / kSpeakerClockHz / 2, halfAt900 = kRate * 1325.0 / kSpeakerClockHz / 2;
+  const double halfAt800 = kRate * 1491.0 / kSpeakerHz / 2, halfAt900 = kRate * 1325.0 / kSpeakerHz / 2;
   ASSERT_GT(all.size(), 100u);
   for (std::size_t i = 1; i < all.size(); ++i) {
     EXPECT_GT(all[i] - all[i - 1], halfAt900 - 0.5) << i;

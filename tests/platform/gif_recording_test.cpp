@@ -81,8 +81,8 @@ TEST_P(BothWritings, AnUnwritablePathIsSaidAtTheStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GifRecording, BothWritings, testing::Values(GifWriting::atOnce, GifWriting::inBackground),
-                         [](const auto& info) {
-                           return std::string(info.param == GifWriting::atOnce ? "AtOnce" : "InBackground");
+                         [](const auto& writing) {
+                           return std::string(writing.param == GifWriting::atOnce ? "AtOnce" : "InBackground");
                          });
 
 // A headless platform that notes the moments the recording is checked

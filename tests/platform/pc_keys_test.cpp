@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace racetime {
 namespace {
 
@@ -64,8 +66,7 @@ const TextCase kTextCases[] = {
     {"ControlGraphicIsNotText", "\u263A", {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Text, TextInput, testing::ValuesIn(kTextCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Text, TextInput, testing::ValuesIn(kTextCases), CaseNamedByName());
 
 }  // namespace
 }  // namespace racetime

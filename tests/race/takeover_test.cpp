@@ -17,6 +17,7 @@
 
 #include "console/graphics.h"
 #include "race/takeover.h"
+#include "support/case_name.h"
 #include "support/test_console.h"
 
 namespace racetime {
@@ -247,9 +248,7 @@ TEST_P(TakeoverCases, DrawsTheLegendThePercentageAndThePie) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shares, TakeoverCases, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<TakeoverCase>& info) {
-                           return "case" + std::to_string(info.index);
-                         });
+                         CaseNamedByName());
 
 TEST(Takeover, ATinyShareIsOneYellowRadiusOnALightBlueDisc) {
   Fixture f;

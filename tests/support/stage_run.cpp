@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -74,10 +75,18 @@ std::string carFileBytes(const std::vector<FixtureCar>& cars) {
 
 std::string StageRun::row(int k, int r) const { return readScreenRow(idleScreens.at(k - 1), r); }
 
-int StageRun::firstIdleShowing(int r, const std::string& text) const {
-  for (std::size_t k = 0; k < idleScreens.size(); ++k)
+const Screen& StageRun::idle(int k) const { return idleScreens.at(static_cast<std::size_t>(k - 1)); }
+
+int StageRun::firstIdleShowing(int r, const std::string& text, int after) const {
+  for (std::size_t k = static_cast<std::size_t>(std::max(after, 0)); k < idleScreens.size(); ++k)
     if (readScreenRow(idleScreens[k], r).find(text) != std::string::npos) return static_cast<int>(k) + 1;
   return 0;
+}
+
+std::vector<int> StageRun::idlesShowing(int r, const std::string& text) const {
+  std::vector<int> found;
+  for (int k = firstIdleShowing(r, text); k > 0; k = firstIdleShowing(r, text, k)) found.push_back(k);
+  return found;
 }
 
 namespace {

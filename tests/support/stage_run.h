@@ -63,8 +63,13 @@ struct StageRun {
 
   // Text row `row` (1 to 25) of the screen at idle point `k` (1 = the first).
   std::string row(int k, int row) const;
-  // The idle point whose screen shows `text` somewhere on row `row`; 0 if none.
-  int firstIdleShowing(int row, const std::string& text) const;
+  // The screen at idle point `k` (1 = the first).
+  const Screen& idle(int k) const;
+  // The first idle point after idle point `after` whose screen shows `text`
+  // somewhere on row `row`; 0 if none.
+  int firstIdleShowing(int row, const std::string& text, int after = 0) const;
+  // Every idle point whose screen shows `text` somewhere on row `row`, in order.
+  std::vector<int> idlesShowing(int row, const std::string& text) const;
 };
 
 // Runs the program headless in a fresh folder. `carFile` is written as

@@ -15,9 +15,10 @@
 #include "cars/car_file.h"
 #include "cars/ladder_derivation.h"
 #include "cars/sample_cars.h"
-#include "support/test_records.h"
 #include "console/single_bytes.h"
+#include "support/case_name.h"
 #include "support/test_folder.h"
+#include "support/test_records.h"
 #include "tools/editor_run.h"
 
 namespace racetime {
@@ -198,7 +199,7 @@ const ChangeCase kChanges[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChangeTest, ::testing::ValuesIn(kChanges),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseNamedByName());
 
 TEST_F(RacetimeCars, AddPrintsTheNewRecordNumberAndAppendsOneRecordInTheWrittenForm) {
   const EditorRun added = run({"add", "Golf", "--trans", "2", "--times", "30=1,40=2,50=3,60=4,70=5,80=6"});
@@ -311,7 +312,7 @@ const RefusalCase kRefusals[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusalTest, ::testing::ValuesIn(kRefusals),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseNamedByName());
 
 TEST_F(RacetimeCars, ANameHoldingAnEscapeSequenceIsListedEscaped) {
   writeFileBytes(carFile(), testRecord("Evil\x1B]0;owned\x07\x1B[2J", {2, 3, 4, 5, 6, 7, 0, 0, 0, 0}, 1, 0, 0, "   "));

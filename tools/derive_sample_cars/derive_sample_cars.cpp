@@ -27,15 +27,15 @@
 #include <utility>
 #include <vector>
 
+#include "cars/car_file.h"
 #include "cars/ladder_derivation.h"
 
 namespace {
 
 using racetime::deriveLadder;
 using racetime::kLadderRungs;
+using racetime::kNameBytes;
 using racetime::PublishedTime;
-
-constexpr std::size_t kNameBytes = 25;
 
 // Names that do not fit the name field, and what the list shows instead.
 const std::map<std::string, std::string> kShortNames = {
@@ -139,12 +139,12 @@ void nameCars(std::vector<Car>& cars) {
   for (const Car& car : cars) ++uses[car.name];
   for (Car& car : cars) {
     if (uses[car.name] > 1) car.name += " " + car.year;
-    if (car.name.size() > kNameBytes) {
+    if (car.name.size() > std::size_t{kNameBytes}) {
       const auto shorter = kShortNames.find(car.name);
       if (shorter == kShortNames.end()) fail("no short name for " + car.name + " (over 25 bytes)");
       car.name = shorter->second;
     }
-    if (car.name.size() > kNameBytes) fail("short name too long: " + car.name);
+    if (car.name.size() > std::size_t{kNameBytes}) fail("short name too long: " + car.name);
   }
   for (std::size_t i = 0; i < cars.size(); ++i)
     for (std::size_t j = i + 1; j < cars.size(); ++j)

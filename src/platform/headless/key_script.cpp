@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "console/key_codes.h"
 #include "console/seconds.h"
 
 namespace racetime {
@@ -16,20 +17,20 @@ struct NamedKey {
 
 const std::array<NamedKey, 25>& namedKeys() {
   static const std::array<NamedKey, 25> names{{
-      {"Enter", Key(1, '\r')},
-      {"Esc", Key(1, '\x1b')},
-      {"Bksp", Key(1, '\b')},
-      {"Tab", Key(1, '\t')},
-      {"F1", extendedKey(59)},
-      {"F2", extendedKey(60)},
-      {"F3", extendedKey(61)},
-      {"F4", extendedKey(62)},
-      {"F5", extendedKey(63)},
-      {"F6", extendedKey(64)},
-      {"F7", extendedKey(65)},
-      {"F8", extendedKey(66)},
-      {"F9", extendedKey(67)},
-      {"F10", extendedKey(68)},
+      {"Enter", characterKey(keyCode::enter)},
+      {"Esc", characterKey(keyCode::escape)},
+      {"Bksp", characterKey(keyCode::backspace)},
+      {"Tab", characterKey(keyCode::tab)},
+      {"F1", extendedKey(scanCode::functionKey(1))},
+      {"F2", extendedKey(scanCode::functionKey(2))},
+      {"F3", extendedKey(scanCode::functionKey(3))},
+      {"F4", extendedKey(scanCode::functionKey(4))},
+      {"F5", extendedKey(scanCode::functionKey(5))},
+      {"F6", extendedKey(scanCode::functionKey(6))},
+      {"F7", extendedKey(scanCode::functionKey(7))},
+      {"F8", extendedKey(scanCode::functionKey(8))},
+      {"F9", extendedKey(scanCode::functionKey(9))},
+      {"F10", extendedKey(scanCode::functionKey(10))},
       {"Up", extendedKey(scanCode::up)},
       {"Down", extendedKey(scanCode::down)},
       {"Left", extendedKey(scanCode::left)},
@@ -40,7 +41,7 @@ const std::array<NamedKey, 25>& namedKeys() {
       {"PgDn", extendedKey(scanCode::pageDown)},
       {"Ins", extendedKey(scanCode::insert)},
       {"Del", extendedKey(scanCode::del)},
-      {"{", Key(1, '{')},
+      {"{", characterKey('{')},
   }};
   return names;
 }
@@ -85,7 +86,7 @@ bool parseKeyScript(std::string_view script, std::vector<ScriptKey>& keys, std::
   for (std::size_t i = 0; i < script.size(); ++i) {
     const char c = script[i];
     if (c == '{' && i + 1 < script.size() && script[i + 1] == '{') {
-      press(Key(1, '{'));
+      press(characterKey('{'));
       ++i;
       continue;
     }
@@ -111,7 +112,7 @@ bool parseKeyScript(std::string_view script, std::vector<ScriptKey>& keys, std::
       return fail(i, "character code " + std::to_string(static_cast<unsigned char>(c)) +
                          " is not printable ASCII; name the key in braces");
     }
-    press(Key(1, c));
+    press(characterKey(c));
   }
   if (at) return fail(atIndex, "{at ...} must be followed by a key");
   return true;

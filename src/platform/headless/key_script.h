@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_queue.h"
+#include "console/key_codes.h"
 #include "console/platform.h"
 
 namespace racetime {

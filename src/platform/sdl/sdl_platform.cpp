@@ -109,6 +109,10 @@ class SdlPlatform final : public Platform {
   void writeScreenShot() const;
   // Scroll Lock: starts a recording into a new file, or ends the one running.
   void toggleRecording();
+  // Without an audio device the tone player runs on the program's clock: it is
+  // brought up to `moment` at every wait and every look at the keys, the
+  // points where the program next looks at its tones.
+  void runTonesTo(Nanos moment);
 
   SdlOptions options_;
   SdlSession session_;
@@ -183,16 +187,18 @@ bool SdlPlatform::open(std::string& error) {
 }
 
 Nanos SdlPlatform::now() {
-  const Nanos elapsed =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
-  if (audio_) audio_->follow(elapsed);
-  return elapsed;
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
+}
+
+void SdlPlatform::runTonesTo(Nanos moment) {
+  if (audio_) audio_->follow(moment);
 }
 
 void SdlPlatform::attachSound(Sound& sound) { audio_ = std::make_unique<SdlAudio>(sound.player, options_.mute); }
 
 void SdlPlatform::pumpInput(KeyQueue& keys) {
   drainEvents();
+  runTonesTo(now());
   while (!typed_.empty()) {
     keys.push(std::move(typed_.front()));
     typed_.pop_front();
@@ -202,6 +208,7 @@ void SdlPlatform::pumpInput(KeyQueue& keys) {
 void SdlPlatform::waitForInput(const Screen& screen) {
   for (;;) {
     drainEvents();
+    runTonesTo(now());
     throwIfClosed();
     if (!typed_.empty()) return;
     waitForEvent(presentIfDue(screen));
@@ -213,7 +220,9 @@ void SdlPlatform::sleepUntil(const Screen& screen, Nanos deadline) {
     drainEvents();
     throwIfClosed();
     const Nanos nextPresent = presentIfDue(screen);
-    if (now() >= deadline) return;
+    const Nanos moment = now();
+    runTonesTo(moment);
+    if (moment >= deadline) return;
     waitForEvent(std::min(deadline, nextPresent));
   }
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/case_name.h"
+
 namespace racetime {
 namespace {
 
@@ -66,8 +68,7 @@ const KeyDownCase kKeyDownCases[] = {
     {"ShiftAlone", keysym(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT), std::nullopt},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyDown, testing::ValuesIn(kKeyDownCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyDown, testing::ValuesIn(kKeyDownCases), CaseNamedByName());
 
 TEST(WindowKeys, AltEnterPrintScreenAndScrollLockBelongToTheWindow) {
   EXPECT_EQ(windowKeyOf(keysym(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT)), WindowKey::toggleFullscreen);

@@ -22,14 +22,21 @@ std::vector<int> concat(std::vector<int> a, const std::vector<int>& b) {
   return a;
 }
 
+// What rows 22 show: the menu, and the first car prompt.
+const std::string kMenu = "[S]elect car";
+const std::string kCar1Prompt = "SELECT CAR 1";
+
 TEST(CarList, FortyCarsPageOnAndWrapToRecordOne) {
   const StageRun run = runStages("MMSE", carFileBytes(numberedCars(40)));
   ASSERT_EQ(run.exitStatus, 0);
-  ASSERT_GE(run.idleScreens.size(), 4u);
-  EXPECT_EQ(listedNumbers(run.idleScreens[0]), range(1, 16));
-  EXPECT_EQ(listedNumbers(run.idleScreens[1]), range(17, 32));
-  EXPECT_EQ(listedNumbers(run.idleScreens[2]), concat(range(33, 40), range(1, 8)));
-  EXPECT_EQ(run.row(4, 22).substr(0, 38), "SELECT CAR 1            (1-40)    : ? ");
+  const std::vector<int> menus = run.idlesShowing(22, kMenu);
+  ASSERT_EQ(menus.size(), 3u);
+  EXPECT_EQ(listedNumbers(run.idle(menus[0])), range(1, 16));
+  EXPECT_EQ(listedNumbers(run.idle(menus[1])), range(17, 32));
+  EXPECT_EQ(listedNumbers(run.idle(menus[2])), concat(range(33, 40), range(1, 8)));
+  const int prompt = run.firstIdleShowing(22, kCar1Prompt);
+  ASSERT_GT(prompt, 0);
+  EXPECT_EQ(run.row(prompt, 22).substr(0, 38), "SELECT CAR 1            (1-40)    : ? ");
 }
 
 TEST(CarList, HeaderRuleAndRowLayout) {
@@ -39,23 +46,25 @@ TEST(CarList, HeaderRuleAndRowLayout) {
   cars[0].won = 3;
   cars[0].lost = 12;
   const StageRun run = runStages("E", carFileBytes(cars));
+  const int menu = run.firstIdleShowing(22, kMenu);
+  ASSERT_GT(menu, 0);
   // Columns 1, 78 and 79 hold the frame's sides.
-  EXPECT_EQ(run.row(1, 2).substr(1, 76), " " + std::string(kListHeader) + std::string(8, ' '));
-  EXPECT_EQ(run.row(1, 3).substr(2, 67), kListRule);
-  EXPECT_EQ(run.row(1, 4).substr(1, 68),
+  EXPECT_EQ(run.row(menu, 2).substr(1, 76), " " + std::string(kListHeader) + std::string(8, ' '));
+  EXPECT_EQ(run.row(menu, 3).substr(2, 67), kListRule);
+  EXPECT_EQ(run.row(menu, 4).substr(1, 68),
             "   1     ABCDEFGHIJKLMNOPQRSTUVWXY          4/sp Manual     3     12");
-  EXPECT_EQ(run.row(1, 22).substr(0, 72),
+  EXPECT_EQ(run.row(menu, 22).substr(0, 72),
             "[S]elect car  [M]ore cars  [T]oggle sound  [H]elp  [L]enght  [E]xit     ");
   EXPECT_EQ(run.carFileAfter, carFileBytes(cars)) << "listing never changes the file";
 }
 
 TEST(CarList, FiveCarsFillThePageByRepeating) {
   const StageRun run = runStages("S5{Enter}E", carFileBytes(numberedCars(5)));
-  EXPECT_EQ(listedNumbers(run.idleScreens[0]),
+  const std::vector<int> menus = run.idlesShowing(22, kMenu);
+  ASSERT_EQ(menus.size(), 2u) << "5 was accepted: the menu is back and S would now ask for car 2";
+  EXPECT_EQ(listedNumbers(run.idle(menus[0])),
             concat(concat(concat(range(1, 5), range(1, 5)), range(1, 5)), {1}));
-  EXPECT_EQ(run.row(2, 22).substr(0, 36), "SELECT CAR 1            (1- 5)    : ");
-  // 5 was accepted: the menu is back and S would now ask for car 2.
-  EXPECT_EQ(run.row(4, 22).substr(0, 12), "[S]elect car");
+  EXPECT_EQ(run.row(run.firstIdleShowing(22, kCar1Prompt), 22).substr(0, 36), "SELECT CAR 1            (1- 5)    : ");
 }
 
 TEST(CarList, TransmissionTextKeepsTheLastOneForUnknownCodes) {
@@ -65,7 +74,9 @@ TEST(CarList, TransmissionTextKeepsTheLastOneForUnknownCodes) {
   cars[2].transCode = 2.5f;
   cars[3].transCode = 0;
   const StageRun run = runStages("E", carFileBytes(cars));
-  for (int row = 4; row <= 7; ++row) EXPECT_EQ(run.row(1, row).substr(45, 11), "5/sp Auto  ") << row;
+  const int menu = run.firstIdleShowing(22, kMenu);
+  ASSERT_GT(menu, 0);
+  for (int row = 4; row <= 7; ++row) EXPECT_EQ(run.row(menu, row).substr(45, 11), "5/sp Auto  ") << row;
 }
 
 struct PromptCase {
@@ -85,7 +96,9 @@ TEST(CarPrompt, RoundsHalvesToEvenAndKeepsTheRange) {
     // S, the number, Enter; then the screen after it shows either the menu or
     // the same prompt on a blanked row 22.
     const StageRun run = runStages(std::string("S") + c.typed + "{Enter}E", carFileBytes(numberedCars(40)));
-    const int afterEnter = 2 + static_cast<int>(std::string(c.typed).size()) + 1;
+    const int typed = run.firstIdleShowing(22, std::string(": ? ") + c.typed);
+    ASSERT_GT(typed, 0);
+    const int afterEnter = typed + 1;
     ASSERT_GE(static_cast<int>(run.idleScreens.size()), afterEnter);
     const std::string row22 = run.row(afterEnter, 22);
     if (c.accepted)
@@ -99,21 +112,30 @@ TEST(CarPrompt, AValidFirstCarSkipsTheWaitingRecord) {
   // Car 1 from the first page; the menu comes back at once, car 2's count is 17
   // and M shows records 18 to 33.
   const StageRun run = runStages("S1{Enter}M", carFileBytes(numberedCars(40)));
-  const int menuAgain = 4;
-  EXPECT_EQ(run.row(menuAgain, 22).substr(0, 12), "[S]elect car");
-  EXPECT_EQ(listedNumbers(run.idleScreens[menuAgain]), range(18, 33));
+  const std::vector<int> menus = run.idlesShowing(22, kMenu);
+  ASSERT_EQ(menus.size(), 3u);
+  EXPECT_EQ(menus[1], run.firstIdleShowing(22, ": ? 1") + 1) << "the menu is back after Enter";
+  EXPECT_EQ(listedNumbers(run.idle(menus[2])), range(18, 33));
 
   const StageRun second = runStages("S1{Enter}SE", carFileBytes(numberedCars(40)));
-  EXPECT_EQ(second.row(5, 22).substr(0, 36), "SELECT CAR 2            (1-17)    : ");
+  const int car2 = second.firstIdleShowing(22, "SELECT CAR 2");
+  ASSERT_GT(car2, 0);
+  EXPECT_EQ(second.row(car2, 22).substr(0, 36), "SELECT CAR 2            (1-17)    : ");
 }
 
 TEST(CarPrompt, NeverOffersARecordPastTheEndOfTheFile) {
   // Sixteen cars fill the page exactly; after car 1 the list has tried record
   // 18, yet car 2 may only be 1 to 16.
   const StageRun run = runStages("S3{Enter}S17{Enter}E", carFileBytes(numberedCars(16)));
-  EXPECT_EQ(run.row(2, 22).substr(0, 36), "SELECT CAR 1            (1-16)    : ");
-  EXPECT_EQ(run.row(5, 22).substr(0, 36), "SELECT CAR 2            (1-16)    : ");
-  EXPECT_EQ(run.row(8, 22).substr(0, 36), "SELECT CAR 2            (1-16)    : ") << "17 is refused";
+  const int car1 = run.firstIdleShowing(22, kCar1Prompt);
+  const int car2 = run.firstIdleShowing(22, "SELECT CAR 2");
+  const int afterSeventeen = run.firstIdleShowing(22, ": ? 17") + 1;
+  ASSERT_GT(car1, 0);
+  ASSERT_GT(car2, 0);
+  ASSERT_GT(afterSeventeen, 1);
+  EXPECT_EQ(run.row(car1, 22).substr(0, 36), "SELECT CAR 1            (1-16)    : ");
+  EXPECT_EQ(run.row(car2, 22).substr(0, 36), "SELECT CAR 2            (1-16)    : ");
+  EXPECT_EQ(run.row(afterSeventeen, 22).substr(0, 38), "SELECT CAR 2            (1-16)    : ? ") << "17 is refused";
 }
 
 TEST(CarPrompt, TwoValidCarsAreLoadedForTheRace) {
@@ -129,7 +151,9 @@ TEST(CarPrompt, TwoValidCarsAreLoadedForTheRace) {
   EXPECT_EQ(run.row(race, 14).substr(46, 17), "ITS A DEAD TIE ! ");
   EXPECT_EQ(run.carFileAfter, carFileBytes(cars));
   // After the race the list starts over and S asks for car 1 again.
-  EXPECT_EQ(listedNumbers(run.idleScreens[race]), range(1, 16));
+  const int listAgain = run.firstIdleShowing(22, kMenu, race);
+  ASSERT_GT(listAgain, 0);
+  EXPECT_EQ(listedNumbers(run.idle(listAgain)), range(1, 16));
 }
 
 TEST(CarList, AFileWithoutACarSaysSoAndTheMenuStillWorks) {
@@ -137,9 +161,10 @@ TEST(CarList, AFileWithoutACarSaysSoAndTheMenuStillWorks) {
     SCOPED_TRACE(bytes.size());
     const StageRun run = runStages("SMTL{Esc}ME", bytes);
     ASSERT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.row(1, 5).substr(4, 19), kNoCarsMessage);
-    EXPECT_EQ(run.row(1, 22).substr(0, 12), "[S]elect car");
-    EXPECT_EQ(run.row(2, 22).substr(0, 12), "[S]elect car") << "S does nothing";
+    const int menu = run.firstIdleShowing(22, kMenu);
+    ASSERT_GT(menu, 0);
+    EXPECT_EQ(run.row(menu, 5).substr(4, 19), kNoCarsMessage);
+    EXPECT_EQ(run.firstIdleShowing(22, kCar1Prompt), 0) << "S does nothing";
     EXPECT_EQ(run.carFileAfter, bytes);
   }
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace racetime {
 namespace {
 
@@ -60,8 +62,7 @@ const KeyDownCase kCases[] = {
     {"Empty", key(""), {}, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, BrowserKeys, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, BrowserKeys, testing::ValuesIn(kCases), CaseNamedByName());
 
 }  // namespace
 }  // namespace racetime

@@ -1,0 +1,108 @@
+// Arbitrary bytes as a car file on disk: decoded record by record, listed
+// through the file as the car list reads it, and a race result written back
+// by replacing the file as a whole. Nothing may crash or misbehave, whatever
+// the numbers hold, and the bytes must come back in the program's written
+// form. Real files make this the slow one; fuzz_car_file does the same over
+// memory, many times faster.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "cars/car_file.h"
+#include "support/test_console.h"
+#include "fuzz_check.h"
+
+namespace {
+
+using namespace racetime;
+
+// The program's written form of a record: fillers blank, all else as read.
+std::string writtenForm(std::string_view record) {
+  std::string form(record);
+  for (int field = 0; field < 13; ++field) form.replace(kNameBytes + kNumericFieldBytes * field + 4, 3, "   ");
+  return form;
+}
+
+std::filesystem::path makeScratchFolder() {
+  std::string name = (std::filesystem::temp_directory_path() / "racetime-fuzz-XXXXXX").string();
+  check(::mkdtemp(name.data()) != nullptr);
+  return name;
+}
+
+void removeScratchFolder();
+
+const std::filesystem::path& scratchFolder() {
+  static const std::filesystem::path folder = makeScratchFolder();
+  // Registered once the folder exists, so it runs before the folder's destructor.
+  [[maybe_unused]] static const bool removedAtExit = std::atexit(removeScratchFolder) == 0;
+  return folder;
+}
+
+void removeScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(scratchFolder(), ignored);
+}
+
+std::string readAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::size_t records = size / kCarRecordLength;
+
+  // The codec alone.
+  for (std::size_t n = 0; n < records; ++n) {
+    const std::string_view record = bytes.substr(n * kCarRecordLength, kCarRecordLength);
+    const std::string written = encodeCarRecord(decodeCarRecord(record));
+    check(written == writtenForm(record));
+  }
+
+  // Through the file: the list's reads up to the end of the file, then a
+  // race result written back for the first and the last car.
+  const std::filesystem::path file = scratchFolder() / "CARS.REF";
+  std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(size));
+  TestConsole test;
+  Console& console = test.console;
+  console.files.folder = scratchFolder();
+  console.files.calls.syncFile = [](int) { return 0; };  // durability is not what is tested here
+  openCarFile(console);
+  check(carRecordCount(console) == static_cast<std::int64_t>(records));
+  CarRecord first;
+  CarRecord last;
+  for (int n = 1;; ++n) {
+    const CarRead read = readCar(console, n);
+    if (read.endOfFile) break;
+    if (n == 1) first = read.car;
+    last = read.car;
+  }
+  closeAllFiles(console);
+  if (records == 0) return 0;
+
+  first.won += 1;
+  last.lost += 1;
+  writeRaceResult(console, 1, first, static_cast<int>(records), last);
+  const std::string after = readAll(file);
+  check(after.size() == size);
+  check(after.substr(0, kNameBytes) == bytes.substr(0, kNameBytes));
+  const std::size_t lastStart = (records - 1) * kCarRecordLength;
+  check(after.substr(lastStart, kCarRecordLength) == encodeCarRecord(last));
+  if (records > 2) {  // the cars between are untouched, and so is a partial record
+    check(after.substr(kCarRecordLength, lastStart - kCarRecordLength) ==
+          bytes.substr(kCarRecordLength, lastStart - kCarRecordLength));
+  }
+  check(after.substr(records * kCarRecordLength) == bytes.substr(records * kCarRecordLength));
+  check(std::distance(std::filesystem::directory_iterator(scratchFolder()), {}) == 1);  // no copy left
+  return 0;
+}

@@ -19,13 +19,7 @@ RACETIME_PRESENT_LOG=1 "$binary" --window-size 1280x960 2>log.txt &
 program=$!
 window=$(find_window "$program" log.txt)
 xdotool windowfocus --sync "$window"
-# The title runs first; the menu has come when the picture stops changing
-# for longer than the title's longest pause (1.5 s).
-presents=-1
-while [ "$presents" != "$(grep -c present log.txt || true)" ]; do
-  presents=$(grep -c present log.txt || true)
-  sleep 2.5
-done
+wait_for_menu log.txt
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$program/stat"; }
 ticks_per_second=$(getconf CLK_TCK)

@@ -17,12 +17,7 @@ RACETIME_PRESENT_LOG=1 "$binary" --window-size 1280x960 "${flags[@]}" 2>log.txt 
 program=$!
 window=$(find_window "$program" log.txt)
 xdotool windowfocus --sync "$window"
-# The title runs first; the menu has come when the picture stops changing.
-presents=-1
-while [ "$presents" != "$(grep -c present log.txt || true)" ]; do
-  presents=$(grep -c present log.txt || true)
-  sleep 2.5
-done
+wait_for_menu log.txt
 
 xdotool type --delay 100 S1
 xdotool key Return

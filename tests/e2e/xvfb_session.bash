@@ -66,3 +66,14 @@ find_window() {
   done
   fail "no window within 10 s: $(cat "$2")"
 }
+
+# Waits until the window's title has run and the menu has come, with the
+# program's present log ($1, from RACETIME_PRESENT_LOG=1): the picture stops
+# changing for longer than the title's longest pause (1.5 s).
+wait_for_menu() {
+  local presents=-1
+  while [ "$presents" != "$(grep -c present "$1" || true)" ]; do
+    presents=$(grep -c present "$1" || true)
+    sleep 2.5
+  done
+}

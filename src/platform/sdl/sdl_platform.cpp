@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "console/runtime_error.h"
+#include "platform/event_wait.h"
 #include "platform/local_time.h"
 #include "platform/screen_shot.h"
 #include "platform/picture_geometry.h"
@@ -24,8 +26,6 @@
 namespace racetime {
 
 namespace {
-
-constexpr Nanos kNoDeadline = std::numeric_limits<Nanos>::max();
 
 // Set to log each key's arrival and each present to standard error, with
 // times on the program's clock (for bench/window_idle.sh).
@@ -263,15 +263,10 @@ Nanos SdlPlatform::presentIfDue(const Screen& screen) {
 }
 
 void SdlPlatform::waitForEvent(Nanos until) {
-  int timeoutMs = -1;
-  if (until != kNoDeadline) {
-    const Nanos left = until - now();
-    if (left <= 0) return;
-    timeoutMs = static_cast<int>(std::min<Nanos>((left + kNanosPerMilli - 1) / kNanosPerMilli,
-                                                 std::numeric_limits<int>::max()));
-  }
+  const std::optional<int> timeoutMs = eventWaitMillis(until, now());
+  if (!timeoutMs) return;
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, timeoutMs)) handleEvent(event);
+  if (SDL_WaitEventTimeout(&event, *timeoutMs)) handleEvent(event);
 }
 
 void SdlPlatform::drainEvents() {

@@ -11,9 +11,12 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <vector>
 
+#include "console/console.h"
 #include "console/sound.h"
+#include "platform/event_wait.h"
 #include "platform/local_time.h"
 #include "platform/pc_keys.h"
 #include "platform/picture_geometry.h"
@@ -39,9 +42,8 @@ namespace racetime {
 
 namespace {
 
-constexpr Nanos kNoDeadline = std::numeric_limits<Nanos>::max();
 // Presents at most once per display frame.
-constexpr Nanos kRefreshInterval = 16'666'667;
+constexpr Nanos kRefreshInterval = kNanosPerDisplayFrame;
 // Where the page's files are kept (the current folder of the program).
 constexpr const char* kStorageFolder = "/racetime";
 // Browsers keep canvases up to about 16384 pixels a side; far above any
@@ -201,14 +203,9 @@ void WebPlatform::show(const Screen& screen) {
 }
 
 void WebPlatform::waitFor(Nanos until) {
-  int timeoutMillis = -1;
-  if (until != kNoDeadline) {
-    const Nanos left = until - now();
-    if (left <= 0) return;
-    timeoutMillis = static_cast<int>(std::min<Nanos>((left + kNanosPerMilli - 1) / kNanosPerMilli,
-                                                     std::numeric_limits<int>::max()));
-  }
-  racetime_page_wait(timeoutMillis);
+  const std::optional<int> timeoutMillis = eventWaitMillis(until, now());
+  if (!timeoutMillis) return;
+  racetime_page_wait(*timeoutMillis);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ expected=(
   usr/share/doc/racetime/copyright
   usr/share/doc/racetime/changelog.gz
 )
-for size in 16 32 48 64 128 256; do expected+=("usr/share/icons/hicolor/${size}x$size/apps/racetime.png"); done
+for size in 16 32 48 64 128 192 256 512; do expected+=("usr/share/icons/hicolor/${size}x$size/apps/racetime.png"); done
 editor=""
 if [ -d "$source/tools/racetime-cars" ]; then
   editor=yes

@@ -11,7 +11,8 @@
 # make deb   - builds the Debian package in $(DEB_BUILD), with Debian's
 #              compiler flags, and checks it with lintian
 # make web   - installs Emscripten when missing and builds the web page into
-#              build-web/ (index.html, racetime.js, racetime.wasm)
+#              build-web/ (the page, its script and module, the web app's
+#              manifest and icons, the service worker)
 # make serve-web - builds the page and serves it on http://127.0.0.1:8000/
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -22,6 +23,8 @@ FUZZ_SECONDS ?=
 WEB_BUILD  ?= build-web
 WEB_CMAKE_BUILD ?= build-emscripten
 WEB_PORT   ?= 8000
+# What the page is served from, and nothing else.
+WEB_FILES  := index.html racetime.js racetime.wasm manifest.webmanifest racetime-sw.js icon-192.png icon-512.png
 # Emscripten's optimizer loads Debian's node modules, which a node installed
 # elsewhere and first on the path does not look for.
 WEB_ENV    := NODE_PATH=/usr/share/nodejs
@@ -115,7 +118,7 @@ web:
 	$(WEB_ENV) cmake --build $(WEB_CMAKE_BUILD) -j $(JOBS)
 	rm -rf $(WEB_BUILD)
 	mkdir -p $(WEB_BUILD)
-	cp $(WEB_CMAKE_BUILD)/index.html $(WEB_CMAKE_BUILD)/racetime.js $(WEB_CMAKE_BUILD)/racetime.wasm $(WEB_BUILD)/
+	cp $(addprefix $(WEB_CMAKE_BUILD)/,$(WEB_FILES)) $(WEB_BUILD)/
 
 serve-web: web
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)

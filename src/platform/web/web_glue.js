@@ -21,7 +21,15 @@ var LibraryRacetime = {
     audioContext: null,
     gain: null,
     muted: false,
+    // The audio has run once (a key, a click or a tap allowed it), and
+    // whether the page itself suspended it, while nothing sounds.
+    audioUnlocked: false,
+    audioSuspendedHere: false,
     shown: false,
+    lastPointer: '',
+    // The events after which a browser lets a page sound (a touch's end, not
+    // its start).
+    unlockEvents: ['keydown', 'mousedown', 'pointerdown', 'pointerup', 'touchend'],
 
     notice: function(text) {
       var line = document.getElementById('notice');
@@ -51,10 +59,59 @@ var LibraryRacetime = {
     },
 
     toggleFullscreen: function() {
-      var frame = document.getElementById('frame');
+      var app = document.getElementById('app');
       if (document.fullscreenElement) document.exitFullscreen();
-      else if (frame.requestFullscreen) frame.requestFullscreen().catch(function() {});
+      else if (app.requestFullscreen) app.requestFullscreen().catch(function() {});
       racetime.canvas.focus();
+    },
+
+    // A key of the keypad (or a tap on the picture), named as a key-down's
+    // KeyboardEvent.key names it: it takes the keyboard's path.
+    pressKey: function(key) {
+      if (!racetime.platform) return;
+      var top = stackSave();
+      try {
+        _racetime_page_key(racetime.platform, allocateUTF8OnStack(key));
+      } finally {
+        stackRestore(top);
+      }
+    },
+
+    showKeypad: function(shown) {
+      document.getElementById('keypad').hidden = !shown;
+      document.getElementById('app').classList.toggle('keypad-shown', shown);
+      document.getElementById('keys').setAttribute('aria-pressed', shown ? 'true' : 'false');
+    },
+
+    keypadShown: function() { return !document.getElementById('keypad').hidden; },
+
+    // Each key is sent once as it goes down (a long press repeats nothing)
+    // and shows that it is down until it is let go. A button worked by the
+    // keyboard or a screen reader gives a click without a pointer going down.
+    openKeypad: function() {
+      var keypad = document.getElementById('keypad');
+      var pointerPressed = null;
+      keypad.querySelectorAll('button').forEach(function(button) {
+        var up = function() { button.classList.remove('down'); };
+        button.addEventListener('pointerdown', function(event) {
+          if (!event.isPrimary && event.pointerType === 'mouse') return;
+          // Keeps the focus on the picture, where the keyboard's keys go.
+          event.preventDefault();
+          button.classList.add('down');
+          pointerPressed = button;
+          racetime.pressKey(button.dataset.key);
+        });
+        ['pointerup', 'pointercancel', 'pointerleave'].forEach(function(type) { button.addEventListener(type, up); });
+        button.addEventListener('click', function() {
+          if (pointerPressed === button) { pointerPressed = null; return; }
+          racetime.pressKey(button.dataset.key);
+        });
+      });
+      keypad.addEventListener('contextmenu', function(event) { event.preventDefault(); });
+      document.getElementById('keys').addEventListener('click', function() {
+        racetime.showKeypad(!racetime.keypadShown());
+      });
+      racetime.showKeypad(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
     },
 
     carFilePath: function() { return racetime.folder + '/' + racetime.carFile; },
@@ -113,8 +170,10 @@ var LibraryRacetime = {
       });
     },
 
+    // On a key, a click or a tap (the browser allows sound from then on).
     unlockAudio: function() {
       if (!racetime.audio) return;
+      if (racetime.audioContext && racetime.audioContext.state === 'closed') racetime.audioContext = null;
       if (!racetime.audioContext) {
         var Context = window.AudioContext || window.webkitAudioContext;
         if (!Context) return;
@@ -130,12 +189,19 @@ var LibraryRacetime = {
             out.set(HEAPF32.subarray(samples >> 2, (samples >> 2) + out.length));
           } else {
             out.fill(0);
+            racetime.audioSuspendedHere = true;
             context.suspend();
           }
         };
+        // The browser may take the audio away (a call, a page in the
+        // background): the tones it held go on on the clock.
         context.onstatechange = function() {
-          if ((context.state === 'interrupted' || context.state === 'closed') && racetime.audio)
+          if (context.state === 'running') {
+            racetime.audioUnlocked = true;
+            racetime.audioSuspendedHere = false;
+          } else if (racetime.audio && (context.state !== 'suspended' || (racetime.audioUnlocked && !racetime.audioSuspendedHere))) {
             _racetime_audio_stopped(racetime.audio);
+          }
         };
         node.connect(gain);
         gain.connect(context.destination);
@@ -143,7 +209,20 @@ var LibraryRacetime = {
         racetime.audioNode = node;
         racetime.gain = gain;
       }
-      if (racetime.audioContext.state === 'suspended') racetime.audioContext.resume();
+      racetime.resumeAudio(racetime.audioContext);
+    },
+
+    resumeAudio: function(context) {
+      if (context.state !== 'suspended' && context.state !== 'interrupted') return;
+      var resumed = context.resume();
+      if (resumed && resumed.catch) resumed.catch(function() {});
+    },
+
+    // A page back from the background: the audio the browser took away comes
+    // back; audio the page suspended itself waits for the next tones.
+    resumeTakenAudio: function() {
+      var context = racetime.audioContext;
+      if (context && racetime.audioUnlocked && !racetime.audioSuspendedHere) racetime.resumeAudio(context);
     },
 
     showMuted: function() {
@@ -169,8 +248,9 @@ var LibraryRacetime = {
 
     var frame = document.getElementById('frame');
     var resized = function() {
+      if (!racetime.platform) return;
       var box = frame.getBoundingClientRect();
-      _racetime_frame_resized(platform, box.width, box.height, window.devicePixelRatio || 1);
+      _racetime_frame_resized(racetime.platform, box.width, box.height, window.devicePixelRatio || 1);
     };
     if (window.ResizeObserver) new ResizeObserver(resized).observe(frame);
     window.addEventListener('resize', resized);
@@ -184,7 +264,24 @@ var LibraryRacetime = {
     };
     canvas.addEventListener('mousedown', focus);
     canvas.addEventListener('touchstart', focus, {passive: true});
-    canvas.addEventListener('dblclick', racetime.toggleFullscreen);
+    // A tap on the picture is any key (a click too, while the keypad shows);
+    // a double tap is two keys, not full screen.
+    canvas.addEventListener('pointerdown', function(event) {
+      racetime.lastPointer = event.pointerType;
+      if (!event.isPrimary) return;
+      if (event.pointerType === 'touch' || event.pointerType === 'pen' || racetime.keypadShown()) racetime.pressKey(' ');
+    });
+    canvas.addEventListener('contextmenu', function(event) {
+      if (racetime.lastPointer !== 'mouse') event.preventDefault();
+    });
+    canvas.addEventListener('dblclick', function() {
+      if (racetime.lastPointer === 'mouse' && !racetime.keypadShown()) racetime.toggleFullscreen();
+    });
+    // The keypad is out of the way while the keyboard is used.
+    canvas.addEventListener('keydown', function(event) {
+      if (event.isTrusted && racetime.keypadShown()) racetime.showKeypad(false);
+    });
+    racetime.openKeypad();
     document.getElementById('fullscreen').addEventListener('click', racetime.toggleFullscreen);
     document.getElementById('download').addEventListener('click', racetime.download);
     var chooser = document.getElementById('load-file');
@@ -256,6 +353,20 @@ var LibraryRacetime = {
     racetime.notice('racetime has ended: reload the page to start it again.');
   },
 
+  // The platform is gone: nothing calls it any more.
+  racetime_page_close__deps: ['$racetime'],
+  racetime_page_close: function() {
+    racetime.platform = 0;
+  },
+
+  racetime_page_mirror__deps: ['$racetime'],
+  racetime_page_mirror: function(text, prompt) {
+    document.getElementById('mirror').textContent = UTF8ToString(text);
+    var line = UTF8ToString(prompt);
+    var region = document.getElementById('prompt');
+    if (region.textContent !== line) region.textContent = line;
+  },
+
   racetime_storage_open__deps: ['$racetime', '$Asyncify', '$FS', '$IDBFS'],
   racetime_storage_open: function(folder) {
     return Asyncify.handleSleep(function(wakeUp) {
@@ -293,9 +404,14 @@ var LibraryRacetime = {
     racetime.audio = platform;
     try { racetime.muted = localStorage.getItem('racetime-muted') === '1'; } catch (e) {}
     racetime.showMuted();
-    ['keydown', 'mousedown', 'touchstart'].forEach(function(type) {
+    racetime.unlockEvents.forEach(function(type) {
       document.addEventListener(type, racetime.unlockAudio, true);
     });
+    // A page back from the background gets its audio back.
+    document.addEventListener('visibilitychange', function() {
+      if (document.visibilityState === 'visible') racetime.resumeTakenAudio();
+    });
+    window.addEventListener('pageshow', racetime.resumeTakenAudio);
   },
 
   racetime_audio_resume__deps: ['$racetime'],
@@ -309,7 +425,7 @@ var LibraryRacetime = {
   racetime_audio_close__deps: ['$racetime'],
   racetime_audio_close: function() {
     racetime.audio = 0;
-    ['keydown', 'mousedown', 'touchstart'].forEach(function(type) {
+    racetime.unlockEvents.forEach(function(type) {
       document.removeEventListener(type, racetime.unlockAudio, true);
     });
     if (racetime.audioContext) racetime.audioContext.close();

@@ -12,9 +12,12 @@
 #include <deque>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
+#include "console/screen_text.h"
 #include "console/sound.h"
 #include "platform/event_wait.h"
 #include "platform/local_time.h"
@@ -22,6 +25,7 @@
 #include "platform/picture_geometry.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_keys.h"
+#include "platform/web/web_text_mirror.h"
 
 // The page's side, in web_glue.js.
 extern "C" {
@@ -30,7 +34,9 @@ void racetime_page_show(const std::uint8_t* rgba);
 void racetime_page_layout(int canvasWidth, int canvasHeight, double left, double top, double width, double height);
 void racetime_page_wait(int timeoutMillis);
 void racetime_page_wake();
+void racetime_page_mirror(const char* text, const char* prompt);
 void racetime_page_ended();
+void racetime_page_close();
 int racetime_storage_open(const char* folder);
 void racetime_storage_save();
 void racetime_audio_open(void* platform);
@@ -68,6 +74,9 @@ class WebPlatform final : public Platform {
   // From the page: a key-down on the canvas; true when the browser's own use
   // of the key is to be prevented.
   bool keyDown(const EmscriptenKeyboardEvent& event);
+  // From the page's keypad: a key named as KeyboardEvent.key names it, typed
+  // as a key-down without modifier keys is.
+  void keypadKey(std::string_view key) { type({key}); }
   // From the page: the picture's frame is `width` x `height` CSS pixels of
   // `pixelRatio` device pixels each.
   void frameResized(double width, double height, double pixelRatio);
@@ -80,6 +89,10 @@ class WebPlatform final : public Platform {
   // last present; returns when the next present may be, or kNoDeadline.
   Nanos presentIfDue(const Screen& screen);
   void show(const Screen& screen);
+  // Gives the page the screen's text and its prompt line, when they changed.
+  void mirror(const Screen& screen);
+  // The keys of a key-down, queued; wakes the program when there are any.
+  void type(const BrowserKeyDown& down);
   // The program's clock, without running the tone player on.
   Nanos clock() const { return static_cast<Nanos>((emscripten_get_now() - startMillis_) * 1e6); }
   // Yields to the browser until a key arrives or `until` passes.
@@ -91,6 +104,7 @@ class WebPlatform final : public Platform {
   std::deque<Key> typed_;
   std::vector<Key> keyDownKeys_;
   Screen shown_;
+  std::string mirrored_;
   bool anyShown_ = false;
   Nanos lastPresent_ = std::numeric_limits<Nanos>::min() / 2;
   std::array<std::uint32_t, kScreenWidth * kScreenHeight> rgba_{};
@@ -115,6 +129,7 @@ WebPlatform::WebPlatform(const WebOptions& options) {
 
 WebPlatform::~WebPlatform() {
   emscripten_set_keydown_callback("#screen", nullptr, false, nullptr);
+  racetime_page_close();
   if (audio_) racetime_audio_close();
 }
 
@@ -137,6 +152,7 @@ void WebPlatform::pumpInput(KeyQueue& keys) {
 }
 
 void WebPlatform::waitForInput(const Screen& screen) {
+  mirror(screen);
   while (typed_.empty()) waitFor(presentIfDue(screen));
 }
 
@@ -163,6 +179,11 @@ void WebPlatform::finish(const Screen& screen) {
 
 bool WebPlatform::keyDown(const EmscriptenKeyboardEvent& event) {
   const BrowserKeyDown down{event.key, event.ctrlKey != 0, event.altKey != 0, event.metaKey != 0};
+  type(down);
+  return !browserKeepsKey(down);
+}
+
+void WebPlatform::type(const BrowserKeyDown& down) {
   keyDownKeys_.clear();
   keysFromKeyDown(down, keyDownKeys_);
   for (Key& key : keyDownKeys_) {
@@ -170,7 +191,6 @@ bool WebPlatform::keyDown(const EmscriptenKeyboardEvent& event) {
     if (typed_.size() < KeyQueue::kCapacity) typed_.push_back(std::move(key));
   }
   if (!keyDownKeys_.empty()) racetime_page_wake();
-  return !browserKeepsKey(down);
 }
 
 void WebPlatform::frameResized(double width, double height, double pixelRatio) {
@@ -202,6 +222,15 @@ void WebPlatform::show(const Screen& screen) {
   racetime_page_show(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
 }
 
+// At key waits only: during a race the text changes with every pass, and
+// a screen reader would be flooded with it.
+void WebPlatform::mirror(const Screen& screen) {
+  std::string text = readScreenText(screen);
+  if (text == mirrored_) return;
+  mirrored_ = std::move(text);
+  racetime_page_mirror(mirrored_.c_str(), promptLine(mirrored_).c_str());
+}
+
 void WebPlatform::waitFor(Nanos until) {
   const std::optional<int> timeoutMillis = eventWaitMillis(until, now());
   if (!timeoutMillis) return;
@@ -218,6 +247,10 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void racetime_frame_resized(void* platform, double width, double height, double pixelRatio) {
   static_cast<racetime::WebPlatform*>(platform)->frameResized(width, height, pixelRatio);
+}
+
+EMSCRIPTEN_KEEPALIVE void racetime_page_key(void* platform, const char* key) {
+  static_cast<racetime::WebPlatform*>(platform)->keypadKey(key);
 }
 
 EMSCRIPTEN_KEEPALIVE const float* racetime_audio_render(void* platform, int frames, int sampleRate) {

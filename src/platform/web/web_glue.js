@@ -110,6 +110,7 @@ var LibraryRacetime = {
       keypad.addEventListener('contextmenu', function(event) { event.preventDefault(); });
       document.getElementById('keys').addEventListener('click', function() {
         racetime.showKeypad(!racetime.keypadShown());
+        racetime.canvas.focus();
       });
       racetime.showKeypad(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
     },
@@ -193,15 +194,13 @@ var LibraryRacetime = {
             context.suspend();
           }
         };
-        // The browser may take the audio away (a call, a page in the
-        // background): the tones it held go on on the clock.
+        // The browser may take the audio away for a while (a call): the
+        // tones it held go on on the clock. (A page in the background whose
+        // audio was suspended gets it back as it comes back.)
         context.onstatechange = function() {
-          if (context.state === 'running') {
-            racetime.audioUnlocked = true;
-            racetime.audioSuspendedHere = false;
-          } else if (racetime.audio && (context.state !== 'suspended' || (racetime.audioUnlocked && !racetime.audioSuspendedHere))) {
+          if (context.state === 'running') racetime.audioUnlocked = true;
+          else if ((context.state === 'interrupted' || context.state === 'closed') && racetime.audio)
             _racetime_audio_stopped(racetime.audio);
-          }
         };
         node.connect(gain);
         gain.connect(context.destination);
@@ -212,10 +211,13 @@ var LibraryRacetime = {
       racetime.resumeAudio(racetime.audioContext);
     },
 
+    // Resolves once the audio runs (or at once, where it cannot resume).
     resumeAudio: function(context) {
-      if (context.state !== 'suspended' && context.state !== 'interrupted') return;
+      if (context.state !== 'suspended' && context.state !== 'interrupted') return Promise.resolve();
+      racetime.audioSuspendedHere = false;
       var resumed = context.resume();
-      if (resumed && resumed.catch) resumed.catch(function() {});
+      if (!resumed || !resumed.catch) return Promise.resolve();
+      return resumed.catch(function() {});
     },
 
     // A page back from the background: the audio the browser took away comes
@@ -418,7 +420,7 @@ var LibraryRacetime = {
   racetime_audio_resume: function() {
     var context = racetime.audioContext;
     if (!context || context.state === 'closed') return 0;
-    if (context.state !== 'running') context.resume();
+    racetime.resumeAudio(context);
     return 1;
   },
 

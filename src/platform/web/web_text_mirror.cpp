@@ -49,7 +49,9 @@ std::string promptLine(std::string_view screenText) {
   const std::vector<std::string_view> lines = linesOf(screenText);
   for (const std::string_view line : lines) {
     const std::size_t at = line.find(kAnyKeyPrompt);
-    if (at != std::string_view::npos) return plainTextFrom(line.substr(at));
+    // The status window's prompt ends in blanks up to the window's edge,
+    // a line drawn on the screen (no character: read back as "?").
+    if (at != std::string_view::npos) return plainTextFrom(line.substr(at, line.find("  ", at) - at));
   }
   if (lines.size() < kPromptRow) return {};
   std::string_view row = lines[kPromptRow - 1];

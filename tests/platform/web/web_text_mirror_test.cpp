@@ -46,6 +46,8 @@ const PromptCase kCases[] = {
     {"a box's edge on row 22 is no prompt", {{22, 1, "\xB3  12"}}, ""},
     {"the status window's prompt up to the box's edge",
      {{15, 4, "\xB3PRESS ANY KEY TO CONTINUE              \xB3\xB3TAKEOVER"}}, "PRESS ANY KEY TO CONTINUE"},
+    {"the status window's prompt up to the blanks before a drawn edge",
+     {{15, 5, "PRESS ANY KEY TO START RACE            ?   ?"}}, "PRESS ANY KEY TO START RACE"},
     {"the status window's prompt before row 22's text",
      {{15, 5, "PRESS ANY KEY TO START RACE"}, {22, 1, "Clock"}}, "PRESS ANY KEY TO START RACE"},
 };

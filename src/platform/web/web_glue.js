@@ -310,6 +310,10 @@ var LibraryRacetime = {
     if (!racetime.shown) {
       racetime.shown = true;
       racetime.canvas.dataset.firstPictureMs = performance.now().toFixed(1);
+      // The page's files are kept for visits without a network
+      // (racetime-sw.js); fetched again once the first picture is up, so
+      // as not to hold it up.
+      if ('serviceWorker' in navigator) navigator.serviceWorker.register('racetime-sw.js').catch(function() {});
     }
   },
 

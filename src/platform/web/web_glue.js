@@ -52,10 +52,17 @@ var LibraryRacetime = {
       return racetime.saving;
     },
 
-    redraw: function() {
+    // The 640 x 200 picture's rows `firstRow` on (all of them by default)
+    // onto the canvas, a whole number of its pixels for each.
+    redraw: function(firstRow, rows) {
+      if (firstRow === undefined) {
+        firstRow = 0;
+        rows = 200;
+      }
       var canvas = racetime.canvas;
+      var scale = canvas.height / 200;
       racetime.context.imageSmoothingEnabled = false;
-      racetime.context.drawImage(racetime.source, 0, 0, canvas.width, canvas.height);
+      racetime.context.drawImage(racetime.source, 0, firstRow, 640, rows, 0, firstRow * scale, canvas.width, rows * scale);
     },
 
     toggleFullscreen: function() {
@@ -303,10 +310,13 @@ var LibraryRacetime = {
   },
 
   racetime_page_show__deps: ['$racetime'],
-  racetime_page_show: function(rgba) {
-    racetime.image.data.set(HEAPU8.subarray(rgba, rgba + 640 * 200 * 4));
-    racetime.sourceContext.putImageData(racetime.image, 0, 0);
-    racetime.redraw();
+  // The rows that changed, of the picture's RGBA bytes at `rgba`.
+  racetime_page_show: function(rgba, firstRow, rows) {
+    var start = firstRow * 640 * 4;
+    var end = start + rows * 640 * 4;
+    racetime.image.data.set(HEAPU8.subarray(rgba + start, rgba + end), start);
+    racetime.sourceContext.putImageData(racetime.image, 0, 0, 0, firstRow, 640, rows);
+    racetime.redraw(firstRow, rows);
     if (!racetime.shown) {
       racetime.shown = true;
       racetime.canvas.dataset.firstPictureMs = performance.now().toFixed(1);

@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -23,6 +22,7 @@
 #include "platform/local_time.h"
 #include "platform/pc_keys.h"
 #include "platform/picture_geometry.h"
+#include "platform/web/changed_rows.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_text_mirror.h"
@@ -30,7 +30,7 @@
 // The page's side, in web_glue.js.
 extern "C" {
 void racetime_page_open(void* platform, const char* carFileName, int carRecordLength);
-void racetime_page_show(const std::uint8_t* rgba);
+void racetime_page_show(const std::uint8_t* rgba, int firstRow, int rows);
 void racetime_page_layout(int canvasWidth, int canvasHeight, double left, double top, double width, double height);
 void racetime_page_wait(int timeoutMillis);
 void racetime_page_wake();
@@ -88,7 +88,8 @@ class WebPlatform final : public Platform {
   // Shows `screen` when it changed and a display frame has passed since the
   // last present; returns when the next present may be, or kNoDeadline.
   Nanos presentIfDue(const Screen& screen);
-  void show(const Screen& screen);
+  // Shows the rows of `band` of `screen`; the others are shown already.
+  void show(const Screen& screen, RowBand band);
   // Gives the page the screen's text and its prompt line, when they changed.
   void mirror(const Screen& screen);
   // The keys of a key-down, queued; wakes the program when there are any.
@@ -171,7 +172,7 @@ void WebPlatform::holdErrorReport(const Screen& screen) {
 }
 
 void WebPlatform::finish(const Screen& screen) {
-  show(screen);
+  show(screen, kAllRows);
   if (audio_) racetime_audio_close();
   audio_.reset();
   racetime_page_ended();
@@ -205,21 +206,25 @@ void WebPlatform::frameResized(double width, double height, double pixelRatio) {
 }
 
 Nanos WebPlatform::presentIfDue(const Screen& screen) {
-  if (anyShown_ && std::memcmp(screen.pixels.data(), shown_.pixels.data(), screen.pixels.size()) == 0)
-    return kNoDeadline;
+  const RowBand band = anyShown_ ? changedRows(shown_, screen) : kAllRows;
+  if (band.empty()) return kNoDeadline;
   const Nanos start = now();
   const Nanos due = lastPresent_ + kRefreshInterval;
   if (start < due) return due;
-  show(screen);
+  show(screen, band);
   lastPresent_ = start;
   return kNoDeadline;
 }
 
-void WebPlatform::show(const Screen& screen) {
-  shown_ = screen;
+// Only the band that changed is converted and drawn: in a race that is the
+// status window's lines and the bars, a third of the screen.
+void WebPlatform::show(const Screen& screen, RowBand band) {
+  const std::size_t first = static_cast<std::size_t>(band.first) * kScreenWidth;
+  const std::size_t end = static_cast<std::size_t>(band.end) * kScreenWidth;
+  std::copy(screen.pixels.begin() + first, screen.pixels.begin() + end, shown_.pixels.begin() + first);
   anyShown_ = true;
-  for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = paletteRgba_[screen.pixels[i]];
-  racetime_page_show(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
+  for (std::size_t i = first; i < end; ++i) rgba_[i] = paletteRgba_[screen.pixels[i]];
+  racetime_page_show(reinterpret_cast<const std::uint8_t*>(rgba_.data()), band.first, band.rows());
 }
 
 // At key waits only: during a race the text changes with every pass, and

@@ -13,8 +13,11 @@ const kTickMillis = 65536000 / 1193180;
 // The race's first pass comes this long after its start key (the countdown's
 // two pauses of 550 ms).
 const kCountdownMillis = 1100;
-// The start key of a headless race is pressed at this virtual second.
+// The start key of a headless race is pressed in this virtual second, after
+// the title and the keys before it.
 const kHeadlessStartSecond = 20;
+// Where in its tick the page's first pass is aimed at (a fifth of the way).
+const kFirstPassPhase = 0.2;
 // The race clock's line, "Clock ####.##" at row 16, columns 5 to 17: the
 // finish is compared without it (its pixels, and its row of the text).
 const kRaceClockLine = [32, 120, 135, 127];
@@ -162,12 +165,13 @@ function timeOfDayMillis(page) {
 }
 
 // The race reads the clock in whole ticks since midnight, as singles, so its
-// figures depend on the tick it starts in. The headless race (the keys before
-// the start, `startKey` at its start, `after` the finish) is started at the
-// same tick of the day as the page's, and the page's first pass comes in the
-// middle of its tick, so that no late pass in the browser reads a tick the
-// headless pass did not. `press` presses the start key on the page. Returns
-// the headless run of the race.
+// figures depend on the moment in its tick it starts at. The page's start
+// key (pressed by `press`) is aimed so that the race's first pass comes
+// early in a tick, which leaves the page's later passes most of a tick to be
+// late in; the moment the page had the key is then the moment of the
+// headless race's start key (`startKey` after the keys before the start,
+// `after` the finish), so that both races read the same ticks. Returns the
+// headless run of the race.
 async function startRaceInStep(page, run, keys, {press, startKey = 'x', after = '', carFile, name = 'race'}) {
   let now = await timeOfDayMillis(page);
   // Room on either side of midnight for the headless start and the race.
@@ -175,18 +179,24 @@ async function startRaceInStep(page, run, keys, {press, startKey = 'x', after = 
     await sleep(5000);
     now = await timeOfDayMillis(page);
   }
-  const startSecond = Math.floor(now / 1000) - kHeadlessStartSecond + 2;
+  const firstPass = (Math.floor((now + 1000 + kCountdownMillis) / kTickMillis) + 1 + kFirstPassPhase) * kTickMillis;
+  await page.evaluate(wait => {
+    // The time of day the page has the start key at, as its clock reads it.
+    const keep = () => {
+      const at = performance.timeOrigin + performance.now();
+      const day = new Date(at);
+      window.racetimeStartKeyAt = at - new Date(day.getFullYear(), day.getMonth(), day.getDate()).getTime();
+    };
+    for (const type of ['keydown', 'pointerdown']) document.addEventListener(type, keep, {capture: true, once: true});
+    return new Promise(resolve => setTimeout(resolve, Math.max(0, wait)));
+  }, firstPass - kCountdownMillis - (await timeOfDayMillis(page)));
+  await press();
+  const keyAt = await page.evaluate(() => window.racetimeStartKeyAt);
+  const startSecond = Math.floor(keyAt / 1000) - kHeadlessStartSecond;
   const pad = n => String(n).padStart(2, '0');
   const startTime = `${pad(Math.floor(startSecond / 3600))}:${pad(Math.floor(startSecond / 60) % 60)}:${pad(startSecond % 60)}`;
-  const race = run(name, keys + `{at ${kHeadlessStartSecond}}${startKey}${after}`, {startTime, carFile});
-  // The tick of the headless race's first pass, as the program counts it.
-  const firstPassNanos = BigInt(startSecond + kHeadlessStartSecond) * 1000000000n + BigInt(kCountdownMillis) * 1000000n;
-  const tick = firstPassNanos * 1193180n / 65536000000000n;
-  const pressAt = Number(tick) * kTickMillis + kTickMillis / 2 - kCountdownMillis;
-  await page.evaluate(wait => new Promise(resolve => setTimeout(resolve, Math.max(0, wait))),
-                      pressAt - (await timeOfDayMillis(page)));
-  await press();
-  return race;
+  const keySecond = (keyAt / 1000 - startSecond).toFixed(6);
+  return run(name, keys + `{at ${keySecond}}${startKey}${after}`, {startTime, carFile});
 }
 
 // Waits for the finish of a race started by startRaceInStep: its continue

@@ -241,10 +241,9 @@ async function keyboardVisit() {
   try {
     const page = await newPage(browser, kDesktop);
     await page.goto(url, {waitUntil: 'load'});
+    await runKeySteps(page, keyboardSteps, visit);
     // Where the pointer is fine the keypad waits for the Keys button.
     if (!(await page.$eval('#keypad', keypad => keypad.hidden))) fail('the keypad shows on a desktop');
-
-    await runKeySteps(page, keyboardSteps, visit);
     const race = await startRaceInStep(page, run, scriptOf(keyboardSteps), {press: () => page.keyboard.press('x')});
     await expectFinish(page, 'the finish', race, kKeyboardFinishShot);
 
@@ -308,7 +307,8 @@ async function touchVisit(layoutName, viewport, {offline}) {
   try {
     const page = await newPage(browser, viewport);
     await page.goto(url, {waitUntil: 'load'});
-    if (await page.$eval('#keypad', keypad => keypad.hidden)) fail(`${layoutName}: no keypad on a touch screen`);
+    await page.waitForFunction(() => !document.getElementById('keypad').hidden, {timeout: 20000})
+        .catch(() => fail(`${layoutName}: no keypad on a touch screen`));
     const visit = run(`touch-${layoutName}`, first);
     await runTouchSteps(page, touchSteps, visit, layoutName);
     const race = await startRaceInStep(page, run, first,

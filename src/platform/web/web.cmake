@@ -25,7 +25,7 @@ target_link_options(derive_sample_cars PRIVATE -fexceptions)
 target_link_options(racetime PRIVATE
   -fexceptions
   -sASYNCIFY
-  "-sASYNCIFY_IMPORTS=['racetime_page_wait','racetime_storage_open','racetime_storage_save']"
+  "-sASYNCIFY_IMPORTS=['racetime_page_wait','racetime_page_idle','racetime_storage_open','racetime_storage_save']"
   -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web

@@ -17,6 +17,14 @@ var LibraryRacetime = {
     recordLength: 0,
     folder: '',
     storageKept: false,
+    // The stored car file's time as this page last read or saved it.
+    knownStamp: null,
+    // Another tab stored the car file since: this page keeps no files.
+    storedIsNewer: false,
+    // The lock that lets this tab run the program: its release, while held.
+    lockRelease: null,
+    channel: null,
+    handOverAsked: false,
     saving: null,
     audioContext: null,
     gain: null,
@@ -45,11 +53,138 @@ var LibraryRacetime = {
           if (!racetime.storageKept) { resolve(false); return; }
           FS.syncfs(false, function(error) {
             if (error) racetime.notice('Saving the cars in this browser failed (' + error + '): they last until the page is left.');
-            resolve(!error);
+            resolve(!error && !racetime.storedIsNewer);
           });
         });
       });
       return racetime.saving;
+    },
+
+    // Every write of the storage folder to IndexedDB (a save, and the
+    // program's own flush of a file, which writes the whole folder) first
+    // looks at the car file stored: one stored since this page read or
+    // saved it (by another tab) is newer, and is kept, not written over.
+    guardStoredFiles: function() {
+      var write = IDBFS.syncfs;
+      IDBFS.syncfs = function(mount, populate, callback) {
+        if (populate || mount.mountpoint !== racetime.folder) return write(mount, populate, callback);
+        racetime.storedStamp(mount, function(error, stamp) {
+          if (racetime.storedIsNewer || (!error && stamp !== racetime.knownStamp)) {
+            racetime.storedIsNewer = true;
+            racetime.notice('The cars kept in this browser were changed in another tab: this tab\'s changes are not ' +
+                            'kept. Reload the page for the cars kept.');
+            callback(null);
+            return;
+          }
+          write(mount, false, function(error) {
+            if (!error) racetime.knownStamp = racetime.localStamp();
+            callback(error);
+          });
+        });
+      };
+    },
+
+    // The time the car file of this page was last changed (as IndexedDB
+    // keeps it for the file once saved), or null where there is none.
+    localStamp: function() {
+      try {
+        return FS.stat(racetime.carFilePath()).mtime.getTime();
+      } catch (e) {
+        return null;
+      }
+    },
+
+    // The same for the car file stored in IndexedDB now, for the storage
+    // folder's `mount`.
+    storedStamp: function(mount, callback) {
+      IDBFS.getRemoteSet(mount, function(error, remote) {
+        if (error) { callback(error, null); return; }
+        var entry = remote.entries[racetime.carFilePath()];
+        callback(null, entry ? entry.timestamp.getTime() : null);
+      });
+    },
+
+    // Mounts the storage folder and reads the files stored in it; wakes the
+    // program with whether they are kept.
+    openStorage: function(path, wakeUp) {
+      racetime.folder = path;
+      try { FS.mkdir(path); } catch (e) {}
+      var without = function(why) {
+        racetime.notice('This browser keeps no files for the page (' + why + '): the cars last until the page is left.');
+        wakeUp(0);
+      };
+      if (typeof indexedDB === 'undefined') { without('no IndexedDB'); return; }
+      try {
+        FS.mount(IDBFS, {}, path);
+      } catch (e) {
+        without(e);
+        return;
+      }
+      FS.syncfs(true, function(error) {
+        if (error) { without(error); return; }
+        racetime.storageKept = true;
+        racetime.knownStamp = racetime.localStamp();
+        racetime.guardStoredFiles();
+        wakeUp(1);
+      });
+    },
+
+    // One tab runs the program at a time: it holds the lock "racetime" from
+    // before it reads the stored files until the program goes to another
+    // tab (or the tab is closed). `start` runs once this tab holds it.
+    holdTheProgram: function(start) {
+      if (!navigator.locks) { start(); return; }
+      if (window.BroadcastChannel) {
+        racetime.channel = new BroadcastChannel('racetime');
+        racetime.channel.onmessage = function(message) {
+          if (message.data === 'hand-over' && racetime.lockRelease) racetime.askedToHandOver();
+        };
+      }
+      var granted = function() {
+        return new Promise(function(release) {
+          racetime.lockRelease = release;
+          document.getElementById('elsewhere').hidden = true;
+          start();
+        });
+      };
+      var askedHere = false;
+      try {
+        askedHere = sessionStorage.getItem('racetime-use-here') === '1';
+        sessionStorage.removeItem('racetime-use-here');
+      } catch (e) {}
+      if (askedHere) { racetime.useHere(granted); return; }
+      navigator.locks.request('racetime', {ifAvailable: true}, function(lock) {
+        if (lock) return granted();
+        racetime.showElsewhere(function() { racetime.useHere(granted); });
+      });
+    },
+
+    // Says that another tab runs racetime; `useHere` takes it to this one.
+    showElsewhere: function(useHere) {
+      document.getElementById('elsewhere-text').textContent = 'racetime is open in another tab.';
+      var button = document.getElementById('use-here');
+      button.hidden = false;
+      button.onclick = useHere;
+      document.getElementById('elsewhere').hidden = false;
+      button.focus();
+    },
+
+    // Asks the tab that runs the program for it; it comes once that tab
+    // has saved its cars and let go (at once where it is closed or let go).
+    useHere: function(granted) {
+      document.getElementById('elsewhere-text').textContent = 'Waiting for the other tab to save its cars\u2026';
+      document.getElementById('use-here').hidden = true;
+      document.getElementById('elsewhere').hidden = false;
+      navigator.locks.request('racetime', granted);
+      if (racetime.channel) racetime.channel.postMessage('hand-over');
+    },
+
+    // Another tab asks for the program: it goes at its next wait for a key
+    // (a race first runs to its end and its result is saved). A program
+    // waiting for a key now is woken to come there.
+    askedToHandOver: function() {
+      racetime.handOverAsked = true;
+      if (racetime.wake) racetime.wake();
     },
 
     // The 640 x 200 picture's rows `firstRow` on (all of them by default)
@@ -242,9 +377,8 @@ var LibraryRacetime = {
   },
 
   racetime_page_open__deps: ['$racetime'],
-  racetime_page_open: function(platform, carFileName, recordLength) {
+  racetime_page_open: function(platform, recordLength) {
     racetime.platform = platform;
-    racetime.carFile = UTF8ToString(carFileName);
     racetime.recordLength = recordLength;
     var canvas = document.getElementById('screen');
     racetime.canvas = canvas;
@@ -384,26 +518,27 @@ var LibraryRacetime = {
   },
 
   racetime_storage_open__deps: ['$racetime', '$Asyncify', '$FS', '$IDBFS'],
-  racetime_storage_open: function(folder) {
+  racetime_storage_open: function(folder, carFileName) {
+    racetime.carFile = UTF8ToString(carFileName);
     return Asyncify.handleSleep(function(wakeUp) {
-      var path = UTF8ToString(folder);
-      racetime.folder = path;
-      try { FS.mkdir(path); } catch (e) {}
-      var without = function(why) {
-        racetime.notice('This browser keeps no files for the page (' + why + '): the cars last until the page is left.');
-        wakeUp(0);
-      };
-      if (typeof indexedDB === 'undefined') { without('no IndexedDB'); return; }
-      try {
-        FS.mount(IDBFS, {}, path);
-      } catch (e) {
-        without(e);
-        return;
-      }
-      FS.syncfs(true, function(error) {
-        if (error) { without(error); return; }
-        racetime.storageKept = true;
-        wakeUp(1);
+      racetime.holdTheProgram(function() { racetime.openStorage(UTF8ToString(folder), wakeUp); });
+    });
+  },
+
+  // At a wait for a key: where another tab has asked for the program, this
+  // tab saves, lets go of it and stops here for good (a reload starts again).
+  racetime_page_idle__deps: ['$racetime', '$Asyncify'],
+  racetime_page_idle: function() {
+    if (!racetime.handOverAsked) return;
+    return Asyncify.handleSleep(function() {
+      racetime.save().then(function() {
+        var release = racetime.lockRelease;
+        racetime.lockRelease = null;
+        if (release) release();
+        racetime.showElsewhere(function() {
+          try { sessionStorage.setItem('racetime-use-here', '1'); } catch (e) {}
+          window.location.reload();
+        });
       });
     });
   },

@@ -29,15 +29,16 @@
 
 // The page's side, in web_glue.js.
 extern "C" {
-void racetime_page_open(void* platform, const char* carFileName, int carRecordLength);
+void racetime_page_open(void* platform, int carRecordLength);
 void racetime_page_show(const std::uint8_t* rgba, int firstRow, int rows);
 void racetime_page_layout(int canvasWidth, int canvasHeight, double left, double top, double width, double height);
 void racetime_page_wait(int timeoutMillis);
+void racetime_page_idle();
 void racetime_page_wake();
 void racetime_page_mirror(const char* text, const char* prompt);
 void racetime_page_ended();
 void racetime_page_close();
-int racetime_storage_open(const char* folder);
+int racetime_storage_open(const char* folder, const char* carFileName);
 void racetime_storage_save();
 void racetime_audio_open(void* platform);
 int racetime_audio_resume();
@@ -119,13 +120,13 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* platform) {
 WebPlatform::WebPlatform(const WebOptions& options) {
   // Without storage (a browser that refuses it to the page) the files live
   // in memory for this visit; the page says so.
-  racetime_storage_open(kStorageFolder);
+  racetime_storage_open(kStorageFolder, options.carFileName.c_str());
   if (::chdir(kStorageFolder) != 0) ::chdir("/");
   for (int i = 0; i < 16; ++i)  // canvas bytes R, G, B, A in memory order
     paletteRgba_[i] = 0xFF000000u | std::uint32_t{kPalette[i].b} << 16 | std::uint32_t{kPalette[i].g} << 8 |
                       kPalette[i].r;
   emscripten_set_keydown_callback("#screen", this, false, onKeyDown);
-  racetime_page_open(this, options.carFileName.c_str(), options.carRecordLength);
+  racetime_page_open(this, options.carRecordLength);
 }
 
 WebPlatform::~WebPlatform() {
@@ -154,7 +155,13 @@ void WebPlatform::pumpInput(KeyQueue& keys) {
 
 void WebPlatform::waitForInput(const Screen& screen) {
   mirror(screen);
-  while (typed_.empty()) waitFor(presentIfDue(screen));
+  while (typed_.empty()) {
+    const Nanos nextPresent = presentIfDue(screen);
+    // Where another tab has asked for the program, it goes there now, with
+    // everything saved, and this call does not return.
+    racetime_page_idle();
+    waitFor(nextPresent);
+  }
 }
 
 void WebPlatform::sleepUntil(const Screen& screen, Nanos deadline) {

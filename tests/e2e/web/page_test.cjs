@@ -77,6 +77,14 @@ const offlineSteps = [
 ];
 const kOfflineFinishShot = 9;
 const kOfflineListShot = 10;
+// A race in each of two tabs, with the keyboard.
+const tabSteps = [
+  {name: 'the list', keys: [], shot: 1, prompt: kMenuPrompt},
+  {name: 'the chart', keys: ['S', '1', 'Enter', 'S', '2', 'Enter'], shot: 7, prompt: ''},
+  {name: 'the race set-up', keys: ['x'], shot: 8, prompt: kStartPrompt},
+];
+const kTabFinishShot = 9;
+const kElsewhere = 'racetime is open in another tab.';
 
 // The browser's key names as the headless key script names them.
 const kScriptNames = {Enter: '{Enter}', Tab: '{Tab}', Backspace: '{Bksp}', Escape: '{Esc}', '{': '{{', picture: ' '};
@@ -340,14 +348,111 @@ async function touchVisit(layoutName, viewport, {offline}) {
   }
 }
 
+// A second window on the same page, beside the first: both in view.
+async function openWindow(browser, viewport) {
+  const session = await browser.target().createCDPSession();
+  const {targetId} = await session.send('Target.createTarget', {url: 'about:blank', newWindow: true});
+  const target = await browser.waitForTarget(t => t._targetId === targetId);
+  const page = await target.page();
+  await page.setViewport(viewport);
+  page.racetimeErrors = [];
+  page.on('pageerror', error => page.racetimeErrors.push(error.message));
+  page.on('dialog', dialog => dialog.accept());
+  return page;
+}
+
+async function expectElsewhere(page, name) {
+  await page.waitForFunction(text => !document.getElementById('elsewhere').hidden &&
+                                     document.getElementById('elsewhere-text').textContent === text &&
+                                     !document.getElementById('use-here').hidden,
+                             {timeout: 40000, polling: 100}, kElsewhere)
+      .catch(() => fail(`${name}: the tab does not say "${kElsewhere}" with its button`));
+}
+
+// One tab runs the program at a time. A second tab asks for it while the
+// first races: the first finishes the race, saves, and hands it over at
+// the continue prompt; the second races; the first takes it back, and its
+// list has both races' counts.
+async function twoTabs() {
+  const browser = await launch(work, 'profile-tabs');
+  try {
+    const first = await newPage(browser, kDesktop);
+    await first.goto(url, {waitUntil: 'load'});
+    await runKeySteps(first, tabSteps, run('tabs-first', scriptOf(tabSteps)));
+    const race = await startRaceInStep(first, run, scriptOf(tabSteps),
+                                       {press: () => first.keyboard.press('x'), name: 'tabs-race'});
+    const second = await openWindow(browser, kDesktop);
+    await second.goto(url, {waitUntil: 'load'});
+    await expectElsewhere(second, 'the second tab');
+    await second.click('#use-here');
+    await expectRaceOver(first, 'the first tab\'s race', race, kTabFinishShot);
+    await expectElsewhere(first, 'the first tab after the hand-over');
+
+    await runKeySteps(second, tabSteps, run('tabs-second', scriptOf(tabSteps), {carFile: race.cars}));
+    const secondRace = await startRaceInStep(second, run, scriptOf(tabSteps),
+                                             {press: () => second.keyboard.press('x'), carFile: race.cars,
+                                              name: 'tabs-second-race'});
+    await expectRaceOver(second, 'the second tab\'s race', secondRace, kTabFinishShot);
+    await Promise.all([first.waitForNavigation({waitUntil: 'load'}), first.click('#use-here')]);
+    await expectShot(first, 'the first tab\'s list with both races\' counts', run('tabs-back', '', {carFile: secondRace.cars}).shot(1),
+                     {seconds: 20});
+    await expectElsewhere(second, 'the second tab after the hand-back');
+    expectNoPageErrors(first, 'the first tab');
+    expectNoPageErrors(second, 'the second tab');
+  } finally {
+    await browser.close();
+  }
+}
+
+// Where a browser has no locks, two tabs run at once; a save never writes
+// over the car file another tab stored since.
+async function tabsWithoutLocks() {
+  const browser = await launch(work, 'profile-no-locks');
+  try {
+    // One after the other: the first has stored the sample cars when the
+    // second reads them.
+    const list = run('no-locks', '');
+    const tabs = [];
+    for (const name of ['first', 'second']) {
+      const page = name === 'first' ? await newPage(browser, kDesktop) : await openWindow(browser, kDesktop);
+      await page.evaluateOnNewDocument(() => { delete Navigator.prototype.locks; });
+      await page.goto(url, {waitUntil: 'load'});
+      await expectShot(page, `the ${name} tab without locks`, list.shot(1), {seconds: 20});
+      tabs.push(page);
+    }
+    const original = fs.readFileSync(list.cars);
+    const upload = (name, cars) => {
+      const file = path.join(work, name, 'CARS.REF');
+      fs.mkdirSync(path.dirname(file));
+      fs.writeFileSync(file, original.subarray(0, cars * kCarRecordLength));
+      return file;
+    };
+    const three = upload('no-locks-three', 3);
+    await Promise.all([tabs[0].waitForNavigation({waitUntil: 'load'}), (await tabs[0].$('#load-file')).uploadFile(three)]);
+    await (await tabs[1].$('#load-file')).uploadFile(upload('no-locks-two', 2));
+    await tabs[1].waitForFunction(() => document.getElementById('notice').textContent.includes('changed in another tab'),
+                                  {timeout: 10000})
+        .catch(() => fail('a tab without locks saved over the car file another tab stored'));
+    await tabs[1].reload({waitUntil: 'load'});
+    await expectShot(tabs[1], 'the cars the other tab stored', run('no-locks-three-run', '', {carFile: three}).shot(1),
+                     {seconds: 20});
+    for (const page of tabs) expectNoPageErrors(page, 'a tab without locks');
+  } finally {
+    await browser.close();
+  }
+}
+
 async function main() {
   await keyboardVisit();
   await touchVisit('phone', kPhone, {offline: true});
   await touchVisit('tablet', kTablet, {offline: false});
+  await twoTabs();
+  await tabsWithoutLocks();
   console.log('web_page: the canvas and the text mirror showed the headless shots at every key wait of ' +
               'the keyboard visit (the finish without the race clock line), after a reload and on a loaded file; ' +
               'download and load kept the cars; the page is installable; taps alone raced on a phone and on a ' +
-              'tablet lying down, each layout whole; the phone raced again without a network');
+              'tablet lying down, each layout whole; the phone raced again without a network; two tabs raced ' +
+              'one after the other, handing the program over, and kept both races\' counts');
 }
 
 main().catch(error => fail(error.stack || String(error)));

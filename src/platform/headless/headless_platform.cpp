@@ -10,14 +10,16 @@
 
 namespace racetime {
 
-HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move(options)) {
+HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
+    : options_(std::move(options)), presenter_(nullptr, kNanosPerDisplayFrame) {
   std::string error;
   if (options_.toneLog && !toneLog_.open(*options_.toneLog, error)) toneLogLost(error);
   // A recording that cannot be written is said once; unlike a lost shot, it
   // leaves the exit status as it would be without it.
   if (options_.recording.path) {
-    recording_ = GifRecording::start(*options_.recording.path, options_.recording.scale, GifWriting::atOnce, error);
-    if (!recording_) std::cerr << "racetime: " << error << "\n";
+    auto recording = GifRecording::start(*options_.recording.path, options_.recording.scale, GifWriting::atOnce, error);
+    if (!recording) std::cerr << "racetime: " << error << "\n";
+    presenter_.startRecording(std::move(recording), now_);
   }
 }
 
@@ -95,36 +97,26 @@ void HeadlessPlatform::waitForInput(const Screen& screen) {
       writeShot(screen, name);
     }
     if (nextScriptKey_ >= options_.keys.size()) {
-      present(screen, now_);
+      presenter_.presentWithin(screen, now_, now_);
       throw QuitRequest{0, true};
     }
     const ScriptKey& next = options_.keys[nextScriptKey_++];
     const Nanos arrival = next.at ? std::max(now_, *next.at) : now_ + kScriptKeyDelay;
     pending_.push_back({arrival, next.key});
   }
-  present(screen, pending_.front().arrival);
+  presenter_.presentWithin(screen, now_, pending_.front().arrival);
   advanceTo(pending_.front().arrival);
 }
 
 void HeadlessPlatform::sleepUntil(const Screen& screen, Nanos deadline) {
-  present(screen, deadline);
+  presenter_.presentWithin(screen, now_, deadline);
   advanceTo(deadline);
-}
-
-void HeadlessPlatform::present(const Screen& screen, Nanos until) {
-  if (!recording_ || !recording_->differs(screen)) return;
-  // As in the window, a wait presents at least at its start when a frame's
-  // time has passed, even if its deadline has too.
-  const Nanos moment = std::max(now_, lastPresent_ + kNanosPerDisplayFrame);
-  if (moment > std::max(until, now_)) return;
-  lastPresent_ = moment;
-  recordPicture(recording_, screen, moment);
 }
 
 void HeadlessPlatform::attachSound(Sound& sound) { sound_ = &sound; }
 
 void HeadlessPlatform::finish(const Screen& screen) {
-  endRecording(recording_, now_);
+  presenter_.endRecording(now_);
   if (options_.shotsDirectory) writeShot(screen, "final");
   std::string error;
   if (toneLog_.isOpen() && !toneLog_.complete(error)) toneLogLost(error);

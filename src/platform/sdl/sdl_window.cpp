@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <iostream>
 
 namespace racetime {
@@ -90,7 +89,6 @@ void SdlWindow::texturesLost(bool all) {
     if (!makeTextures(error)) std::cerr << "racetime: " << error << "\n";
   }
   upscaleCurrent_ = false;
-  windowStale_ = true;
 }
 
 void SdlWindow::displayChanged() {
@@ -100,23 +98,17 @@ void SdlWindow::displayChanged() {
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
     hz = mode.refresh_rate;
   refreshInterval_ = kNanosPerSecond / hz;
-  windowStale_ = true;
 }
 
 void SdlWindow::toggleFullscreen() {
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  windowStale_ = true;
 }
 
 std::string SdlWindow::rendererName() const {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
   return info.name ? info.name : "?";
-}
-
-bool SdlWindow::changed(const Screen& screen) const {
-  return !screenCurrent_ || std::memcmp(screen.pixels.data(), shown_.pixels.data(), screen.pixels.size()) != 0;
 }
 
 void SdlWindow::uploadScreen(const Screen& screen) {
@@ -151,10 +143,9 @@ bool SdlWindow::fitUpscale(PixelSize picture) {
   return true;
 }
 
-void SdlWindow::present(const Screen& screen, bool changed) {
-  if (changed) {
-    shown_ = screen;
-    uploadScreen(shown_);
+void SdlWindow::show(const Screen& screen, const ChangedRows& changed) {
+  if (changed.any() || !screenCurrent_) {
+    uploadScreen(screen);
     upscaleCurrent_ = false;
   }
   int width = 0, height = 0;
@@ -175,7 +166,6 @@ void SdlWindow::present(const Screen& screen, bool changed) {
   const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
   SDL_RenderCopy(renderer_, source, nullptr, &target);
   SDL_RenderPresent(renderer_);
-  windowStale_ = false;
 }
 
 }  // namespace racetime

@@ -11,6 +11,7 @@
 #include "console/platform.h"
 #include "console/screen.h"
 #include "platform/picture_geometry.h"
+#include "platform/presenter.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace racetime {
@@ -23,20 +24,12 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Whether `screen` differs from the picture shown.
-  bool changed(const Screen& screen) const;
-  // Whether the window needs its picture drawn again though the screen is
-  // the same.
-  bool stale() const { return windowStale_; }
-  // Shows `screen`; `changed` is what changed(screen) said.
-  void present(const Screen& screen, bool changed);
+  // Shows `screen`, whose rows in `changed` differ from the picture shown
+  // before.
+  void show(const Screen& screen, const ChangedRows& changed);
 
-  // The screen as last presented: what the user sees.
-  const Screen& shown() const { return shown_; }
-
-  // Window events: the picture must be drawn again (exposed, resized, moved
-  // to another display); the renderer lost its textures.
-  void pictureLost() { windowStale_ = true; }
+  // The renderer lost its target textures, or `all` of them (the picture is
+  // drawn again at the next show).
   void texturesLost(bool all);
   void displayChanged();
   void toggleFullscreen();
@@ -59,10 +52,8 @@ class SdlWindow {
   PixelSize upscaleFactors_{};
   PixelSize maxTexture_{};
   bool targetsSupported_ = false;
-  bool screenCurrent_ = false;   // the screen texture holds `shown_`
-  bool upscaleCurrent_ = false;  // the upscale texture holds `shown_`
-  bool windowStale_ = true;
-  Screen shown_;
+  bool screenCurrent_ = false;   // the screen texture holds the picture shown
+  bool upscaleCurrent_ = false;  // the upscale texture holds it
   Nanos refreshInterval_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/runtime_error.h"
 #include "platform/screen_shot.h"
+#include "platform/tone_device.h"
 
 namespace racetime {
 
@@ -65,11 +66,8 @@ void HeadlessPlatform::advanceTo(Nanos time) {
 
 void HeadlessPlatform::runTones() {
   if (!sound_) return;
-  TonePlayer& player = sound_->player;
-  const std::int64_t units = unitAtNanos(now_) - player.unitsElapsed();
-  if (units <= 0) return;
   started_.clear();
-  player.advance(units, toneLog_.isOpen() ? &started_ : nullptr);
+  followClock(sound_->player, now_, 0, toneLog_.isOpen() ? &started_ : nullptr);
   if (started_.empty()) return;
   std::string lines;
   for (const ToneStart& tone : started_)

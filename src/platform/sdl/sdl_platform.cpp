@@ -191,7 +191,9 @@ void SdlPlatform::runTonesTo(Nanos moment) {
   if (audio_) audio_->follow(moment);
 }
 
-void SdlPlatform::attachSound(Sound& sound) { audio_ = std::make_unique<SdlAudio>(sound.player, options_.mute); }
+void SdlPlatform::attachSound(Sound& sound) {
+  audio_ = std::make_unique<SdlAudio>(sound.player, options_.mute, [this] { return now(); });
+}
 
 void SdlPlatform::pumpInput(KeyQueue& keys) {
   drainEvents();
@@ -241,6 +243,10 @@ void SdlPlatform::drainEvents() {
 }
 
 void SdlPlatform::handleEvent(const SDL_Event& event) {
+  if (audio_ && audio_->quietEvent() != 0 && event.type == audio_->quietEvent()) {
+    audio_->closeIfQuiet();
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT:
       closed_ = true;

@@ -15,7 +15,7 @@
 #include "platform/pc_keys.h"
 #include "platform/picture_geometry.h"
 #include "platform/presenter.h"
-#include "platform/web/web_audio.h"
+#include "platform/tone_device.h"
 #include "platform/web/web_keys.h"
 
 // The page's side, in web_glue.js.
@@ -65,7 +65,7 @@ class WebPlatform final : public Platform, EventLoop, Display {
   // From the page: the picture's frame is `width` x `height` CSS pixels of
   // `pixelRatio` device pixels each.
   void frameResized(double width, double height, double pixelRatio);
-  // From the page's audio: see WebAudio.
+  // From the page's audio: see ToneDevice.
   const float* renderAudio(int frames, int sampleRate) { return audio_->render(frames, sampleRate, clock()); }
   void audioStopped() { audio_->stopped(clock()); }
 
@@ -83,7 +83,7 @@ class WebPlatform final : public Platform, EventLoop, Display {
 
   double startMillis_ = emscripten_get_now();
   Nanos timeOfDayAtStart_ = localTimeOfDay(std::chrono::system_clock::now());
-  std::unique_ptr<WebAudio> audio_;
+  std::unique_ptr<ToneDevice> audio_;
   // Presents at most once per display frame.
   Presenter presenter_{this, kNanosPerDisplayFrame};
   std::vector<Key> keyDownKeys_;
@@ -123,7 +123,7 @@ void WebPlatform::runTonesTo(Nanos moment) {
 }
 
 void WebPlatform::attachSound(Sound& sound) {
-  audio_ = std::make_unique<WebAudio>(sound.player, [] { return racetime_audio_resume() != 0; });
+  audio_ = std::make_unique<ToneDevice>(sound.player, [] { return racetime_audio_resume() != 0; });
   racetime_audio_open(this);
 }
 

@@ -172,7 +172,7 @@ bool SdlPlatform::open(std::string& error) {
   SDL_StartTextInput();
   const char* log = std::getenv(kPresentLogVariable);
   logPresents_ = log && *log;
-  if (logPresents_) std::cerr << "racetime: renderer " << window_->rendererName() << "\n";
+  if (logPresents_) std::cerr << "racetime: renderer " << window_->pathName() << "\n";
   if (options_.recording.path) {
     auto recording =
         GifRecording::start(*options_.recording.path, options_.recording.scale, GifWriting::inBackground, error);

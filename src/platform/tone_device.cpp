@@ -79,14 +79,6 @@ const float* ToneDevice::render(int frames, int sampleRate, Nanos now) {
   return nullptr;
 }
 
-void ToneDevice::deviceStarted(Nanos now) {
-  std::lock_guard lock(mutex_);
-  if (driver_ != Driver::clock) return;
-  driver_ = Driver::starting;
-  startAskedAt_ = now;
-  quiet_ = false;
-}
-
 void ToneDevice::stopped(Nanos now) {
   std::lock_guard lock(mutex_);
   toClockLocked(now);

@@ -60,11 +60,6 @@ class ToneDevice {
   // every block is null and the clock drives the player).
   const float* render(int frames, int sampleRate, Nanos now);
 
-  // Called when the device's owner started it without being asked (the
-  // window opens its device at the start): the player waits for its first
-  // block, as after a start asked for by follow().
-  void deviceStarted(Nanos now);
-
   // Called when the device stopped (the browser took the audio away, the
   // window's device went, a start was given up): the tones queued go on on
   // the clock.

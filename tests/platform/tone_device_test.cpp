@@ -132,16 +132,6 @@ TEST_F(ToneDeviceTest, OnceQuietTheDeviceGetsNoSamplesUntilTheNextTonesStartItAg
   EXPECT_NEAR(static_cast<double>(player.unitsElapsed() - heldAt), kBlock * 1193180.0 / (2048.0 * kRate), 1.0);
 }
 
-TEST_F(ToneDeviceTest, ADeviceItsOwnerStartedHoldsTheFirstToneForItsFirstBlock) {
-  audio.deviceStarted(0);
-  ASSERT_TRUE(player.tryQueue(toneOfTicks(440, 1)));
-  audio.follow(5 * kNanosPerMilli);
-  EXPECT_EQ(player.unitsElapsed(), 0) << "not run on by the clock";
-  EXPECT_EQ(page.asked, 0) << "started already";
-  EXPECT_TRUE(audible(audio.render(kBlock, kRate, 10 * kNanosPerMilli)));
-  EXPECT_EQ(player.unitsElapsed(), 24) << "the tone's first units, in the first block";
-}
-
 TEST(ToneDeviceMute, MakesSilenceWithTheSameTiming) {
   TonePlayer loud, muted;
   ToneDevice loudDevice(loud, [] { return true; });

@@ -42,7 +42,18 @@ void sayNoDevice(const std::string& why) {
 }  // namespace
 
 SdlAudio::SdlAudio(TonePlayer& player, bool mute, std::function<Nanos()> clock)
-    : player_(player), clock_(std::move(clock)), tones_(player, [this] { return startDevice(); }, mute) {
+    : player_(player), clock_(std::move(clock)), tones_(player, [this] { return startDevice(); }, mute) {}
+
+bool SdlAudio::startDevice() {
+  if (!audioTried_) {
+    audioTried_ = true;
+    available_ = startAudio();
+  }
+  if (!available_) return false;
+  return device_ != 0 || openDevice();
+}
+
+bool SdlAudio::startAudio() {
   int started;
   {
     QuietStandardError quiet;
@@ -50,25 +61,18 @@ SdlAudio::SdlAudio(TonePlayer& player, bool mute, std::function<Nanos()> clock)
   }
   if (started != 0) {
     sayNoDevice(std::string("no audio (") + SDL_GetError() + ")");
-    return;
+    return false;
   }
   // The dummy driver plays nothing and its callbacks run about 5% fast: the
   // program's clock keeps the tones' time better.
   const char* driver = SDL_GetCurrentAudioDriver();
   if (driver && std::strcmp(driver, "dummy") == 0) {
     sayNoDevice("SDL's dummy audio driver");
-    return;
+    return false;
   }
   quietEvent_ = SDL_RegisterEvents(1);
   if (quietEvent_ == static_cast<Uint32>(-1)) quietEvent_ = 0;
-  available_ = true;
-  // Opened at once, so that a missing device is said at the start.
-  if (openDevice()) tones_.deviceStarted(clock_());
-}
-
-bool SdlAudio::startDevice() {
-  if (!available_) return false;
-  return device_ != 0 || openDevice();
+  return true;
 }
 
 bool SdlAudio::openDevice() {

@@ -1,8 +1,9 @@
 #pragma once
 // The tone player on the audio device: SDL's audio callback renders the
 // speaker and so runs the player, counting samples (see platform/tone_device).
-// The device is open only while there is sound to make: half a second of
-// silence closes it, and the next tone opens it again. Without a device (or
+// The device is open only while there is sound to make: the first tone opens
+// it (and starts SDL's audio, after the window's first picture), half a
+// second of silence closes it, and the next tone opens it again. Without a device (or
 // with SDL's dummy driver, whose callbacks run fast) the player runs on the
 // program's clock instead: the same timing, silent.
 
@@ -21,9 +22,8 @@ constexpr int kAudioSampleRate = 48000;
 
 class SdlAudio {
  public:
-  // Needs SDL to be started; opens the device. `clock` is the program's clock
-  // (called from the audio thread too). `mute` silences the device; timing
-  // stays.
+  // Needs SDL to be started. `clock` is the program's clock (called from the
+  // audio thread too). `mute` silences the device; timing stays.
   SdlAudio(TonePlayer& player, bool mute, std::function<Nanos()> clock);
   ~SdlAudio() { close(false); }
   SdlAudio(const SdlAudio&) = delete;
@@ -31,7 +31,8 @@ class SdlAudio {
 
   // Called with the program's clock at every wait and look at the keys: runs
   // the player on the clock while no device does, and opens the device for
-  // the tones queued. May block while a device opens (a few milliseconds).
+  // the tones queued. May block while a device opens (a few milliseconds; the
+  // first time, while SDL's audio starts).
   void follow(Nanos now) { tones_.follow(now); }
 
   // The SDL event the audio thread sends when the device has fallen quiet.
@@ -54,12 +55,16 @@ class SdlAudio {
   static void SDLCALL fill(void* self, Uint8* stream, int length);
   // For the tone device: opens the device unless it is open.
   bool startDevice();
+  // Starts SDL's audio; false (said on standard error) without a device to
+  // have.
+  bool startAudio();
   bool openDevice();
 
   TonePlayer& player_;
   std::function<Nanos()> clock_;
   ToneDevice tones_;
   SDL_AudioDeviceID device_ = 0;
+  bool audioTried_ = false;
   // A device can be opened: SDL has audio, and the last try found one.
   bool available_ = false;
   int bufferMillis_ = 0;

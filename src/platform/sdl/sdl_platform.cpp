@@ -119,6 +119,7 @@ class SdlPlatform final : public Platform, EventLoop, Display {
   // platform: finish() closes the device.
   std::unique_ptr<SdlAudio> audio_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::system_clock::time_point startWall_ = std::chrono::system_clock::now();
   Nanos timeOfDayAtStart_ = localTimeOfDay(std::chrono::system_clock::now());
   Presenter presenter_{this, kNanosPerSecond / 60};
   std::vector<Key> textKeys_;
@@ -172,7 +173,14 @@ bool SdlPlatform::open(std::string& error) {
   SDL_StartTextInput();
   const char* log = std::getenv(kPresentLogVariable);
   logPresents_ = log && *log;
-  if (logPresents_) std::cerr << "racetime: renderer " << window_->pathName() << "\n";
+  if (logPresents_) {
+    std::cerr << "racetime: renderer " << window_->pathName() << "\n";
+    // Where the clock's 0 lies in Unix time, to time the first picture from
+    // the program's start.
+    std::cerr << "racetime: clock 0 at "
+              << std::chrono::duration_cast<std::chrono::nanoseconds>(startWall_.time_since_epoch()).count()
+              << " ns of Unix time\n";
+  }
   if (options_.recording.path) {
     auto recording =
         GifRecording::start(*options_.recording.path, options_.recording.scale, GifWriting::inBackground, error);

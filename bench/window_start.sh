@@ -3,8 +3,9 @@
 # under Xvfb, for each present path (RACETIME_PRESENT=gpu, then cpu): each
 # start is timed from just before the program is executed (bash's clock) to
 # the end of its first present (from the RACETIME_PRESENT_LOG lines: the
-# clock's 0 in Unix time, the present's moment and length); prints the median
-# and the range of the starts.
+# clock's 0 in Unix time, the present's moment and length), and the program's
+# CPU time by then (all its threads; less at the mercy of a busy machine than
+# the wall time); prints the medians and the range of the starts.
 # Usage: bash bench/window_start.sh [racetime binary] [starts]   (default build/racetime, 9)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,6 +16,7 @@ starts=${2:-9}
 cd "$work"
 for path in gpu cpu; do
   times=()
+  cpus=()
   for _ in $(seq "$starts"); do
     rm -f launch.txt log.txt
     (
@@ -35,9 +37,11 @@ for path in gpu cpu; do
       /^racetime: present at/ && !done { first = $4 + $6; done = 1 }
       END { if (zero == "" || first == "") exit 1; printf "%.1f\n", (zero + first - launch) / 1e6 }' log.txt)") ||
       fail "no first present logged: $(cat log.txt)"
+    cpus+=("$(awk '/^racetime: present at/ { printf "%.1f\n", $12 / 1e6; exit }' log.txt)")
   done
-  printf '%s\n' "${times[@]}" | sort -n | awk -v path="$path" -v renderer="$renderer" '
+  cpu=$(printf '%s\n' "${cpus[@]}" | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }')
+  printf '%s\n' "${times[@]}" | sort -n | awk -v path="$path" -v renderer="$renderer" -v cpu="$cpu" '
     { t[NR] = $1 }
-    END { printf "RACETIME_PRESENT=%s (%s): first picture %.1f ms after the start (median of %d; %.1f to %.1f)\n",
-            path, renderer, t[int((NR + 1) / 2)], NR, t[1], t[NR] }'
+    END { printf "RACETIME_PRESENT=%s (%s): first picture %.1f ms after the start (median of %d; %.1f to %.1f), the program'"'"'s CPU time by then %s ms\n",
+            path, renderer, t[int((NR + 1) / 2)], NR, t[1], t[NR], cpu }'
 done

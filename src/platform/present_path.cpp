@@ -1,5 +1,7 @@
 #include "platform/present_path.h"
 
+#include <ctime>
+
 namespace racetime {
 
 std::optional<PresentPath> chosenPresentPath(const char* value, std::string& warning) {
@@ -20,6 +22,12 @@ bool rendererOnCpu(std::string_view sdlRenderer, std::string_view glRenderer) {
   for (const std::string_view mesaOnCpu : {"llvmpipe", "softpipe", "swrast"})
     if (glRenderer.find(mesaOnCpu) != std::string_view::npos) return true;
   return false;
+}
+
+Nanos processCpuTime() {
+  timespec time{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+  return time.tv_sec * kNanosPerSecond + time.tv_nsec;
 }
 
 void PresentCost::add(Nanos cpu) {

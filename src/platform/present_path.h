@@ -38,6 +38,9 @@ PresentStart presentStart(std::string_view videoDriver);
 // Mesa's llvmpipe, softpipe or swrast (`glRenderer`, empty when not GL).
 bool rendererOnCpu(std::string_view sdlRenderer, std::string_view glRenderer);
 
+// The CPU time the whole program has used so far, its threads together.
+Nanos processCpuTime();
+
 // The renderer's first presents, measured in the CPU time of the whole
 // program (a GL driver's threads included). The very first, which makes the
 // renderer's textures and programs, is left out.

@@ -14,6 +14,7 @@
 #include "console/runtime_error.h"
 #include "platform/local_time.h"
 #include "platform/picture_geometry.h"
+#include "platform/present_path.h"
 #include "platform/presenter.h"
 #include "platform/screen_shot.h"
 #include "platform/sdl/sdl_audio.h"
@@ -237,7 +238,9 @@ void SdlPlatform::takeEvents() {
 void SdlPlatform::show(const Screen& screen, const ChangedRows& changed) {
   const Nanos start = now();
   window_->show(screen, changed);
-  if (logPresents_) std::cerr << "racetime: present at " << start << " took " << now() - start << " ns\n";
+  if (logPresents_)
+    std::cerr << "racetime: present at " << start << " took " << now() - start << " ns, the program's CPU time "
+              << processCpuTime() << " ns\n";
 }
 
 void SdlPlatform::waitForEvent(int timeoutMillis) {

@@ -1,6 +1,5 @@
 #include "platform/sdl/sdl_window.h"
 
-#include <ctime>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -17,13 +16,6 @@ namespace {
 constexpr int kDefaultRefreshHz = 60;
 
 std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
-
-// The CPU time of the whole program so far, its threads together.
-Nanos processCpuTime() {
-  timespec time{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
-  return time.tv_sec * kNanosPerSecond + time.tv_nsec;
-}
 
 // The CPU time of a whole picture of `screen` made on the CPU for an output
 // of `size`.

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "cars/car_file.h"
-#include "cars/ladder_derivation.h"
-#include "cars/sample_cars.h"
-#include "console/single_bytes.h"
+#include "model/car_file.h"
+#include "model/ladder_derivation.h"
+#include "model/sample_cars.h"
+#include "console/files/single_bytes.h"
 #include "support/case_name.h"
 #include "support/test_folder.h"
 #include "support/test_records.h"

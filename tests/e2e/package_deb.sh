@@ -14,7 +14,7 @@ for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog lintian; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/install-deps installs it)"
 done
 
-version=$("$binary" --version | sed 's/^racetime //')
+version=$("$binary" --version | sed -n '1s/^racetime //p')
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.log" 2>&1 ||
   fail "cpack: $(tail -20 "$work/cpack.log")"
 deb="$work/pkg/racetime_${version}_$(dpkg --print-architecture).deb"

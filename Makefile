@@ -9,7 +9,7 @@
 # make install - builds and installs under PREFIX (default /usr/local), below
 #              DESTDIR when given (a staging root for packagers)
 # make deb   - builds the Debian package in $(DEB_BUILD), with Debian's
-#              compiler flags, and checks it with lintian
+#              compiler flags, and checks it with lintian (pedantic)
 # make web   - installs Emscripten when missing and builds the web page into
 #              build-web/ (index.html, racetime.js, racetime.wasm, LICENSE.txt)
 # make serve-web - builds the page and serves it on http://127.0.0.1:8000/
@@ -111,7 +111,7 @@ deb: deps
 	      -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	cmake --build $(DEB_BUILD) -j $(JOBS)
 	cd $(DEB_BUILD) && cpack -G DEB
-	lintian --fail-on error $(DEB_BUILD)/racetime_*.deb
+	lintian --pedantic --fail-on error,warning $(DEB_BUILD)/racetime_*.deb
 	@ls $(DEB_BUILD)/*.deb
 
 # The tarball holds what is committed, as the version committed names it;

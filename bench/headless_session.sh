@@ -10,7 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 "$binary" --headless --keys E >/dev/null  # makes CARS.REF
-hyperfine -N --warmup 10 --runs 200 --export-json times.json "$binary --headless --keys E" true >/dev/null
+hyperfine -N --warmup 10 --runs 200 --export-json times.json "$binary --headless --keys E" true >/dev/null 2>&1
 python3 - times.json <<'PY'
 import json, sys
 for result in json.load(open(sys.argv[1]))["results"]:

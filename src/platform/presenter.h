@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "console/key_queue.h"
+#include "console/keys/key_queue.h"
 #include "console/platform.h"
 #include "console/screen.h"
 

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "console/platform.h"
-#include "console/sound.h"
-#include "console/tone_synth.h"
+#include "console/sound/sound.h"
+#include "console/sound/tone_synth.h"
 
 namespace racetime {
 

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/runtime_error.h"
 #include "platform/screen_shot.h"
+#include "console/time/waits.h"
 #include "platform/tone_device.h"
 
 namespace racetime {

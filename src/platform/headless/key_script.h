@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_codes.h"
-#include "console/platform.h"
+#include "console/keys/key_codes.h"
+#include "console/time/nanos.h"
 
 namespace racetime {
 

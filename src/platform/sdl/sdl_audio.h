@@ -12,8 +12,8 @@
 #include <functional>
 #include <thread>
 
-#include "console/platform.h"
-#include "console/sound.h"
+#include "console/sound/sound.h"
+#include "console/time/nanos.h"
 #include "platform/tone_device.h"
 
 namespace racetime {

@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "console/platform.h"
 #include "console/screen.h"
+#include "console/time/nanos.h"
 #include "platform/present_path.h"
 #include "platform/presenter.h"
 #include "platform/sdl/sdl_cpu_picture.h"
 #include "platform/sdl/sdl_gpu_picture.h"
-#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_options.h"
 
 namespace racetime {
 

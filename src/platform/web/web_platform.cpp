@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/sound.h"
+#include "console/sound/sound.h"
 #include "platform/local_time.h"
 #include "platform/pc_keys.h"
 #include "platform/picture_geometry.h"
 #include "platform/presenter.h"
 #include "platform/tone_device.h"
 #include "platform/web/web_keys.h"
+#include "console/time/waits.h"
+#include "console/platform.h"
 
 // The page's side, in web_glue.js.
 extern "C" {

@@ -95,7 +95,9 @@ const std::vector<RowRun>& CpuPicture::draw(const Screen& screen, const ChangedR
   const bool whole = !drawnOnce_ || changed.all();
   for (int y = 0; y < kScreenHeight; ++y)
     if (whole || changed[y]) stretchRow(screen, y);
-  auto outputRow = [&](int y) { return reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch); };
+  auto outputRow = [&](int y) {
+    return reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch);
+  };
   runs_.clear();
   if (whole) {
     const std::uint32_t black = pack(0, 0, 0);

@@ -9,7 +9,8 @@ std::optional<PresentPath> chosenPresentPath(const char* value, std::string& war
   const std::string_view name(value);
   if (name == "gpu") return PresentPath::gpu;
   if (name == "cpu") return PresentPath::cpu;
-  warning = std::string(kPresentPathVariable) + "=" + value + " is neither gpu nor cpu: the path is chosen as without it";
+  warning =
+      std::string(kPresentPathVariable) + "=" + value + " is neither gpu nor cpu: the path is chosen as without it";
   return std::nullopt;
 }
 
@@ -40,8 +41,6 @@ void PresentCost::add(Nanos cpu) {
   total_ += cpu;
 }
 
-bool PresentCost::costlierThan(Nanos cpuPicture) const {
-  return presents_ > 0 && total_ > cpuPicture * presents_;
-}
+bool PresentCost::costlierThan(Nanos cpuPicture) const { return presents_ > 0 && total_ > cpuPicture * presents_; }
 
 }  // namespace racetime

@@ -17,8 +17,7 @@ Nanos Presenter::presentWithin(const Screen& screen, Nanos now, Nanos until) {
   if (!anyShown_) {
     changed.set();
   } else {
-    for (int y = 0; y < kScreenHeight; ++y)
-      changed[y] = std::memcmp(screen.row(y), shown_.row(y), kScreenWidth) != 0;
+    for (int y = 0; y < kScreenHeight; ++y) changed[y] = std::memcmp(screen.row(y), shown_.row(y), kScreenWidth) != 0;
   }
   if (changed.none() && !pictureLost_) return kNoDeadline;
   // A wait presents at its start at the latest when a frame's time has passed,

@@ -62,7 +62,8 @@ const float* ToneDevice::render(int frames, int sampleRate, Nanos now) {
   std::lock_guard lock(mutex_);
   audible_ = false;
   if (quiet_) return nullptr;
-  if (!renderer_ || renderer_->sampleRate() != sampleRate) renderer_ = std::make_unique<ToneRenderer>(player_, sampleRate);
+  if (!renderer_ || renderer_->sampleRate() != sampleRate)
+    renderer_ = std::make_unique<ToneRenderer>(player_, sampleRate);
   // From the clock the player is brought up to now; a start held it where it
   // was, to sound its tones in full.
   if (driver_ == Driver::clock) followClockLocked(now);

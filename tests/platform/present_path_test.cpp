@@ -11,7 +11,7 @@ TEST(ChosenPresentPath, GpuOrCpuChooseAndAnythingElseIsSaidAndLeftOut) {
     std::optional<PresentPath> path;
     bool warned;
   } cases[] = {
-      {nullptr, std::nullopt, false}, {"", std::nullopt, false},   {"gpu", PresentPath::gpu, false},
+      {nullptr, std::nullopt, false},   {"", std::nullopt, false},   {"gpu", PresentPath::gpu, false},
       {"cpu", PresentPath::cpu, false}, {"GPU", std::nullopt, true}, {"auto", std::nullopt, true},
   };
   for (const Case& c : cases) {

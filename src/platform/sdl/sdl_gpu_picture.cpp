@@ -11,8 +11,7 @@ namespace {
 constexpr std::array<std::uint32_t, 16> argbPalette() {
   std::array<std::uint32_t, 16> argb{};
   for (std::size_t i = 0; i < 16; ++i)
-    argb[i] = 0xFF000000u | std::uint32_t{kPalette[i].r} << 16 | std::uint32_t{kPalette[i].g} << 8 |
-              kPalette[i].b;
+    argb[i] = 0xFF000000u | std::uint32_t{kPalette[i].r} << 16 | std::uint32_t{kPalette[i].g} << 8 | kPalette[i].b;
   return argb;
 }
 constexpr std::array<std::uint32_t, 16> kArgbPalette = argbPalette();
@@ -61,8 +60,8 @@ std::string SdlGpuPicture::glRenderer() const {
 }
 
 bool SdlGpuPicture::makeTextures(std::string& error) {
-  screenTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     kScreenWidth, kScreenHeight);
+  screenTexture_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
   if (!screenTexture_) {
     error = sdlError("cannot make the screen's texture");
     return false;

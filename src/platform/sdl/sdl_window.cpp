@@ -39,8 +39,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlOptions& options, std::strin
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  self->window_ = SDL_CreateWindow("racetime", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                                   size.height, flags);
+  self->window_ =
+      SDL_CreateWindow("racetime", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
   if (!self->window_) {
     error = sdlError("cannot open the window");
     return nullptr;
@@ -51,15 +51,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlOptions& options, std::strin
   const std::optional<PresentPath> chosen = chosenPresentPath(std::getenv(kPresentPathVariable), warning);
   if (!warning.empty()) std::cerr << "racetime: " << warning << "\n";
   const char* driver = SDL_GetCurrentVideoDriver();
-  const bool cpuFirst =
-      chosen ? *chosen == PresentPath::cpu : presentStart(driver ? driver : "") == PresentStart::cpu;
+  const bool cpuFirst = chosen ? *chosen == PresentPath::cpu : presentStart(driver ? driver : "") == PresentStart::cpu;
   if (cpuFirst) {
     std::string why;
     if (self->useCpu(why)) {
       self->displayChanged();
       return self;
     }
-    if (chosen) std::cerr << "racetime: " << kPresentPathVariable << "=cpu: " << why << "; the renderer draws instead\n";
+    if (chosen)
+      std::cerr << "racetime: " << kPresentPathVariable << "=cpu: " << why << "; the renderer draws instead\n";
   }
   self->gpu_ = SdlGpuPicture::make(self->window_, error);
   if (!self->gpu_) return nullptr;
@@ -125,8 +125,7 @@ void SdlWindow::displayChanged() {
   SDL_DisplayMode mode{};
   int hz = kDefaultRefreshHz;
   const int display = SDL_GetWindowDisplayIndex(window_);
-  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
-    hz = mode.refresh_rate;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) hz = mode.refresh_rate;
   refreshInterval_ = kNanosPerSecond / hz;
 }
 

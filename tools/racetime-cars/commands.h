@@ -2,8 +2,10 @@
 // The editor's subcommands. Each reads the car file, does its work in memory
 // and, when it changes anything, writes the whole file back at once through
 // the all-or-nothing replacement: nothing is written unless every value of
-// the command line was taken.
+// the command line was taken. A command that changes the file holds the car
+// file's lock from before it reads the file until it has written it.
 
+#include <chrono>
 #include <filesystem>
 #include <iosfwd>
 #include <string>
@@ -17,6 +19,10 @@ namespace racetime {
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;      // the operation failed, or check found problems
 constexpr int kExitBadCommand = 2;  // a bad command line, a bad value
+
+// How long a command that changes the car file waits for another program
+// that is changing it.
+constexpr std::chrono::seconds kLockPatience{5};
 
 // Ends a command: the message goes to standard error, the status is returned.
 struct CommandFailure {

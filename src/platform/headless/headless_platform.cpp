@@ -1,6 +1,7 @@
 #include "platform/headless/headless_platform.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
@@ -43,12 +44,38 @@ void HeadlessPlatform::scheduleTimedKeys() {
   while (nextScriptKey_ < options_.keys.size()) {
     const ScriptKey& next = options_.keys[nextScriptKey_];
     if (!next.at || *next.at > now_) return;
-    pending_.push_back({*next.at, next.key});
     ++nextScriptKey_;
+    if (next.stop) stopHere();
+    else pending_.push_back({*next.at, next.key});
   }
 }
 
+std::optional<Nanos> HeadlessPlatform::nextTimedStop() const {
+  Nanos due = now_;
+  for (std::size_t i = nextScriptKey_; i < options_.keys.size() && options_.keys[i].at; ++i) {
+    due = std::max(due, *options_.keys[i].at);
+    if (options_.keys[i].stop) return due;
+  }
+  return std::nullopt;
+}
+
+void HeadlessPlatform::stopHere() {
+  std::cout.flush();
+  std::cerr.flush();
+  ::raise(SIGSTOP);
+}
+
 void HeadlessPlatform::advanceTo(Nanos time) {
+  // A timed stop on the way: the clock halts at its moment, and the run
+  // stops there.
+  for (std::optional<Nanos> stop = nextTimedStop(); stop && *stop <= time; stop = nextTimedStop()) {
+    moveClockTo(*stop);
+    scheduleTimedKeys();  // the keys due before it, then the stop
+  }
+  moveClockTo(time);
+}
+
+void HeadlessPlatform::moveClockTo(Nanos time) {
   if (time <= now_) return;
   if (time > options_.timeLimit) {
     now_ = options_.timeLimit;
@@ -95,13 +122,25 @@ void HeadlessPlatform::waitForInput(const Screen& screen) {
       std::snprintf(name, sizeof name, "%03d", idlePoints_);
       writeShot(screen, name);
     }
-    if (nextScriptKey_ >= options_.keys.size()) {
-      present(screen, now_);
-      throw QuitRequest{0, true};
+    while (pending_.empty()) {
+      if (nextScriptKey_ >= options_.keys.size()) {
+        present(screen, now_);
+        throw QuitRequest{0, true};
+      }
+      const ScriptKey& next = options_.keys[nextScriptKey_];
+      if (next.stop && !next.at) {  // at this idle point, after its shot
+        ++nextScriptKey_;
+        stopHere();
+      } else if (next.stop) {  // the idle point lasts until the stop's moment
+        present(screen, *next.at);
+        advanceTo(std::max(now_, *next.at));
+        scheduleTimedKeys();
+      } else {
+        ++nextScriptKey_;
+        const Nanos arrival = next.at ? std::max(now_, *next.at) : now_ + kScriptKeyDelay;
+        pending_.push_back({arrival, next.key});
+      }
     }
-    const ScriptKey& next = options_.keys[nextScriptKey_++];
-    const Nanos arrival = next.at ? std::max(now_, *next.at) : now_ + kScriptKeyDelay;
-    pending_.push_back({arrival, next.key});
   }
   present(screen, pending_.front().arrival);
   advanceTo(pending_.front().arrival);

@@ -67,11 +67,20 @@ class HeadlessPlatform : public Platform {
     Key key;
   };
 
-  // Moves the virtual clock forward to `time`; ends the run past its limit.
+  // Moves the virtual clock forward to `time`, stopping the run on the way
+  // at each timed stop of the script that comes due; ends the run past its
+  // limit.
   void advanceTo(Nanos time);
+  void moveClockTo(Nanos time);
+  // The moment the script's next stop comes due, when every item before it
+  // is timed too (the latest of their times, now at the earliest).
+  std::optional<Nanos> nextTimedStop() const;
+  // Stops the process (SIGSTOP) until it is continued.
+  void stopHere();
   // Runs the tone player on to the virtual clock, logging the tones it starts.
   void runTones();
-  // Schedules the timed script keys whose moment has come.
+  // Schedules the timed script keys whose moment has come; a stop whose
+  // moment has come stops the run.
   void scheduleTimedKeys();
   void writeShot(const Screen& screen, const std::string& name);
   // Presents `screen` to the recording where a window would: in a wait that

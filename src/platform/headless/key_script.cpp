@@ -99,6 +99,8 @@ bool parseKeyScript(std::string_view script, std::vector<ScriptKey>& keys, std::
         at = nanosFromText(std::string(name.substr(3)));
         if (!at) return fail(i, "{" + shown(name) + "} needs a time from 0 to " + longestTimeText());
         atIndex = i;
+      } else if (name == "stop") {
+        keys.push_back({Key{}, std::exchange(at, std::nullopt), true});
       } else if (const Key* key = namedKey(name)) {
         press(*key);
       } else {

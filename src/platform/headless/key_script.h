@@ -12,10 +12,14 @@
 namespace racetime {
 
 struct ScriptKey {
-  Key key;
+  Key key;  // empty for a stop
   // Set by "{at S}": the key is pressed at virtual time S after the start,
   // whatever the program is doing; otherwise at the next idle point.
   std::optional<Nanos> at;
+  // "{stop}": no key; at its moment the run stops itself (SIGSTOP) until it
+  // is continued, so that another program can act on the run's files at
+  // that moment of it.
+  bool stop = false;
 };
 
 // Returns false and sets `error` for an unknown name, a malformed brace, a

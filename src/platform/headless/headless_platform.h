@@ -61,6 +61,11 @@ class HeadlessPlatform : public Platform {
   // Idle points met so far.
   int idlePoints() const { return idlePoints_; }
 
+ protected:
+  // A stop of the key script has come: stops the process (SIGSTOP) until it
+  // is continued. Tests see the moment instead.
+  virtual void stopHere();
+
  private:
   struct PendingKey {
     Nanos arrival;
@@ -75,8 +80,6 @@ class HeadlessPlatform : public Platform {
   // The moment the script's next stop comes due, when every item before it
   // is timed too (the latest of their times, now at the earliest).
   std::optional<Nanos> nextTimedStop() const;
-  // Stops the process (SIGSTOP) until it is continued.
-  void stopHere();
   // Runs the tone player on to the virtual clock, logging the tones it starts.
   void runTones();
   // Schedules the timed script keys whose moment has come; a stop whose

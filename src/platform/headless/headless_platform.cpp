@@ -46,17 +46,37 @@ void HeadlessPlatform::scheduleTimedKeys() {
     if (!next.at || *next.at > now_) return;
     ++nextScriptKey_;
     if (next.stop) stopHere();
-    else pending_.push_back({*next.at, next.key});
+    else schedule({*next.at, next.key});
   }
 }
 
-std::optional<Nanos> HeadlessPlatform::nextTimedStop() const {
-  Nanos due = now_;
-  for (std::size_t i = nextScriptKey_; i < options_.keys.size() && options_.keys[i].at; ++i) {
-    due = std::max(due, *options_.keys[i].at);
-    if (options_.keys[i].stop) return due;
+std::optional<Nanos> HeadlessPlatform::nextTimedStop() {
+  // The run of timed items from the next one is looked through once, and
+  // what it found holds until the item where the look ended has been taken:
+  // a stop comes no earlier than the keys before it in the script, so the
+  // latest of their moments stays its moment while they are taken.
+  if (!stopLookedFor_ || nextScriptKey_ > stopLookEnd_) {
+    stopLookedFor_ = true;
+    stopDue_.reset();
+    Nanos due = 0;
+    std::size_t i = nextScriptKey_;
+    for (; i < options_.keys.size() && options_.keys[i].at; ++i) {
+      due = std::max(due, *options_.keys[i].at);
+      if (options_.keys[i].stop) {
+        stopDue_ = due;
+        break;
+      }
+    }
+    stopLookEnd_ = i;
   }
-  return std::nullopt;
+  if (!stopDue_) return std::nullopt;
+  // Keys taken already arrive first.
+  return std::max({now_, *stopDue_, latestArrival_});
+}
+
+void HeadlessPlatform::schedule(PendingKey key) {
+  latestArrival_ = std::max(latestArrival_, key.arrival);
+  pending_.push_back(std::move(key));
 }
 
 void HeadlessPlatform::stopHere() {
@@ -138,7 +158,7 @@ void HeadlessPlatform::waitForInput(const Screen& screen) {
       } else {
         ++nextScriptKey_;
         const Nanos arrival = next.at ? std::max(now_, *next.at) : now_ + kScriptKeyDelay;
-        pending_.push_back({arrival, next.key});
+        schedule({arrival, next.key});
       }
     }
   }

@@ -79,7 +79,8 @@ class HeadlessPlatform : public Platform {
   void moveClockTo(Nanos time);
   // The moment the script's next stop comes due, when every item before it
   // is timed too (the latest of their times, now at the earliest).
-  std::optional<Nanos> nextTimedStop() const;
+  std::optional<Nanos> nextTimedStop();
+  void schedule(PendingKey key);
   // Runs the tone player on to the virtual clock, logging the tones it starts.
   void runTones();
   // Schedules the timed script keys whose moment has come; a stop whose
@@ -95,6 +96,11 @@ class HeadlessPlatform : public Platform {
   HeadlessOptions options_;
   Nanos now_ = 0;
   std::size_t nextScriptKey_ = 0;
+  // What nextTimedStop found: the stop's moment, and the item where it ended.
+  bool stopLookedFor_ = false;
+  std::size_t stopLookEnd_ = 0;
+  std::optional<Nanos> stopDue_;
+  Nanos latestArrival_ = 0;  // of the keys scheduled so far
   std::deque<PendingKey> pending_;
   int idlePoints_ = 0;
   Sound* sound_ = nullptr;

@@ -93,6 +93,13 @@ TEST(KeyScriptStop, ComesNoEarlierThanTheKeysBeforeIt) {
   EXPECT_EQ(platform.stops, (std::vector<StopsSeen::Stop>{{2 * kSecond, 0}}));
   EXPECT_EQ(waitKey(platform, screen, keys), "x");
   EXPECT_EQ(waitKey(platform, screen, keys), "y");
+
+  // The same at an idle point, which takes the timed key before its moment.
+  StopsSeen waiting("{at 5}x{at 3}{stop}y");
+  KeyQueue waitingKeys;
+  EXPECT_EQ(waitKey(waiting, screen, waitingKeys), "x");
+  EXPECT_EQ(waiting.stops, (std::vector<StopsSeen::Stop>{{5 * kSecond, 1}}));
+  EXPECT_EQ(waitKey(waiting, screen, waitingKeys), "y");
 }
 
 }  // namespace

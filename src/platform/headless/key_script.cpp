@@ -116,7 +116,7 @@ bool parseKeyScript(std::string_view script, std::vector<ScriptKey>& keys, std::
     }
     press(characterKey(c));
   }
-  if (at) return fail(atIndex, "{at ...} must be followed by a key");
+  if (at) return fail(atIndex, "{at ...} must be followed by a key or {stop}");
   return true;
 }
 

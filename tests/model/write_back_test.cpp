@@ -20,6 +20,7 @@
 #include "support/case_name.h"
 #include "support/file_faults.h"
 #include "support/test_console.h"
+#include "support/held_lock.h"
 #include "support/test_folder.h"
 #include "support/test_records.h"
 #include "console/runtime_error.h"
@@ -227,19 +228,6 @@ TEST_F(WriteBackTest, InPlaceWritesTheSameBytesIntoTheFileItselfAndFlushesIt) {
   EXPECT_EQ(now.st_ino, old.st_ino);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
 }
-
-// A lock taken by "another program": a second open of the file, locked.
-struct HeldLock {
-  explicit HeldLock(const fs::path& file) : descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (descriptor < 0 || ::flock(descriptor, LOCK_EX | LOCK_NB) != 0) throw std::runtime_error("no lock");
-  }
-  ~HeldLock() { release(); }
-  void release() {
-    if (descriptor >= 0) ::close(descriptor);
-    descriptor = -1;
-  }
-  int descriptor;
-};
 
 // The write waits for the lock; the holder meanwhile puts a new file in the
 // car file's place (another race's result) and lets go. The write then locks

@@ -28,6 +28,7 @@
 #include "model/sample_cars.h"
 #include "stages/race/race_result.h"
 #include "support/case_name.h"
+#include "support/held_lock.h"
 #include "support/test_folder.h"
 #include "tools/editor_run.h"
 #include "tools/program_start.h"
@@ -210,19 +211,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChangedDuringTheRace,
                            return caseName(std::string(std::get<1>(param.param).what) + " " +
                                            std::get<0>(param.param).what);
                          });
-
-// A lock taken by "another program": the test's own open of the file, locked.
-struct HeldLock {
-  explicit HeldLock(const fs::path& file) : descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (descriptor < 0 || ::flock(descriptor, LOCK_EX | LOCK_NB) != 0) ADD_FAILURE() << "no lock on " << file;
-  }
-  ~HeldLock() { release(); }
-  void release() {
-    if (descriptor >= 0) ::close(descriptor);
-    descriptor = -1;
-  }
-  int descriptor;
-};
 
 // Puts `bytes` in the file's place as a writer does: a new file renamed over it.
 void replaceFile(const fs::path& file, const std::string& bytes) {

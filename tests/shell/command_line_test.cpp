@@ -156,19 +156,43 @@ const ParseCase kParseCases[] = {
     {{"--headless", "--record", "a.gif", "--record-scale", "11"}, 2, "--record-scale"},
     // Times: finite, above 0 where a limit, at most ten years.
     {{"--headless", "--max-seconds", "1e10"}, 2,
-     "--max-seconds: expected a number of seconds above 0 and at most " + kLongest + ", got 1e10"},
+     "--max-seconds: expected a decimal number of seconds above 0 and at most " + kLongest + ", got 1e10"},
     {{"--headless", "--max-seconds", "315576000.001"}, 2, "got 315576000.001"},
     {{"--headless", "--max-seconds", "nan"}, 2, "got nan"},
     {{"--headless", "--max-seconds", "inf"}, 2, "got inf"},
     {{"--headless", "--max-seconds", "0"}, 2, "got 0"},
     {{"--headless", "--max-seconds", "-5"}, 2, "got -5"},
     {{"--headless", "--max-seconds", "5s"}, 2, "got 5s"},
+    // Numbers as typed: decimal, with nothing around them.
+    {{"--headless", "--max-seconds", "0x10"}, 2, "got 0x10"},
+    {{"--headless", "--max-seconds", " 5"}, 2, "got  5"},
+    {{"--headless", "--max-seconds", "5 "}, 2, "got 5 "},
+    {{"--headless", "--max-seconds", "+5"}, 2, "got +5"},
+    {{"--headless", "--max-seconds", "5e"}, 2, "got 5e"},
+    {{"--headless", "--max-seconds", "."}, 2, "got ."},
+    {{"--headless", "--max-seconds", "infinity"}, 2, "got infinity"},
+    {{"--headless", "--max-seconds", "1e-400"}, 2, "got 1e-400"},  // 0 seconds
+    {{"--headless", "--max-seconds", "1e400"}, 2, "got 1e400"},
+    {{"--headless", "--max-seconds", ".5"}, std::nullopt, ""},
+    {{"--headless", "--max-seconds", "5."}, std::nullopt, ""},
+    {{"--headless", "--max-seconds", "2.5E+1"}, std::nullopt, ""},
+    {{"--headless", "--keys", "{at 0x10}E"}, 2, "--keys: line 1, column 1: {at 0x10} needs a time from 0 to"},
+    {{"--headless", "--keys", "{at  1}E"}, 2, "--keys: line 1, column 1: {at  1} needs a time from 0 to"},
+    {{"--headless", "--keys", "{at 1 }E"}, 2, "--keys: line 1, column 1: {at 1 } needs a time from 0 to"},
+    {{"--headless", "--keys", "{at +1}E"}, 2, "--keys: line 1, column 1: {at +1} needs a time from 0 to"},
+    {{"--headless", "--keys", "{at 1e-400}E"}, std::nullopt, ""},
+    {{"--pass-rate", "0x10"}, 2, "got 0x10"},
+    {{"--pass-rate", " 1"}, 2, "got  1"},
+    {{"--pass-rate", "1 "}, 2, "got 1 "},
+    {{"--pass-rate", "0x1p-2"}, 2, "got 0x1p-2"},
+    {{"--pass-rate", "1e5"}, std::nullopt, ""},
     {{"--headless", "--keys", "{at 1e10}E"}, 2,
      "--keys: line 1, column 1: {at 1e10} needs a time from 0 to " + kLongest},
     {{"--headless", "--keys", "{at inf}E"}, 2, "--keys: line 1, column 1: {at inf} needs a time from 0 to"},
     {{"--headless", "--keys", "{at nan}E"}, 2, "--keys: line 1, column 1: {at nan} needs a time from 0 to"},
     {{"--headless", "--keys", "{at 5}{at 6}E"}, 2, "--keys: line 1, column 7: a second {at} before the key"},
-    {{"--pass-rate", "nan"}, 2, "--pass-rate: expected passes per clock tick from 0.01 to 100000, got nan"},
+    {{"--pass-rate", "nan"}, 2,
+     "--pass-rate: expected a decimal number of passes per clock tick from 0.01 to 100000, got nan"},
     {{"--pass-rate", "inf"}, 2, "got inf"},
     {{"--pass-rate", "0.005"}, 2, "got 0.005"},
     {{"--pass-rate", "100001"}, 2, "got 100001"},
@@ -235,10 +259,11 @@ TEST(CommandLine, GivesTheValuesAsTheRunUsesThem) {
                                "2", "--start-time", "23:59:59", "--shots", "a/b", "--tone-log", "t.txt"});
   ASSERT_EQ(parsed.status, std::nullopt) << parsed.errors;
   const HeadlessOptions& headless = parsed.options.headlessOptions;
-  ASSERT_EQ(headless.keys.size(), 5u);
-  EXPECT_EQ(headless.keys[0].key, "S");
-  EXPECT_EQ(headless.keys[0].at, 2 * kNanosPerSecond);
-  EXPECT_EQ(headless.keys[2].key, "\r");
+  const std::vector<ScriptKey> keys = scriptKeys(headless.keys);
+  ASSERT_EQ(keys.size(), 5u);
+  EXPECT_EQ(keys[0].key, "S");
+  EXPECT_EQ(keys[0].at, 2 * kNanosPerSecond);
+  EXPECT_EQ(keys[2].key, "\r");
   EXPECT_EQ(headless.timeLimit, 2'500'000'000);
   EXPECT_EQ(parsed.options.passInterval, 27'462'747) << "two passes a tick";
   EXPECT_EQ(headless.startTimeOfDay, 86399 * kNanosPerSecond);
@@ -296,9 +321,10 @@ const RunCase kRunCases[] = {
      "racetime: --shots: cannot make the folder /proc/racetime-shots\nRun with --help for more information.\n"},
     {"a key past ten years", "--headless --keys '{at 1e10}E'", 2,
      "racetime: --keys: line 1, column 1: {at 1e10} needs a time from 0 to 315576000 seconds (ten "
-     "years)\nRun with --help for more information.\n"},
+     "years), in decimal\nRun with --help for more information.\n"},
     {"a time limit of 1e10", "--headless --keys E --max-seconds 1e10", 2,
-     "racetime: --max-seconds: expected a number of seconds above 0 and at most 315576000 seconds (ten years), got "
+     "racetime: --max-seconds: expected a decimal number of seconds above 0 and at most 315576000 seconds (ten "
+     "years), got "
      "1e10\nRun with --help for more information.\n"},
     {"a run past its time limit", "--headless --keys '{at 100}E' --max-seconds 5", 3,
      "racetime: the run passed its time limit of 5 virtual seconds\n"},

@@ -38,6 +38,12 @@ std::string numberText(float value);
 // infinity, nothing past the single's range, no blanks, no trailing text.
 std::optional<float> parseNumber(std::string_view text);
 
+// A number as parseNumber takes it ("12", "1e+07", "3.0", "-0") whose exact
+// value, as written, is a whole number from `least` to `most` (at most
+// 2^24, which a single holds exactly): "16777217", "0.9999999999" and
+// "2.5" are refused, never rounded to a neighbour that would pass.
+std::optional<float> parseExactWholeNumber(std::string_view text, long long least, long long most);
+
 // A whole number from `least` to `most`, digits only (no sign, no point).
 std::optional<long long> parseWholeNumber(std::string_view text, long long least, long long most);
 

@@ -4,6 +4,7 @@
 // standard error and its exit status.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,8 +22,16 @@ struct EditorRun {
   std::string err;
 };
 
+// Bounds a run may be given: the most memory it may take for its data (as
+// RLIMIT_DATA counts it: the heap and private mappings), and a watchdog that
+// ends a run that hangs (0: none).
+struct RunLimits {
+  rlim_t dataBytes = RLIM_INFINITY;
+  unsigned watchdogSeconds = 0;
+};
+
 inline EditorRun runProgram(const std::string& binary, const std::filesystem::path& folder,
-                            const std::vector<std::string>& args) {
+                            const std::vector<std::string>& args, const RunLimits& limits = {}) {
   const TestFolder streams;
   const std::filesystem::path outPath = streams.path / "out";
   const std::filesystem::path errPath = streams.path / "err";
@@ -39,6 +48,9 @@ inline EditorRun runProgram(const std::string& binary, const std::filesystem::pa
     if (out < 0 || err < 0 || none < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::dup2(none, 0) < 0 ||
         ::chdir(folder.c_str()) != 0)
       ::_exit(126);
+    const rlimit data{limits.dataBytes, limits.dataBytes};
+    if (limits.dataBytes != RLIM_INFINITY && ::setrlimit(RLIMIT_DATA, &data) != 0) ::_exit(126);
+    if (limits.watchdogSeconds) ::alarm(limits.watchdogSeconds);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
@@ -50,8 +62,24 @@ inline EditorRun runProgram(const std::string& binary, const std::filesystem::pa
   return run;
 }
 
-inline EditorRun runEditor(const std::filesystem::path& folder, const std::vector<std::string>& args) {
-  return runProgram(RACETIME_CARS_BINARY, folder, args);
+inline EditorRun runEditor(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                           const RunLimits& limits = {}) {
+  return runProgram(RACETIME_CARS_BINARY, folder, args, limits);
 }
+
+// Whether this build runs under a sanitizer, whose shadow memory no data
+// limit leaves room for.
+constexpr bool kSanitizedBuild =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
 
 }  // namespace racetime

@@ -47,7 +47,7 @@ bool setCarField(CarRecord& car, const CarField& field, std::string_view text, s
   if (field.kind == FieldKind::name) {
     const std::optional<std::string> name = parseName(text, error);
     if (!name) {
-      error = "\"" + terminalSafe(text) + "\" " + error;
+      error = quotedText(text) + " " + error;
       return false;
     }
     car.name = *name;
@@ -79,7 +79,7 @@ bool setCarField(CarRecord& car, const CarField& field, std::string_view text, s
       break;
   }
   if (!fits) {
-    error = "\"" + terminalSafe(text) + "\" " + error;
+    error = quotedText(text) + " " + error;
     return false;
   }
   error.clear();

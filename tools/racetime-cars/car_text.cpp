@@ -15,9 +15,8 @@ namespace {
 bool isControl(unsigned char byte) { return byte < 32 || byte == 127; }
 
 std::string hexEscape(unsigned char byte) {
-  char text[5];
-  std::snprintf(text, sizeof text, "\\x%02X", byte);
-  return text;
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  return {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 15]};
 }
 
 int hexDigit(char c) {
@@ -124,6 +123,18 @@ std::string terminalSafe(std::string_view text) {
     }
   }
   return safe;
+}
+
+std::string quotedStart(std::string_view text) {
+  std::size_t cut = std::min(text.size(), kShownTextBytes);
+  if (cut < text.size())
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  return "\"" + terminalSafe(text.substr(0, cut)) + "\"";
+}
+
+std::string quotedText(std::string_view text) {
+  if (text.size() <= kShownTextBytes) return quotedStart(text);
+  return quotedStart(text) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 std::string numberText(float value) {

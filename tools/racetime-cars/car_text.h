@@ -30,6 +30,16 @@ std::optional<std::string> parseName(std::string_view typed, std::string& error)
 // controls as they are; control characters and malformed bytes as \xNN.
 std::string terminalSafe(std::string_view text);
 
+// A text from a file or the command line as a message shows it: in quotes,
+// terminal-safe, and when longer than kShownTextBytes only its start, with
+// its length: "AAAAAAAA"... (50000000 bytes).
+constexpr std::size_t kShownTextBytes = 40;
+std::string quotedText(std::string_view text);
+
+// The start of the text, at most kShownTextBytes of it, in quotes and
+// terminal-safe: "AAAAAAAA".
+std::string quotedStart(std::string_view text);
+
 // The shortest text that reads back as exactly this single ("5.8", "0.1",
 // "1e+20", "-0"); NaN and the infinities as "NaN", "Inf" and "-Inf".
 std::string numberText(float value);

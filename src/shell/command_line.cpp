@@ -134,11 +134,32 @@ std::filesystem::path userDataFolder(const char* xdgDataHome, const char* home) 
   return {};
 }
 
+namespace {
+
+// The first folder on the way to `folder` (or `folder` itself) that is a
+// symbolic link to nothing, which no folder can be made through.
+std::optional<std::filesystem::path> danglingLinkOn(const std::filesystem::path& folder) {
+  std::filesystem::path step;
+  for (const std::filesystem::path& part : folder) {
+    step /= part;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(step, ec) && !std::filesystem::exists(step, ec)) return step;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::string enterDataFolder(const std::filesystem::path& folder) {
   const std::string name = folder.string();
   std::error_code ec;
   if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec))
     return name + " is not a folder";
+  if (const std::optional<std::filesystem::path> link = danglingLinkOn(folder)) {
+    std::error_code ignored;
+    return "cannot make the folder " + name + ": " + link->string() + " is a link to " +
+           std::filesystem::read_symlink(*link, ignored).string() + ", which leads nowhere";
+  }
   std::filesystem::create_directories(folder, ec);
   if (ec) return "cannot make the folder " + name + ": " + ec.message();
   // A trial file, made and removed at once: the permission bits alone do not

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "shell/command_line.h"
+#include "support/sanitized_build.h"
 #include "support/stage_run.h"
 #include "support/test_folder.h"
 
@@ -386,6 +388,46 @@ TEST(CommandLine, ALostShotDoesNotStopTheLaterOnes) {
     EXPECT_GT(fs::file_size(name), 0u) << name;
 }
 
+// A key script file of the largest size is kept in at most three times its
+// size: each run here may take no more memory for its data than that and a
+// little for the program itself.
+TEST(CommandLine, AKeyScriptFileOfTheLargestSizeIsKeptInBoundedMemory) {
+  if (kSanitizedBuild) GTEST_SKIP() << "a sanitizer's shadow memory leaves no room for a data limit";
+  const std::size_t limitKiB = (3 * kMaxKeyScriptBytes + (32 << 20)) >> 10;
+  struct Case {
+    const char* what;
+    std::string unit;  // repeated to fill the file
+    int status;
+    const char* errors;
+  };
+  const char* timeLimit = "racetime: the run passed its time limit of 5 virtual seconds\n";
+  const Case cases[] = {
+      {"plain keys", "x", 3, timeLimit},
+      // All at once: the type-ahead takes 15, and the script has ended.
+      {"timed keys", "{at 0}x", 0, ""},
+      {"named and timed keys", "ab{Enter}{at 12.5}x\n", 3, timeLimit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestFolder folder;
+    InsideFolder inside(folder.path);
+    writeFileBytes("CARS.REF", kCarFile);
+    {
+      std::string block;
+      while (block.size() < (1 << 20)) block += c.unit;
+      block.resize((1 << 20) / c.unit.size() * c.unit.size());
+      std::ofstream out("keys.txt", std::ios::binary);
+      for (std::size_t written = 0; written + block.size() <= kMaxKeyScriptBytes; written += block.size()) out << block;
+    }
+    const std::string command = "ulimit -d " + std::to_string(limitKiB) + " && '" + RACETIME_BINARY +
+                                "' --headless --max-seconds 5 --keys-file keys.txt 2>stderr.txt";
+    const int result = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(result));
+    EXPECT_EQ(WEXITSTATUS(result), c.status) << readFileBytes("stderr.txt");
+    EXPECT_EQ(readFileBytes("stderr.txt"), c.errors);
+  }
+}
+
 // Each test may change the current folder; this puts it back.
 class DataFolder : public testing::Test {
  protected:
@@ -439,6 +481,7 @@ TEST_F(DataFolder, AnExistingFolderIsEnteredAsItIs) {
 
 TEST_F(DataFolder, FoldersThatCannotBeMadeOrWrittenAreRefusedAndLeftAlone) {
   writeFileBytes(folder.path / "file", "x");
+  fs::create_symlink("missing/place", folder.path / "nowhere");
   struct Case {
     fs::path path;
     std::string expected;
@@ -449,6 +492,12 @@ TEST_F(DataFolder, FoldersThatCannotBeMadeOrWrittenAreRefusedAndLeftAlone) {
       {folder.path / "file" / "sub", "cannot make the folder " + (folder.path / "file" / "sub").string() + ": "},
       {"/proc", "cannot write in the folder /proc: "},
       {"/proc/racetime-data", "cannot make the folder /proc/racetime-data: "},
+      {folder.path / "nowhere", "cannot make the folder " + (folder.path / "nowhere").string() + ": " +
+                                    (folder.path / "nowhere").string() +
+                                    " is a link to missing/place, which leads nowhere"},
+      {folder.path / "nowhere" / "sub", "cannot make the folder " + (folder.path / "nowhere" / "sub").string() +
+                                            ": " + (folder.path / "nowhere").string() +
+                                            " is a link to missing/place, which leads nowhere"},
   };
   const fs::path before = fs::current_path();
   for (const Case& c : cases) {
@@ -456,10 +505,12 @@ TEST_F(DataFolder, FoldersThatCannotBeMadeOrWrittenAreRefusedAndLeftAlone) {
     EXPECT_EQ(error.substr(0, c.expected.size()), c.expected) << error;
     if (c.expected.ends_with(": ")) {
       EXPECT_GT(error.size(), c.expected.size()) << "no reason given: " << error;
+    } else {
+      EXPECT_EQ(error, c.expected);
     }
     EXPECT_EQ(fs::current_path(), before) << c.path;
   }
-  EXPECT_EQ(folder.entries(), std::vector<std::string>{"file"});
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"file", "nowhere"}));
 }
 
 TEST_F(DataFolder, DataDirEntersTheFolderAndKeepsRelativeOutputsWhereTheyWereTyped) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/sanitized_build.h"
 #include "support/test_folder.h"
 
 namespace racetime {
@@ -66,20 +67,5 @@ inline EditorRun runEditor(const std::filesystem::path& folder, const std::vecto
                            const RunLimits& limits = {}) {
   return runProgram(RACETIME_CARS_BINARY, folder, args, limits);
 }
-
-// Whether this build runs under a sanitizer, whose shadow memory no data
-// limit leaves room for.
-constexpr bool kSanitizedBuild =
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-    true;
-#else
-    false;
-#endif
-#else
-    false;
-#endif
 
 }  // namespace racetime

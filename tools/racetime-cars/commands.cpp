@@ -66,7 +66,7 @@ struct CarFileReading {
   std::size_t partialBytes() const { return static_cast<std::size_t>(file.size) % kRecordLength; }
 };
 
-CarFileReading openCarFile(const Editor& editor) {
+CarFileReading openCars(const Editor& editor) {
   return CarFileReading{reading(editor.file, [&] { return openForReading(editor.file); },
                                 " (racetime-cars new makes one)"),
                         editor.file};
@@ -270,7 +270,7 @@ std::string ladderText(const CarRecord& car) {
 }  // namespace
 
 void listCars(Editor& editor, bool json) {
-  const CarFileReading file = openCarFile(editor);
+  const CarFileReading file = openCars(editor);
   if (json) {
     editor.out << "[";
     forEachRecord(file, 1, file.count(), [&](std::size_t n, std::string_view record) {
@@ -303,7 +303,7 @@ void listCars(Editor& editor, bool json) {
 }
 
 void showCar(Editor& editor, const std::string& number) {
-  const CarFileReading file = openCarFile(editor);
+  const CarFileReading file = openCars(editor);
   const std::size_t n = recordNumber(number, file, editor);
   const std::string record = recordOf(file, n);
   const CarRecord car = decodeCarRecord(record);
@@ -349,7 +349,7 @@ void addCar(Editor& editor, const AddOptions& options) {
   if (!options.times.empty()) setLadderFromTimes(car, options.times);
   else setLadderFromRoadTest(car, options.roadTest);
 
-  const CarFileReading file = openCarFile(editor);
+  const CarFileReading file = openCars(editor);
   refusePartialRecord(editor, file);
   Rewrite rewrite = startRewrite(editor, editor.file);
   copyBytes(file, 0, file.file.size, rewrite);
@@ -363,7 +363,7 @@ void addCar(Editor& editor, const AddOptions& options) {
 }
 
 void setFields(Editor& editor, const std::string& number, const std::vector<std::string>& assignments) {
-  const CarFileReading file = openCarFile(editor);
+  const CarFileReading file = openCars(editor);
   const std::size_t n = recordNumber(number, file, editor);
   const std::string record = recordOf(file, n);
   CarRecord car = decodeCarRecord(record);
@@ -390,7 +390,7 @@ void setFields(Editor& editor, const std::string& number, const std::vector<std:
 }
 
 void removeCar(Editor& editor, const std::string& number) {
-  const CarFileReading file = openCarFile(editor);
+  const CarFileReading file = openCars(editor);
   const std::size_t n = recordNumber(number, file, editor);
   const CarRecord car = carOf(file, n);
   const std::size_t count = file.count();
@@ -406,7 +406,7 @@ void removeCar(Editor& editor, const std::string& number) {
 
 void resetCounts(Editor& editor, const std::string& number, bool all) {
   if (all == !number.empty()) failWith(kExitBadCommand, "give a record number N or --all, one of the two");
-  const CarFileReading file = openCarFile(editor);
+  const CarFileReading file = openCars(editor);
   const int counts[] = {kWonField, kLostField};
   const auto reset = [&](std::string_view record) {
     CarRecord car = decodeCarRecord(record);
@@ -432,7 +432,7 @@ void exportCars(Editor& editor, const std::string& csvFile) {
   const bool toFile = !csvFile.empty() && csvFile != "-";
   if (toFile && sameFile(csvFile, editor.file))
     failWith(kExitBadCommand, terminalSafe(csvFile) + " is the car file: the CSV would take the place of its cars");
-  const CarFileReading file = openCarFile(editor);
+  const CarFileReading file = openCars(editor);
   std::optional<Rewrite> csv;
   if (toFile) csv = startRewrite(editor, csvFile);
   const auto write = [&](const std::string& text) {
@@ -464,7 +464,7 @@ void importCars(Editor& editor, const std::string& csvFile, bool replace) {
   const FileReader csv = reading(csvFile, [&] { return openForReading(csvFile); });
   std::optional<CarFileReading> file;
   if (!replace) {
-    file = openCarFile(editor);
+    file = openCars(editor);
     refusePartialRecord(editor, *file);
   }
   const std::size_t before = file ? file->count() : 0;
@@ -504,7 +504,7 @@ void importCars(Editor& editor, const std::string& csvFile, bool replace) {
 }
 
 int checkCars(Editor& editor) {
-  const CarFileReading file = openCarFile(editor);
+  const CarFileReading file = openCars(editor);
   std::size_t found = 0;
   forEachRecord(file, 1, file.count(), [&](std::size_t n, std::string_view record) {
     const CarRecord car = decodeCarRecord(record);

@@ -4,8 +4,8 @@
 #  - racetime-cars list, check and set on a 2 GiB sparse car file;
 #  - racetime-cars import of 100 MB of CSV: valid cars, a row of commas, a
 #    50 MB cell;
-#  - racetime --headless --keys-file of a 64 MiB key script: plain keys, and
-#    named and timed keys.
+#  - racetime --headless --keys-file of a 64 MiB key script: plain keys,
+#    named and timed keys, and keys all due at one moment.
 # The files are made in a folder of their own and removed at the end.
 # Usage: bash bench/input_memory.sh [build folder]   (default build)
 set -euo pipefail
@@ -53,6 +53,8 @@ repeat "x" 67108864 plain.keys
 repeat "ab{Enter}{at 12.5}x
 " 67108800 timed.keys
 echo "{Enter}" >>timed.keys
+: >due.keys
+repeat "{at 0}x" $((67108864 / 7 * 7)) due.keys
 
 cars=$build/racetime-cars
 peak "racetime-cars list (2 GiB car file)" "$cars" --file sparse.REF list
@@ -68,5 +70,7 @@ peak "racetime --keys-file (64 MiB of plain keys)" "$build/racetime" --headless 
   --data-dir data --keys-file plain.keys
 peak "racetime --keys-file (64 MiB of named and timed keys)" "$build/racetime" --headless --max-seconds 5 \
   --data-dir data --keys-file timed.keys
+peak "racetime --keys-file (64 MiB of keys all due at 0)" "$build/racetime" --headless --max-seconds 5 \
+  --data-dir data --keys-file due.keys
 peak "racetime (a run without a key script, for scale)" "$build/racetime" --headless --max-seconds 5 \
   --data-dir data --keys E

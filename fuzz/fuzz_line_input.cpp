@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/keyboard.h"
+#include "console/keys/keyboard.h"
 #include "support/test_console.h"
 #include "fuzz_check.h"
+#include "console/text/text_output.h"
+#include "console/runtime_error.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "cars/car_file.h"
-#include "cars/ladder_derivation.h"
-#include "cars/sample_cars.h"
-#include "console/single_bytes.h"
+#include "model/car_file.h"
+#include "model/ladder_derivation.h"
+#include "model/sample_cars.h"
+#include "console/files/single_bytes.h"
 #include "support/case_name.h"
 #include "support/test_folder.h"
 #include "support/test_records.h"
@@ -583,7 +583,8 @@ TEST_F(RacetimeCars, HelpForTheProgramAndEachSubcommandAndTheVersion) {
             std::string::npos);
   const EditorRun version = run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string("racetime-cars ") + RACETIME_VERSION + "\n");
+  EXPECT_EQ(version.out,
+            std::string("racetime-cars ") + RACETIME_VERSION + "\nMIT licence, copyright 2026 the racetime authors\n");
   EXPECT_EQ(carBytes(), kThreeCars);
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "cars/car_file.h"
+#include "model/car_file.h"
 
 namespace racetime {
 

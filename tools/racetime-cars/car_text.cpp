@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "cars/car_file.h"
-#include "console/pc_characters.h"
+#include "model/car_file.h"
+#include "console/text/pc_characters.h"
 
 namespace racetime {
 

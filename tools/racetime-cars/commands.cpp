@@ -11,12 +11,12 @@
 #include "car_csv.h"
 #include "car_fields.h"
 #include "car_text.h"
-#include "cars/car_file.h"
-#include "cars/car_list.h"
-#include "cars/ladder_derivation.h"
-#include "cars/sample_cars.h"
+#include "model/car_file.h"
+#include "model/car_record.h"
+#include "model/ladder_derivation.h"
+#include "model/sample_cars.h"
 #include "console/runtime_error.h"
-#include "platform/output_file.h"
+#include "console/files/output_file.h"
 
 namespace racetime {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/record_file.h"
+#include "console/files/record_file.h"
 
 namespace racetime {
 

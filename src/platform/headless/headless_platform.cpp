@@ -5,9 +5,10 @@
 #include <iostream>
 
 #include "console/console.h"
-#include "console/key_queue.h"
+#include "console/keys/key_queue.h"
 #include "console/runtime_error.h"
 #include "platform/screen_shot.h"
+#include "console/time/waits.h"
 
 namespace racetime {
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "console/platform.h"
-#include "console/sound.h"
+#include "console/sound/sound.h"
 #include "platform/gif_recording.h"
 #include "platform/headless/key_script.h"
-#include "platform/output_file.h"
+#include "console/files/output_file.h"
 
 namespace racetime {
 

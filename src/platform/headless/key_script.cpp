@@ -3,8 +3,8 @@
 #include <array>
 #include <utility>
 
-#include "console/key_codes.h"
-#include "console/seconds.h"
+#include "console/keys/key_codes.h"
+#include "console/time/seconds.h"
 
 namespace racetime {
 

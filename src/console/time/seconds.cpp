@@ -1,36 +1,14 @@
 #include "console/time/seconds.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace racetime {
 
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The power of ten of the first significant digit, plus one: 1 for "3.5",
-// 0 for "0.35", -1 for "0.035", exponent included. Only its sign is used: it
-// tells a number too small for a double from one too large. `text` is one
-// that decimalNumber takes.
-long long magnitudeOf(std::string_view text) {
-  const std::size_t exponentAt = text.find_first_of("eE");
-  const std::string_view mantissa = text.substr(0, exponentAt);
-  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-  const std::size_t first = mantissa.find_first_of("123456789");
-  if (first == std::string_view::npos) return 0;
-  long long magnitude = first < point ? static_cast<long long>(point - first) : -static_cast<long long>(first - point - 1);
-  if (exponentAt != std::string_view::npos) {
-    std::string_view exponent = text.substr(exponentAt + 1);
-    const bool negative = exponent.front() == '-';
-    if (exponent.front() == '-' || exponent.front() == '+') exponent.remove_prefix(1);
-    long long value = 0;  // held where it cannot overflow
-    for (const char c : exponent) value = std::min(value * 10 + (c - '0'), 1'000'000'000LL);
-    magnitude += negative ? -value : value;
-  }
-  return magnitude;
-}
 
 }  // namespace
 
@@ -49,12 +27,11 @@ std::optional<double> decimalNumber(std::string_view text) {
     if (exponentDigits == 0) return std::nullopt;
   }
   if (i != text.size()) return std::nullopt;
-  double value = 0;
-  const std::from_chars_result result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec == std::errc::result_out_of_range)
-    return magnitudeOf(text) < 0 ? 0.0 : HUGE_VAL;
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
-  return value;
+  // The text is plain decimal now, which strtod reads the same in the C
+  // locale the program runs in (it never sets another), past a double's
+  // range as an infinity and below it as 0 or next to it.
+  const std::string terminated(text);
+  return std::strtod(terminated.c_str(), nullptr);
 }
 
 std::optional<Nanos> checkedNanos(double seconds) {

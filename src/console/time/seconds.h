@@ -22,7 +22,8 @@ std::optional<Nanos> checkedNanos(double seconds);
 // A number as a user writes one in decimal: digits with an optional point
 // ("4", "4.5", ".5", "5."), then an optional exponent ("1e3", "2.5E-2"), and
 // nothing else: no sign, no blank, no hexadecimal, no "inf" or "nan". A value
-// beyond a double's range reads as an infinity, one too small for it as 0.
+// beyond a double's range reads as an infinity, one too small for it as 0
+// or next to it.
 std::optional<double> decimalNumber(std::string_view text);
 
 // The same as checkedNanos for a text that decimalNumber takes; nothing for

@@ -392,8 +392,10 @@ TEST(CommandLine, ALostShotDoesNotStopTheLaterOnes) {
 // size: each run here may take no more memory for its data than that and a
 // little for the program itself.
 TEST(CommandLine, AKeyScriptFileOfTheLargestSizeIsKeptInBoundedMemory) {
-  if (kSanitizedBuild) GTEST_SKIP() << "a sanitizer's shadow memory leaves no room for a data limit";
-  const std::size_t limitKiB = (3 * kMaxKeyScriptBytes + (32 << 20)) >> 10;
+  // A sanitizer's shadow memory leaves no room for a data limit: there, only
+  // what the run says is checked.
+  const std::string limitKiB =
+      kSanitizedBuild ? "unlimited" : std::to_string((3 * kMaxKeyScriptBytes + (32 << 20)) >> 10);
   struct Case {
     const char* what;
     std::string unit;  // repeated to fill the file
@@ -419,7 +421,7 @@ TEST(CommandLine, AKeyScriptFileOfTheLargestSizeIsKeptInBoundedMemory) {
       std::ofstream out("keys.txt", std::ios::binary);
       for (std::size_t written = 0; written + block.size() <= kMaxKeyScriptBytes; written += block.size()) out << block;
     }
-    const std::string command = "ulimit -d " + std::to_string(limitKiB) + " && '" + RACETIME_BINARY +
+    const std::string command = "ulimit -d " + limitKiB + " && '" + RACETIME_BINARY +
                                 "' --headless --max-seconds 5 --keys-file keys.txt 2>stderr.txt";
     const int result = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(result));

@@ -629,10 +629,11 @@ struct BoundedCase {
 class BoundedMemoryTest : public RacetimeCars, public ::testing::WithParamInterface<BoundedCase> {};
 
 TEST_P(BoundedMemoryTest, ReadsInputsOfAnyLengthInBoundedMemory) {
-  if (kSanitizedBuild) GTEST_SKIP() << "a sanitizer's shadow memory leaves no room for a data limit";
   const BoundedCase& c = GetParam();
   c.setup(folder.path);
-  const EditorRun ran = runEditor(folder.path, c.args, {kBoundedData, 120});
+  // A sanitizer's shadow memory leaves no room for a data limit: there, only
+  // what the run says is checked.
+  const EditorRun ran = runEditor(folder.path, c.args, {kSanitizedBuild ? RLIM_INFINITY : kBoundedData, 120});
   EXPECT_EQ(ran.status, c.status) << ran.err;
   EXPECT_NE(ran.err.find(c.message), std::string::npos) << ran.err;
   EXPECT_LT(ran.err.size(), 1000u) << "no message repeats a long input";

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "console/console.h"
+#include "console/keys/key_queue.h"
 #include "console/runtime_error.h"
 #include "platform/screen_shot.h"
 #include "console/time/waits.h"
@@ -41,12 +42,20 @@ void HeadlessPlatform::toneLogLost(const std::string& error) {
 Nanos HeadlessPlatform::timeOfDay() { return (options_.startTimeOfDay + now_) % kNanosPerDay; }
 
 void HeadlessPlatform::scheduleTimedKeys() {
-  while (nextScriptKey_ < options_.keys.size()) {
-    const ScriptKey& next = options_.keys[nextScriptKey_];
+  while (!scriptEnded(options_.keys, nextScriptKey_)) {
+    std::size_t after = 0;
+    ScriptKey next = scriptKeyAt(options_.keys, nextScriptKey_, after);
     if (!next.at || *next.at > now_) return;
-    ++nextScriptKey_;
-    if (next.stop) stopHere();
-    else schedule({*next.at, next.key});
+    nextScriptKey_ = after;
+    if (next.stop) {
+      stopHere();
+      continue;
+    }
+    // Once due, every pending key goes to the type-ahead queue in one pump,
+    // which keeps at most its capacity of them: a key behind as many others
+    // would be lost there, so it is lost here, and a script of a million keys
+    // at one moment does not hold a million keys in memory.
+    if (pending_.size() < KeyQueue::kCapacity) schedule({*next.at, std::move(next.key)});
   }
 }
 
@@ -59,15 +68,19 @@ std::optional<Nanos> HeadlessPlatform::nextTimedStop() {
     stopLookedFor_ = true;
     stopDue_.reset();
     Nanos due = 0;
-    std::size_t i = nextScriptKey_;
-    for (; i < options_.keys.size() && options_.keys[i].at; ++i) {
-      due = std::max(due, *options_.keys[i].at);
-      if (options_.keys[i].stop) {
+    std::size_t position = nextScriptKey_;
+    while (!scriptEnded(options_.keys, position)) {
+      std::size_t after = 0;
+      const ScriptKey item = scriptKeyAt(options_.keys, position, after);
+      if (!item.at) break;
+      due = std::max(due, *item.at);
+      if (item.stop) {
         stopDue_ = due;
         break;
       }
+      position = after;
     }
-    stopLookEnd_ = i;
+    stopLookEnd_ = position;
   }
   if (!stopDue_) return std::nullopt;
   // Keys taken already arrive first.
@@ -143,22 +156,23 @@ void HeadlessPlatform::waitForInput(const Screen& screen) {
       writeShot(screen, name);
     }
     while (pending_.empty()) {
-      if (nextScriptKey_ >= options_.keys.size()) {
+      if (scriptEnded(options_.keys, nextScriptKey_)) {
         present(screen, now_);
         throw QuitRequest{0, true};
       }
-      const ScriptKey& next = options_.keys[nextScriptKey_];
+      std::size_t after = 0;
+      ScriptKey next = scriptKeyAt(options_.keys, nextScriptKey_, after);
       if (next.stop && !next.at) {  // at this idle point, after its shot
-        ++nextScriptKey_;
+        nextScriptKey_ = after;
         stopHere();
       } else if (next.stop) {  // the idle point lasts until the stop's moment
         present(screen, *next.at);
         advanceTo(std::max(now_, *next.at));
         scheduleTimedKeys();
       } else {
-        ++nextScriptKey_;
+        nextScriptKey_ = after;
         const Nanos arrival = next.at ? std::max(now_, *next.at) : now_ + kScriptKeyDelay;
-        schedule({arrival, next.key});
+        schedule({arrival, std::move(next.key)});
       }
     }
   }

@@ -21,7 +21,7 @@
 namespace racetime {
 
 struct HeadlessOptions {
-  std::vector<ScriptKey> keys;
+  KeyScript keys;
   std::optional<std::filesystem::path> shotsDirectory;
   // One line per tone as it begins: "startUnit frequencyHz durationUnits".
   std::optional<std::filesystem::path> toneLog;
@@ -95,8 +95,8 @@ class HeadlessPlatform : public Platform {
 
   HeadlessOptions options_;
   Nanos now_ = 0;
-  std::size_t nextScriptKey_ = 0;
-  // What nextTimedStop found: the stop's moment, and the item where it ended.
+  std::size_t nextScriptKey_ = 0;  // a position in options_.keys
+  // What nextTimedStop found: the stop's moment, and the position where it ended.
   bool stopLookedFor_ = false;
   std::size_t stopLookEnd_ = 0;
   std::optional<Nanos> stopDue_;

@@ -46,9 +46,11 @@ Key waitKey(HeadlessPlatform& platform, const Screen& screen, KeyQueue& keys) {
 }
 
 TEST(KeyScriptStop, ParsesAsNoKeyWithOrWithoutATime) {
-  std::vector<ScriptKey> keys;
+  KeyScript script;
   std::string error;
-  ASSERT_TRUE(parseKeyScript("a{stop}{at 2}{stop}b", keys, error)) << error;
+  ASSERT_TRUE(parseKeyScript("a{stop}{at 2}{stop}b", script, error)) << error;
+  EXPECT_EQ(script.codes.size(), 9u) << "a stop takes one code, after its moment's";
+  const std::vector<ScriptKey> keys = scriptKeys(script);
   ASSERT_EQ(keys.size(), 4u);
   EXPECT_FALSE(keys[0].stop);
   EXPECT_TRUE(keys[1].stop);

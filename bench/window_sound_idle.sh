@@ -4,7 +4,9 @@
 # Debian when missing and apt-get can): CPU time of the program and of the
 # sound server over 10 s at the command menu, after the title's tones have
 # ended; then the same over the 10 s after the sound switch's tones (key T
-# twice: off, then on with its three rising tones).
+# twice: off, then on with its three rising tones); and the number of streams
+# the program has open in the server at the menu, as the tones sound and
+# after them.
 # Usage: bash bench/window_sound_idle.sh [racetime binary]   (default build/racetime)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -57,11 +59,15 @@ measure() {
     -v hz="$ticks_per_second" -v what="$1" \
     'BEGIN { printf "%s: the program %.2f%% of one core, the sound server %.2f%%\n", what, p / hz * 10, s / hz * 10 }'
 }
+streams() { pactl list short sink-inputs | wc -l; }
+echo "streams playing into the server at the menu: $(streams)"
 measure "idle at the menu"
 xdotool type --delay 300 TT
+echo "streams playing into the server as the tones sound: $(streams)"
 measure "the 10 s after the sound switch's tones"
+echo "streams playing into the server after them: $(streams)"
 
 kill -TERM "$program"
 wait "$program" || true
 program=""
-grep 'racetime: ' log.txt | grep -v -e 'present at' -e 'key at' -e 'renderer' || true
+grep 'racetime: ' log.txt | grep -v -e 'present at' -e 'key at' -e 'renderer' -e 'clock 0' || true

@@ -91,19 +91,23 @@ class Presenter {
   // Blocks only while the Display shows the picture.
   Nanos presentWithin(const Screen& screen, Nanos now, Nanos until);
 
-  // Called by a backend when the picture must be shown again though the
-  // screen is the same (the window exposed, resized, on another display).
+  // Called by a backend's event handling when the picture must be shown
+  // again though the screen is the same (the window exposed, resized, on
+  // another display): the next present shows every row. Never blocks.
   void pictureLost() { pictureLost_ = true; }
-  // Called by a backend when the time between display refreshes changes.
+  // Called by a backend at its start and when the display changes: the time
+  // between display refreshes. Never blocks.
   void setFrameInterval(Nanos interval) { frameInterval_ = interval; }
-  // The screen as last presented: what the user sees (for screen shots).
+  // Called by a backend any time (the window's Print Screen): the screen as
+  // last presented, what the user sees. Never blocks.
   const Screen& shown() const { return shown_; }
 
   // Called by a backend as a recording starts, at `now` (with --record at the
   // start, or by Scroll Lock): it begins with the picture in view, if one has
   // been presented. Never blocks.
   void startRecording(std::unique_ptr<PictureRecording> recording, Nanos now);
-  // The recording running, or null.
+  // Called by a backend any time: the recording running, or null (none was
+  // started, or its writing failed). Never blocks.
   const PictureRecording* recording() const { return recording_.get(); }
   // Called by a backend to end the recording at `now` (Scroll Lock, the end
   // of the program): whether its file was completed; false without one.
@@ -114,12 +118,13 @@ class Presenter {
   // type-ahead queue, unless as many keys wait as that queue holds (more would
   // be lost there anyway). Never blocks.
   void type(Key key);
-  // Called by a backend's pumpInput: moves the keys typed into `keys`.
+  // Called by a backend's pumpInput: moves the keys typed into `keys`. Never
+  // blocks.
   void handKeysTo(KeyQueue& keys);
 
-  // The waits of a backend on a real clock, for its Platform hooks of the same
-  // names: they present as above, keep the tone player running, and block on
-  // `loop` in between. waitForInput returns once a key has been typed;
+  // Called by a backend on a real clock from its Platform hooks of the same
+  // names, for the whole of those waits: they present as above, keep the tone
+  // player running, and block on `loop` in between. waitForInput returns once a key has been typed;
   // sleepUntil once `loop.now()` has reached `deadline`; holdErrorReport drops
   // the keys typed before and the key that ends it. All may throw QuitRequest
   // from the loop.

@@ -12,6 +12,11 @@
 #include "support/test_folder.h"
 
 namespace racetime {
+
+void PrintTo(GifWriting writing, std::ostream* out) {
+  *out << (writing == GifWriting::atOnce ? "atOnce" : "inBackground");
+}
+
 namespace {
 
 constexpr Nanos kMilli = kNanosPerMilli;

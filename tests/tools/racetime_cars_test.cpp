@@ -128,6 +128,8 @@ struct ChangeCase {
   const char* message;  // part of what it says on standard error
 };
 
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
+
 class ChangeTest : public RacetimeCars, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(ChangeTest, ChangesExactlyItsBytes) {
@@ -225,6 +227,8 @@ struct RefusalCase {
   int status;
   const char* message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusalTest : public RacetimeCars, public ::testing::WithParamInterface<RefusalCase> {};
 

@@ -8,7 +8,7 @@
 
 namespace racetime {
 
-constexpr std::int64_t kTickTimerHz = 1193180;
+constexpr std::int64_t kTickTimerHz = 1193180;  // the PC timer's 1193181.67 Hz, as the PC's clock tick reckons it
 constexpr std::int64_t kTimerPeriodsPerTick = 65536;
 
 // 54'925'493 ns: the tick's length, whole nanoseconds (rounded down).

@@ -12,7 +12,7 @@ std::int64_t clockTicksAt(Nanos timeOfDay) {
 }
 
 float readTimer(Console& console) {
-  return static_cast<float>(clockTicksAt(console.platform.timeOfDay())) * kSecondsPerTick;
+  return static_cast<float>(clockTicksAt(console.platform.timeOfDay())) * kTimerReadingStep;
 }
 
 }  // namespace racetime

@@ -65,7 +65,7 @@ bool parseWindowSize(std::string_view text, int& width, int& height) {
 }
 
 // A number and nothing else; nothing for an empty or malformed text.
-std::optional<double> numberText(const std::string& text) {
+std::optional<double> numberFromText(const std::string& text) {
   if (text.empty()) return std::nullopt;
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
@@ -254,7 +254,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
     headless.timeLimit = *limit;
   }
   if (passRate->count() > 0) {
-    const std::optional<double> rate = numberText(given.passRate);
+    const std::optional<double> rate = numberFromText(given.passRate);
     if (!rate || !(*rate >= kMinPassRate && *rate <= kMaxPassRate))
       return fail("--pass-rate: expected passes per clock tick from 0.01 to 100000, got " + given.passRate);
     options.passInterval = checkedNanos(kSecondsPerClockTick / *rate);

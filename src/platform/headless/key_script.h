@@ -19,7 +19,7 @@ struct ScriptKey {
 };
 
 // Returns false and sets `error` for an unknown name, a malformed brace, a
-// time out of range (see console/seconds.h) or two times for one key. The
+// time out of range (see console/time/given_time.h) or two times for one key. The
 // error begins with the place, "line 2, column 7: "; line breaks are layout.
 bool parseKeyScript(std::string_view script, std::vector<ScriptKey>& keys, std::string& error);
 

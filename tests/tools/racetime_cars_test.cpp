@@ -45,7 +45,7 @@ const std::string kThreeCars = alpha(kJunk) + bravo("   ") + charlie(kJunk);
 // `bytes` with field `field` of record `record` (from 1) written as `value`
 // in the program's written form.
 std::string withNumber(std::string bytes, int record, int field, float value) {
-  bytes.replace(static_cast<std::size_t>((record - 1) * 116 + carFieldOffset(field)), 7, singleToBytes(value) + "   ");
+  bytes.replace(static_cast<std::size_t>((record - 1) * 116 + recordFieldOffset(field)), 7, singleToBytes(value) + "   ");
   return bytes;
 }
 
@@ -95,8 +95,8 @@ TEST_F(RacetimeCars, ListsEveryFieldAsJson) {
 TEST_F(RacetimeCars, ShowsEveryFieldAndTheFillersThatAreNotBlanks) {
   writeFileBytes(carFile(), bravo("   ") + charlie("   "));
   std::string record = charlie("   ");
-  record.replace(carFieldOffset(2) + 4, 3, kJunk);    // t40's filler
-  record.replace(carFieldOffset(13) + 4, 3, "AB ");  // lost's filler
+  record.replace(recordFieldOffset(2) + 4, 3, kJunk);    // t40's filler
+  record.replace(recordFieldOffset(13) + 4, 3, "AB ");  // lost's filler
   writeFileBytes(carFile(), bravo("   ") + record);
   const EditorRun shown = run({"show", "2"});
   EXPECT_EQ(shown.status, 0) << shown.err;

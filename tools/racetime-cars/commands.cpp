@@ -145,8 +145,8 @@ void setLadderFromTimes(CarRecord& car, const std::string& times) {
     if (!field || field->kind != FieldKind::time)
       failWith(kExitBadCommand, "--times: \"" + terminalSafe(speed) + "\" is no rung: 30, 40, ... 100 (mph)");
     for (const int other : given)
-      if (other == field->field) failWith(kExitBadCommand, "--times: " + speed + " mph twice");
-    given.push_back(field->field);
+      if (other == field->recordField) failWith(kExitBadCommand, "--times: " + speed + " mph twice");
+    given.push_back(field->recordField);
     std::string error;
     if (!setCarField(car, *field, seconds, error)) failWith(kExitBadCommand, "--times: " + speed + ": " + error);
   }
@@ -193,7 +193,7 @@ void listCars(Editor& editor, bool json) {
                  << ", \"transText\": " << (text ? jsonString(text) : "null");
       for (const CarField& field : carFields())
         if (field.kind != FieldKind::name && field.kind != FieldKind::transCode)
-          editor.out << ", \"" << field.name << "\": " << jsonNumber(numberOf(car, field.field));
+          editor.out << ", \"" << field.name << "\": " << jsonNumber(numberOf(car, field.recordField));
       editor.out << "}";
     }
     editor.out << (file.count() ? "\n]\n" : "]\n");
@@ -229,7 +229,7 @@ void showCar(Editor& editor, const std::string& number) {
   for (const CarField& field : carFields()) {
     if (field.kind == FieldKind::time) {
       const std::string speed = std::string(field.name.substr(1));
-      const bool noData = field.field >= k90MphField && numberOf(car, field.field) == 0;
+      const bool noData = field.recordField >= k90MphField && numberOf(car, field.recordField) == 0;
       line(std::string(field.name) + " (" + speed + " mph)", carFieldText(car, field) + (noData ? " (no data)" : ""));
     } else if (field.kind == FieldKind::kept) {
       line(std::string(field.name) + " (kept)", carFieldText(car, field));
@@ -238,7 +238,7 @@ void showCar(Editor& editor, const std::string& number) {
   const std::string_view record = file.record(n);
   for (const CarField& field : carFields()) {
     if (field.kind == FieldKind::name) continue;
-    const std::string_view filler = record.substr(static_cast<std::size_t>(carFieldOffset(field.field)) + 4, 3);
+    const std::string_view filler = record.substr(static_cast<std::size_t>(recordFieldOffset(field.recordField)) + 4, 3);
     if (filler == "   ") continue;
     std::string bytes;
     for (const char c : filler) {
@@ -273,7 +273,7 @@ void setFields(Editor& editor, const std::string& number, const std::vector<std:
   CarFileBytes file = loadCarFile(editor);
   const std::size_t n = recordNumber(number, file, editor);
   CarRecord car = file.car(n);
-  std::vector<int> fields;
+  std::vector<int> recordFields;
   std::string names;
   for (const std::string& assignment : assignments) {
     const std::size_t equals = assignment.find('=');
@@ -281,15 +281,15 @@ void setFields(Editor& editor, const std::string& number, const std::vector<std:
     if (!field)
       failWith(kExitBadCommand, "\"" + terminalSafe(assignment) +
                                     "\" is not FIELD=VALUE with a FIELD of name, trans, won, lost, t30 to t100, c9, c10");
-    for (const int other : fields)
-      if (other == field->field) failWith(kExitBadCommand, std::string(field->name) + " given twice");
+    for (const int other : recordFields)
+      if (other == field->recordField) failWith(kExitBadCommand, std::string(field->name) + " given twice");
     std::string error;
     if (!setCarField(car, *field, assignment.substr(equals + 1), error))
       failWith(kExitBadCommand, std::string(field->name) + ": " + error);
-    fields.push_back(field->field);
+    recordFields.push_back(field->recordField);
     names += (names.empty() ? "" : ", ") + std::string(field->name);
   }
-  file.bytes.replace((n - 1) * kRecordLength, kRecordLength, withFields(file.record(n), car, fields));
+  file.bytes.replace((n - 1) * kRecordLength, kRecordLength, withFields(file.record(n), car, recordFields));
   saveCarFile(editor, file);
   tell(editor, "record " + std::to_string(n) + " " + quotedName(car) + ": set " + names);
   warnAbout(editor, n, file.car(n));

@@ -10,7 +10,7 @@
 #include "stages/car_scale.h"
 #include "stages/race/race_road.h"
 #include "stages/help_screen.h"
-#include "stages/screen_setup.h"
+#include "stages/frame.h"
 #include "stages/title_screen.h"
 #include "stages/command_menu.h"
 #include "console/program_end.h"

@@ -11,7 +11,7 @@
 #include "console/keys/keyboard.h"
 #include "console/numbers.h"
 #include "console/text/template.h"
-#include "stages/screen_setup.h"
+#include "stages/frame.h"
 #include "console/text/text_output.h"
 
 namespace racetime {

@@ -6,7 +6,7 @@
 
 #include "console/keys/keyboard.h"
 #include "console/files/record_file.h"
-#include "stages/screen_setup.h"
+#include "stages/frame.h"
 #include "console/text/text_output.h"
 
 namespace racetime {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "console/text/screen_text.h"
-#include "stages/screen_setup.h"
+#include "stages/frame.h"
 #include "stages/title_screen.h"
 #include "support/stage_run.h"
 #include "support/test_console.h"

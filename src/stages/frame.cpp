@@ -1,4 +1,4 @@
-#include "stages/screen_setup.h"
+#include "stages/frame.h"
 
 #include "console/graphics/graphics.h"
 #include "console/text/text_output.h"

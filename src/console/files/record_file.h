@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "console/files/file_calls.h"
-#include "console/files/single_bytes.h"
 
 namespace racetime {
 

@@ -14,6 +14,7 @@
 
 #include "console/numbers.h"
 #include "console/runtime_error.h"
+#include "console/screen.h"
 
 namespace racetime {
 namespace {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "console/console.h"
 #include "console/runtime_error.h"
 #include "console/text/text_output.h"
 

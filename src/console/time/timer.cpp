@@ -2,8 +2,8 @@
 
 #include "console/console.h"
 #include "console/numbers.h"
-#include "console/sound/sound.h"
 #include "console/platform.h"
+#include "console/time/clock_tick.h"
 
 namespace racetime {
 

@@ -6,7 +6,6 @@
 // written as blanks.
 
 #include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 

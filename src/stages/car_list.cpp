@@ -1,18 +1,17 @@
 #include "stages/car_list.h"
 
-#include "console/console.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
 
-#include "model/car_file.h"
+#include "console/console.h"
 #include "console/keys/keyboard.h"
 #include "console/numbers.h"
 #include "console/text/template.h"
-#include "stages/frame.h"
 #include "console/text/text_output.h"
+#include "model/car_file.h"
+#include "stages/frame.h"
 
 namespace racetime {
 

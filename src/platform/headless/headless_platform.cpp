@@ -1,10 +1,8 @@
 #include "platform/headless/headless_platform.h"
 
-#include <cmath>
 #include <cstdio>
 #include <iostream>
 
-#include "console/console.h"
 #include "console/runtime_error.h"
 #include "platform/screen_shot.h"
 #include "console/time/waits.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/car_file.h"
+#include "model/car_record.h"
 
 namespace racetime {
 

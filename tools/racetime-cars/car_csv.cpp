@@ -1,6 +1,5 @@
 #include "car_csv.h"
 
-#include <optional>
 #include <vector>
 
 #include "car_fields.h"

@@ -1,6 +1,5 @@
 #include "car_fields.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "car_text.h"

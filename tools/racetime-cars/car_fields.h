@@ -2,12 +2,11 @@
 // The fields of a car as the editor names them (name, trans, won, lost, t30
 // to t100, c9, c10) and the values each one takes.
 
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "model/car_file.h"
+#include "model/car_record.h"
 
 namespace racetime {
 

@@ -1,7 +1,6 @@
 #include "commands.h"
 
 #include <cmath>
-#include <cstring>
 #include <ostream>
 #include <sstream>
 
@@ -9,7 +8,6 @@
 #include "car_csv.h"
 #include "car_fields.h"
 #include "car_text.h"
-#include "model/car_file.h"
 #include "model/car_record.h"
 #include "model/ladder_derivation.h"
 #include "model/sample_cars.h"

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <string>
 
 #include "model/sample_cars.h"

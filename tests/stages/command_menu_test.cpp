@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "console/text/screen_text.h"
 #include "stages/car_scale.h"
 #include "stages/command_menu.h"
 #include "support/stage_run.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "model/car_file.h"
+#include "model/car_record.h"
 #include "model/ladder_derivation.h"
 #include "model/sample_cars.h"
 #include "console/files/single_bytes.h"

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <limits>

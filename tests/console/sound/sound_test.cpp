@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <sstream>
 #include <vector>
@@ -12,7 +11,6 @@
 #include "support/test_console.h"
 #include "console/tones.h"
 #include "console/program_end.h"
-#include "console/platform.h"
 
 namespace racetime {
 

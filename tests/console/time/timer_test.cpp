@@ -4,7 +4,6 @@
 
 #include "support/test_console.h"
 #include "console/time/waits.h"
-#include "console/platform.h"
 
 namespace racetime {
 namespace {

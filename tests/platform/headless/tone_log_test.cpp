@@ -3,14 +3,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 #include "console/sound/sound.h"
 #include "support/test_console.h"
 #include "console/tones.h"
 #include "console/time/waits.h"
 #include "console/program_end.h"
-#include "console/platform.h"
 
 namespace racetime {
 namespace {

@@ -1,83 +1,31 @@
+// The car file's life in a run: opened (with the sample cars at a first open
+// of a missing file), read a record at a time, and a race's result written
+// back, both records or neither, whatever happens.
+
 #include "model/car_file.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "console/files/file_errors.h"
+#include "console/runtime_error.h"
 #include "model/sample_cars.h"
-#include "support/test_records.h"
+#include "support/case_name.h"
+#include "support/file_faults.h"
 #include "support/test_console.h"
 #include "support/test_folder.h"
+#include "support/test_records.h"
 
 namespace racetime {
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(CarRecordCodec, DecodesEveryFieldAndIgnoresTheFillers) {
-  const std::string bytes = testRecord("Test Car", {1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f, 8.5f, 9.5f, 10.5f},
-                                       3, 2, 7, "\x01\xFFz");
-  const CarRecord car = decodeCarRecord(bytes);
-  EXPECT_EQ(car.name, "Test Car                 ");
-  EXPECT_EQ(car.curve, (std::array<float, 10>{1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f, 8.5f, 9.5f, 10.5f}));
-  EXPECT_EQ(car.transCode, 3.0f);
-  EXPECT_EQ(car.won, 2.0f);
-  EXPECT_EQ(car.lost, 7.0f);
-}
-
-TEST(CarRecordCodec, EncodingWritesBlanksInTheFillersAndKeepsEveryOtherByte) {
-  const std::string junk = testRecord("Junk Fillers", {5, 6, 7, 8, 9, 10, 0, 0, 0, 0}, 3, 2, 7, std::string("\x00\x7F\xFF", 3));
-  const std::string written = encodeCarRecord(decodeCarRecord(junk));
-  EXPECT_EQ(written, testRecord("Junk Fillers", {5, 6, 7, 8, 9, 10, 0, 0, 0, 0}, 3, 2, 7, "   "));
-  EXPECT_EQ(written.substr(95, 7), std::string("\x00\x00\x40\x40   ", 7)) << "transCode 3";
-  EXPECT_EQ(written.substr(25, 7), std::string("\x00\x00\xA0\x40   ", 7)) << "curve value 1 = 5.0";
-}
-
-TEST(CarRecordCodec, WinFromTwoToThreeChangesOnlyItsFourBytes) {
-  const std::string before = testRecord("Counted", {2, 3, 4, 5, 6, 7, 8, 9, 0, 0}, 1, 2, 0, "   ");
-  CarRecord car = decodeCarRecord(before);
-  car.won += 1;
-  const std::string after = encodeCarRecord(car);
-  EXPECT_EQ(before.substr(102, 4), std::string("\x00\x00\x00\x40", 4));
-  EXPECT_EQ(after.substr(102, 4), std::string("\x00\x00\x40\x40", 4));
-  EXPECT_EQ(after.substr(0, 102), before.substr(0, 102));
-  EXPECT_EQ(after.substr(106), before.substr(106));
-}
-
-TEST(CarRecordCodec, NameBytesAreKeptWhole) {
-  struct Case {
-    std::string name;     // as held in memory
-    std::string encoded;  // the 25 bytes written
-  };
-  const Case cases[] = {
-      {"ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRSTUVWXY"},
-      {"Ten Letter" + std::string(15, ' '), "Ten Letter" + std::string(15, ' ')},
-      {std::string("\x00\xFF\xB0 graphics\x01", 13) + std::string(12, '\0'),
-       std::string("\x00\xFF\xB0 graphics\x01", 13) + std::string(12, '\0')},
-      {"Short", "Short" + std::string(20, ' ')},
-      {"A name that is longer than the field", "A name that is longer tha"},
-  };
-  for (const Case& c : cases) {
-    CarRecord car;
-    car.name = c.name;
-    const std::string record = encodeCarRecord(car);
-    EXPECT_EQ(record.substr(0, 25), c.encoded);
-    EXPECT_EQ(decodeCarRecord(record).name, c.encoded);
-  }
-}
-
-TEST(CarRecordCodec, UnusualNumbersAreWrittenBackAsRead) {
-  // Signalling and quiet NaNs with payloads, infinities, a denormal, -0.
-  const std::uint32_t patterns[] = {0x7F800001, 0x7FC12345, 0xFFFFFFFF, 0x7F800000, 0xFF800000, 0x00000001, 0x80000000};
-  std::string record = testRecord("Odd", {}, 0, 0, 0, "   ");
-  for (int field = 0; field < 13; ++field) {
-    const std::uint32_t bits = patterns[field % std::size(patterns)];
-    for (int i = 0; i < 4; ++i) record[25 + 7 * field + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
-  }
-  EXPECT_EQ(encodeCarRecord(decodeCarRecord(record)), record);
-}
 
 class CarFileTest : public ::testing::Test {
  protected:
@@ -165,6 +113,254 @@ TEST_F(CarFileTest, EachRunHasItsOwnFirstOpen) {
   openCarFile(nextRun.console.files);
   closeAllFiles(nextRun.console.files);
   EXPECT_EQ(readFileBytes(carFile()), sampleCarFileBytes());
+}
+
+const std::string kJunk = std::string("\x00\x11\xEE", 3);
+
+// Three cars whose numeric fields hold other bytes than blanks in their fillers.
+std::string threeCars() {
+  return testRecord("Alpha", {1, 2, 3, 4, 5, 6, 0, 0, 0, 0}, 1, 2, 3, kJunk) +
+         testRecord("Bravo", {2, 3, 4, 5, 6, 7, 8, 0, 0, 0}, 5, 4, 4, kJunk) +
+         testRecord("Charlie", {3, 4, 5, 6, 7, 8, 9, 10, 0, 0}, 7, 0, 9, kJunk);
+}
+
+class WriteBackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    console.files.folder = folder.path;
+    writeFileBytes(carFile(), before);
+  }
+  fs::path carFile() const { return folder.path / "CARS.REF"; }
+
+  CarRecord record(int n) const { return decodeCarRecord(before.substr((n - 1) * 116, 116)); }
+
+  // Car 1 = record 1 won, car 2 = record 3 lost.
+  void writeResult() {
+    CarRecord car1 = record(1);
+    CarRecord car2 = record(3);
+    car1.won += 1;
+    car2.lost += 1;
+    writeRaceResult(console.files, 1, car1, 3, car2);
+  }
+
+  // What the result of writeResult must be: record 2 as it was; records 1
+  // and 3 with blank fillers and the one count raised.
+  std::string expectedResult() const {
+    return testRecord("Alpha", {1, 2, 3, 4, 5, 6, 0, 0, 0, 0}, 1, 3, 3, "   ") + before.substr(116, 116) +
+           testRecord("Charlie", {3, 4, 5, 6, 7, 8, 9, 10, 0, 0}, 7, 0, 10, "   ");
+  }
+
+  TestFolder folder;
+  TestConsole test;
+  Console& console = test.console;
+  const std::string before = threeCars();
+};
+
+TEST_F(WriteBackTest, OnlyTheChangedCountsAndTheFillersOfBothRecordsChange) {
+  writeResult();
+  const std::string after = readFileBytes(carFile());
+  ASSERT_EQ(after, expectedResult());
+  // The same, byte by byte: every difference is a filler byte of record 1 or
+  // 3, or a byte of record 1's won or record 3's lost.
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (after[i] == before[i]) continue;
+    const std::size_t record = i / 116 + 1;
+    const std::size_t offset = i % 116;
+    const bool filler = offset >= 25 && (offset - 25) % 7 >= 4;
+    const bool count = (record == 1 && offset >= 102 && offset < 106) || (record == 3 && offset >= 109 && offset < 113);
+    EXPECT_TRUE(record != 2 && (filler || count)) << "byte " << i;
+  }
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+  EXPECT_TRUE(console.files.open.empty());
+}
+
+TEST_F(WriteBackTest, SameRecordForBothCarsEndsWithCarTwo) {
+  CarRecord car1 = record(2);
+  CarRecord car2 = record(2);
+  car1.won += 1;
+  car2.lost += 1;
+  writeRaceResult(console.files, 2, car1, 2, car2);
+  EXPECT_EQ(readFileBytes(carFile()), before.substr(0, 116) + encodeCarRecord(car2) + before.substr(232));
+}
+
+TEST_F(WriteBackTest, RecordPastTheEndExtendsTheFileAsAWriteInPlaceWould) {
+  writeRaceResult(console.files, 1, record(1), 5, record(3));
+  const std::string after = readFileBytes(carFile());
+  ASSERT_EQ(after.size(), 5u * 116);
+  EXPECT_EQ(after.substr(116, 232), before.substr(116, 232));
+  EXPECT_EQ(after.substr(464), encodeCarRecord(record(3)));
+}
+
+TEST_F(WriteBackTest, MissingFileIsCreatedWithTheRecords) {
+  fs::remove(carFile());
+  writeRaceResult(console.files, 1, record(1), 2, record(2));
+  EXPECT_EQ(readFileBytes(carFile()), encodeCarRecord(record(1)) + encodeCarRecord(record(2)));
+}
+
+TEST_F(WriteBackTest, KeepsTheFileWhenCarFileIsALink) {
+  fs::create_directory(folder.path / "data");
+  fs::rename(carFile(), folder.path / "data" / "cars.bin");
+  fs::create_symlink(folder.path / "data" / "cars.bin", carFile());
+  writeResult();
+  EXPECT_TRUE(fs::is_symlink(carFile()));
+  EXPECT_EQ(readFileBytes(folder.path / "data" / "cars.bin"), expectedResult());
+}
+
+// A failure on the way: the error number, the line in plain words after the
+// report, the old file as it was, nothing left behind.
+struct FailureCase {
+  const char* what;
+  std::function<void(FileCalls& calls)> inject;
+  int expectedError;
+  const char* plainWords;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
+
+class WriteBackFailureTest : public WriteBackTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(WriteBackFailureTest, LeavesTheOldFileAsItWas) {
+  GetParam().inject(console.files.calls);
+  RuntimeError caught{0, 0};
+  try {
+    writeResult();
+  } catch (const RuntimeError& error) {
+    caught = error;
+  }
+  EXPECT_EQ(caught.errorNumber, GetParam().expectedError);
+  EXPECT_EQ(caught.place, place::recordFile);
+  EXPECT_EQ(plainWords(caught), GetParam().plainWords);
+  EXPECT_EQ(readFileBytes(carFile()), before);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+  EXPECT_TRUE(console.files.open.empty());
+}
+
+// Makes write number `failing` (1 = the first) fail with `errnoValue`, after
+// writing `bytesFirst` of its bytes in a short write.
+std::function<void(FileCalls&)> failWrite(int failing, int errnoValue, std::size_t bytesFirst = 0) {
+  return [=](FileCalls& calls) {
+    auto real = calls.writeAt;
+    calls.writeAt = [=, count = 0, shortWriteDone = false](int fd, const void* bytes, std::size_t size,
+                                                           std::int64_t position) mutable -> long {
+      if (++count < failing) return real(fd, bytes, size, position);
+      if (bytesFirst > 0 && !shortWriteDone) {
+        shortWriteDone = true;
+        return real(fd, bytes, std::min(size, bytesFirst), position);
+      }
+      errno = errnoValue;
+      return -1;
+    };
+  };
+}
+
+const FailureCase kFailures[] = {
+    {"disk full while copying", failWrite(1, ENOSPC), error::deviceIoError,
+     "CARS.REF: no space left on device, so the race result cannot be recorded"},
+    {"disk full part way through the copy", failWrite(1, ENOSPC, 200), error::deviceIoError,
+     "CARS.REF: no space left on device, so the race result cannot be recorded"},
+    {"quota reached at car 1", failWrite(2, EDQUOT), error::deviceIoError,
+     "CARS.REF: disk quota exceeded, so the race result cannot be recorded"},
+    {"device fails at car 2", failWrite(3, EIO), error::deviceIoError,
+     "CARS.REF: input/output error, so the race result cannot be recorded"},
+    {"flush fails",
+     [](FileCalls& calls) {
+       calls.syncFile = [](int) {
+         errno = EIO;
+         return -1;
+       };
+     },
+     error::deviceIoError, "CARS.REF: input/output error, so the race result cannot be recorded"},
+    {"rename refused",
+     [](FileCalls& calls) {
+       calls.renameFile = [](const char*, const char*) {
+         errno = EACCES;
+         return -1;
+       };
+     },
+     error::permissionDenied, "CARS.REF: permission denied, so the race result cannot be recorded"},
+    {"read-only file system at the rename",
+     [](FileCalls& calls) {
+       calls.renameFile = [](const char*, const char*) {
+         errno = EROFS;
+         return -1;
+       };
+     },
+     error::diskWriteProtected, "CARS.REF: read-only file system, so the race result cannot be recorded"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriteBackFailureTest, ::testing::ValuesIn(kFailures), CaseNamedByWhat());
+
+TEST_F(WriteBackTest, ReadOnlyFileIsError75AndKeptAsItWas) {
+  fs::permissions(carFile(), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(errorNumberOf([&] { writeResult(); }), error::permissionDenied);
+  fs::permissions(carFile(), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(readFileBytes(carFile()), before);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+}
+
+TEST_F(WriteBackTest, BadSecondRecordNumberWritesNeitherRecord) {
+  CarRecord car1 = record(1);
+  car1.won += 1;
+  EXPECT_EQ(errorNumberOf([&] { writeRaceResult(console.files, 1, car1, 0, record(2)); }), error::badRecordNumber);
+  EXPECT_EQ(readFileBytes(carFile()), before);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+}
+
+TEST_F(WriteBackTest, MissingFolderIsError76) {
+  console.files.folder = folder.path / "gone";
+  EXPECT_EQ(errorNumberOf([&] { writeResult(); }), error::pathNotFound);
+}
+
+// Before every step that writes, flushes or renames, the car file holds the
+// old bytes or the new ones, never a mixture.
+TEST_F(WriteBackTest, AtEveryStepTheFileIsTheOldOneOrTheNewOne) {
+  std::vector<std::string> seen;
+  const fs::path file = carFile();
+  FileCalls& calls = console.files.calls;
+  const FileCalls real = calls;
+  calls.writeAt = [&](int fd, const void* bytes, std::size_t size, std::int64_t position) {
+    seen.push_back(readFileBytes(file));
+    return real.writeAt(fd, bytes, size, position);
+  };
+  calls.syncFile = [&](int fd) {
+    seen.push_back(readFileBytes(file));
+    return real.syncFile(fd);
+  };
+  calls.renameFile = [&](const char* from, const char* to) {
+    seen.push_back(readFileBytes(file));
+    const int result = real.renameFile(from, to);
+    seen.push_back(readFileBytes(file));
+    return result;
+  };
+  writeResult();
+  ASSERT_GE(seen.size(), 5u);  // copy, car 1, car 2, flush, rename
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    EXPECT_TRUE(seen[i] == before || seen[i] == expectedResult()) << "step " << i;
+  EXPECT_EQ(seen.back(), expectedResult());
+}
+
+// The program killed at any step (here: its process ends on the spot, with
+// no clean-up) leaves the old file or the new one, whole.
+TEST_F(WriteBackTest, KilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
+  bool reachedTheEnd = false;
+  for (int step = 1; !reachedTheEnd && step < 20; ++step) {
+    SCOPED_TRACE(step);
+    writeFileBytes(carFile(), before);
+    const int status = exitStatusInChild([&] {
+      exitAtFileStep(console.files.calls, step);
+      writeResult();
+      return 0;
+    });
+    ASSERT_NE(status, -1);
+    ASSERT_NE(status, 1) << "the write-back failed";
+    reachedTheEnd = status == 0;
+    const std::string after = readFileBytes(carFile());
+    EXPECT_TRUE(after == before || after == expectedResult());
+    if (reachedTheEnd) {
+      EXPECT_EQ(after, expectedResult());
+    }
+  }
+  EXPECT_TRUE(reachedTheEnd);
 }
 
 }  // namespace

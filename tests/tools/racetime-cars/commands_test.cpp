@@ -630,6 +630,8 @@ struct BoundedCase {
   const char* message;  // part of standard error
 };
 
+void PrintTo(const BoundedCase& c, std::ostream* out) { *out << c.name; }
+
 class BoundedMemoryTest : public RacetimeCars, public ::testing::WithParamInterface<BoundedCase> {};
 
 TEST_P(BoundedMemoryTest, ReadsInputsOfAnyLengthInBoundedMemory) {

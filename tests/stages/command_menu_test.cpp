@@ -1,8 +1,9 @@
 // The command menu.
 
+#include "stages/command_menu.h"
+
 #include <gtest/gtest.h>
 
-#include "stages/command_menu.h"
 #include "support/stage_run.h"
 
 namespace racetime {

@@ -1,7 +1,5 @@
 #include "car_fields.h"
 
-#include <cmath>
-
 #include "car_text.h"
 
 namespace racetime {

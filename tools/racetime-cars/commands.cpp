@@ -14,6 +14,7 @@
 #include "model/ladder_derivation.h"
 #include "model/sample_cars.h"
 #include "console/runtime_error.h"
+#include "console/files/file_lock.h"
 #include "console/files/output_file.h"
 
 namespace racetime {
@@ -147,6 +148,31 @@ void rewriteRecord(Editor& editor, const CarFileReading& cars, std::size_t numbe
 }
 
 void tell(Editor& editor, const std::string& message) { editor.err << "racetime-cars: " << message << "\n"; }
+
+// The car file's lock, taken before a command that changes the file reads it
+// and held until it has written it, so that programs changing the file at
+// the same time take turns and none writes over another's change. Another
+// program (racetime writing a result, another racetime-cars) holds it only
+// while it writes; after kLockPatience the command gives up.
+FileLock lockForChange(Editor& editor) {
+  FileLock lock;
+  LockOutcome outcome = LockOutcome::noFile;
+  try {
+    outcome = lockFile(
+        editor.file, lock,
+        [&] {
+          tell(editor, shownPath(editor.file) + " is being changed by another program; waiting up to " +
+                           std::to_string(kLockPatience.count()) + " seconds");
+        },
+        kLockPatience);
+  } catch (const RuntimeError& error) {
+    failWith(kExitFailed, "cannot lock " + shownPath(editor.file) + ": " + reasonOf(error) + "; nothing changed");
+  }
+  if (outcome == LockOutcome::timedOut)
+    failWith(kExitFailed, shownPath(editor.file) + " was still being changed by another program after " +
+                              std::to_string(kLockPatience.count()) + " seconds; nothing changed, try again");
+  return lock;
+}
 
 std::string quotedName(const CarRecord& car) { return "\"" + nameText(car.name) + "\""; }
 
@@ -347,6 +373,7 @@ void addCar(Editor& editor, const AddOptions& options) {
   if (!options.times.empty()) setLadderFromTimes(car, options.times);
   else setLadderFromRoadTest(car, options.roadTest);
 
+  const FileLock lock = lockForChange(editor);
   const CarFileReading file = openCars(editor);
   refusePartialRecord(editor, file);
   Rewrite rewrite = startRewrite(editor, editor.file);
@@ -361,6 +388,7 @@ void addCar(Editor& editor, const AddOptions& options) {
 }
 
 void setFields(Editor& editor, const std::string& number, const std::vector<std::string>& assignments) {
+  const FileLock lock = lockForChange(editor);
   const CarFileReading file = openCars(editor);
   const std::size_t n = recordNumber(number, file, editor);
   const std::string record = recordOf(file, n);
@@ -388,6 +416,7 @@ void setFields(Editor& editor, const std::string& number, const std::vector<std:
 }
 
 void removeCar(Editor& editor, const std::string& number) {
+  const FileLock lock = lockForChange(editor);
   const CarFileReading file = openCars(editor);
   const std::size_t n = recordNumber(number, file, editor);
   const CarRecord car = carOf(file, n);
@@ -404,6 +433,7 @@ void removeCar(Editor& editor, const std::string& number) {
 
 void resetCounts(Editor& editor, const std::string& number, bool all) {
   if (all == !number.empty()) failWith(kExitBadCommand, "give a record number N or --all, one of the two");
+  const FileLock lock = lockForChange(editor);
   const CarFileReading file = openCars(editor);
   const int counts[] = {kWonField, kLostField};
   const auto reset = [&](std::string_view record) {
@@ -460,6 +490,7 @@ void exportCars(Editor& editor, const std::string& csvFile) {
 
 void importCars(Editor& editor, const std::string& csvFile, bool replace) {
   const FileReader csv = reading(csvFile, [&] { return openForReading(csvFile); });
+  const FileLock lock = lockForChange(editor);
   std::optional<CarFileReading> file;
   if (!replace) {
     file = openCars(editor);
@@ -523,6 +554,7 @@ int checkCars(Editor& editor) {
 }
 
 void newCarFile(Editor& editor, bool samples, bool force) {
+  const FileLock lock = lockForChange(editor);
   std::error_code ignored;
   if (!force && (std::filesystem::exists(editor.file, ignored) || std::filesystem::is_symlink(editor.file, ignored)))
     failWith(kExitFailed, shownPath(editor.file) + " is there already; --force replaces it");

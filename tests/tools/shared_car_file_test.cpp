@@ -6,12 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +16,6 @@
 #include <vector>
 
 #include "car_csv.h"
-#include "commands.h"
 #include "model/car_file.h"
 #include "model/car_record.h"
 #include "model/sample_cars.h"

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -19,7 +17,7 @@
 #include "model/car_file.h"
 #include "console/time/clock_tick.h"
 #include "console/files/file_errors.h"
-#include "console/time/seconds.h"
+#include "console/time/given_time.h"
 #include "console/files/output_file.h"
 
 namespace racetime {

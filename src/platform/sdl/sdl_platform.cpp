@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "console/runtime_error.h"
 #include "platform/local_time.h"
+#include "platform/pc_keys.h"
 #include "platform/picture_geometry.h"
 #include "platform/present_path.h"
 #include "platform/presenter.h"

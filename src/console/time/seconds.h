@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/time/nanos.h"
 
@@ -24,5 +25,9 @@ std::optional<Nanos> nanosFromText(const std::string& seconds);
 
 // The longest time, for messages: "315576000 seconds (ten years)".
 std::string longestTimeText();
+
+// A time of day given as HH:MM:SS ("09:30:00", "9:30:0"; hours 0 to 23) as
+// nanoseconds since midnight; nothing for any other text.
+std::optional<Nanos> timeOfDayFromText(std::string_view text);
 
 }  // namespace racetime

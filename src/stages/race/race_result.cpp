@@ -18,13 +18,11 @@ namespace {
 constexpr double kTypingToneHz = 66;
 constexpr double kTypingToneTicks = 0.2;
 
-void carWon(Program& program, CarRecord& winner, const CarRun& winnerRun, CarRecord& loser, const CarRun& loserRun) {
+void carWon(Program& program, CarRecord& winner, CarRecord& loser, const RaceFinish& finish) {
   typeOut(program, kWinnerRow, kWinnerBaseColumn, winner.name + " WON");
-  const float lead = winnerRun.position - loserRun.position;
-  const float winnerPosition = winnerRun.position;
   winner.won += 1;
   loser.lost += 1;
-  showTakeover(program.console, lead, winnerPosition);
+  showTakeover(program.console, finish.lead, finish.winnerPosition);
   const ProgramState& state = program.state;
   writeRaceResult(program.console.files, state.car1Number, state.car1, state.car2Number, state.car2);
 }
@@ -41,14 +39,14 @@ void typeOut(Program& program, int row, int baseColumn, std::string_view text) {
   }
 }
 
-void car1Won(Program& program, const RaceState& race) {
+void car1Won(Program& program, const RaceFinish& finish) {
   ProgramState& state = program.state;
-  carWon(program, state.car1, race.car1, state.car2, race.car2);
+  carWon(program, state.car1, state.car2, finish);
 }
 
-void car2Won(Program& program, const RaceState& race) {
+void car2Won(Program& program, const RaceFinish& finish) {
   ProgramState& state = program.state;
-  carWon(program, state.car2, race.car2, state.car1, race.car1);
+  carWon(program, state.car2, state.car1, finish);
 }
 
 }  // namespace racetime

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "program/program.h"
-#include "model/race/race_state.h"
+#include "model/race/one_race.h"
 
 namespace racetime {
 
@@ -21,12 +21,12 @@ constexpr int kTypingPauseCounts = 40;
 void typeOut(Program& program, int row, int baseColumn, std::string_view text);
 
 // Car 1 has won (car 2's position is less than car 1's): its name and " WON"
-// typed out, the takeover shown, the counts raised and both records written
-// back, car 1's first. A failure of the write-back is thrown after all of
-// that has been shown, with the old file kept as it was.
-void car1Won(Program& program, const RaceState& race);
+// typed out, the takeover of the finish shown, the counts raised and both
+// records written back, car 1's first. A failure of the write-back is thrown
+// after all of that has been shown, with the old file kept as it was.
+void car1Won(Program& program, const RaceFinish& finish);
 // The same with the roles of the cars swapped; car 1's record is still
 // written first.
-void car2Won(Program& program, const RaceState& race);
+void car2Won(Program& program, const RaceFinish& finish);
 
 }  // namespace racetime

@@ -11,18 +11,6 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string cell(std::string_view text) {
-  const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
-                     (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-  if (!quote) return std::string(text);
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
 struct Row {
   int line = 0;  // where the row starts
   std::vector<std::string> cells;
@@ -99,6 +87,18 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
+std::string csvCell(std::string_view text) {
+  const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                     (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  if (!quote) return std::string(text);
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
 std::string exportCsv(std::span<const CarRecord> cars) {
   std::string text;
   for (const CarField& field : carFields()) text += (text.empty() ? "" : ",") + std::string(field.name);
@@ -108,7 +108,7 @@ std::string exportCsv(std::span<const CarRecord> cars) {
     for (const CarField& field : carFields()) {
       if (!first) text += ',';
       first = false;
-      text += cell(carFieldText(car, field));
+      text += csvCell(carFieldText(car, field));
     }
     text += '\n';
   }

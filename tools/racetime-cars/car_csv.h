@@ -16,6 +16,10 @@ namespace racetime {
 
 std::string exportCsv(std::span<const CarRecord> cars);
 
+// One cell as written: quoted with " (inner quotes doubled) when it holds a
+// comma, a quote or a line break, or begins or ends with a blank.
+std::string csvCell(std::string_view text);
+
 struct CsvImport {
   std::string records;  // the cars as records in the written form, 116 bytes each
   std::string error;    // empty when every row was taken; otherwise "line N: ..."

@@ -9,12 +9,17 @@
 #include "car_csv.h"
 #include "car_fields.h"
 #include "car_text.h"
+#include "league.h"
+#include "league_progress.h"
+#include "league_table.h"
 #include "model/car_file.h"
 #include "model/car_record.h"
 #include "model/ladder_derivation.h"
 #include "model/sample_cars.h"
 #include "console/runtime_error.h"
 #include "console/files/output_file.h"
+#include "console/time/pass_pace.h"
+#include "console/time/seconds.h"
 
 namespace racetime {
 
@@ -106,24 +111,6 @@ std::string jsonNumber(float value) {
   return "\"" + numberText(value) + "\"";
 }
 
-// Display columns of UTF-8 text: one per character (the PC characters are
-// each one column wide).
-std::size_t columnsOf(std::string_view text) {
-  std::size_t columns = 0;
-  for (const char c : text)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++columns;
-  return columns;
-}
-
-std::string padded(const std::string& text, std::size_t columns) {
-  const std::size_t used = columnsOf(text);
-  return text + std::string(used < columns ? columns - used : 0, ' ');
-}
-
-std::string padLeft(const std::string& text, std::size_t columns) {
-  return std::string(text.size() < columns ? columns - text.size() : 0, ' ') + text;
-}
-
 // "KEY=VALUE,KEY=VALUE" split at the commas and the first "=" of each.
 std::vector<std::pair<std::string, std::string>> pairsOf(const std::string& list, const std::string& option) {
   std::vector<std::pair<std::string, std::string>> pairs;
@@ -179,7 +166,98 @@ std::string ladderText(const CarRecord& car) {
   return text;
 }
 
+float carScaleOf(const std::string& scale) {
+  if (scale == "short") return 4;
+  if (scale == "long") return 0.5f;
+  if (scale == "medium") return 1;
+  failWith(kExitBadCommand, "--scale: \"" + terminalSafe(scale) + "\" is none of short, medium, long");
+}
+
+std::string countText(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The file's bytes with the league's wins and losses added. A car with a won
+// or lost race is written whole, as a race writes its cars back (every
+// numeric field in the written form, each count raised one race at a time in
+// single precision); a car whose races were all dead ties keeps its bytes.
+std::string withLeagueCounts(CarFileBytes file, std::span<const CarTally> tallies) {
+  for (std::size_t i = 0; i < tallies.size(); ++i) {
+    if (tallies[i].won == 0 && tallies[i].lost == 0) continue;
+    CarRecord car = file.car(i + 1);
+    for (int race = 0; race < tallies[i].won; ++race) car.won += 1;
+    for (int race = 0; race < tallies[i].lost; ++race) car.lost += 1;
+    file.bytes.replace(i * kRecordLength, kRecordLength, encodeCarRecord(car));
+  }
+  return file.bytes;
+}
+
+void recordLeague(Editor& editor, const CarFileBytes& raced, std::span<const CarTally> tallies) {
+  std::size_t decided = 0;
+  for (const CarTally& tally : tallies) decided += static_cast<std::size_t>(tally.won);
+  if (decided == 0) {
+    tell(editor, "every race was a dead tie: nothing to record");
+    return;
+  }
+  // Nothing may have changed the file since its cars were raced: their
+  // counts would otherwise go to whatever stands there now.
+  if (loadCarFile(editor).bytes != raced.bytes)
+    failWith(kExitFailed, shownPath(editor.file) + " changed while the league ran; nothing recorded");
+  writeFile(editor, editor.file, withLeagueCounts(raced, tallies));
+  tell(editor, "recorded " + countText(decided, "won race", "won races") + " in " + shownPath(editor.file));
+}
+
 }  // namespace
+
+void runLeagueCommand(Editor& editor, const LeagueOptions& options) {
+  LeagueRules rules;
+  rules.carScale = carScaleOf(options.scale);
+  const std::optional<Nanos> interval = passIntervalFromText(options.passRate);
+  if (!interval)
+    failWith(kExitBadCommand,
+             "--pass-rate: expected passes per clock tick from 0.01 to 100000, got " + terminalSafe(options.passRate));
+  rules.passInterval = *interval;
+  const std::optional<Nanos> start = timeOfDayFromText(options.startTime);
+  if (!start) failWith(kExitBadCommand, "--start-time: expected HH:MM:SS, got " + terminalSafe(options.startTime));
+  rules.startTimeOfDay = *start;
+  const int startSecond = static_cast<int>(*start / kNanosPerSecond);  // below 86400
+  char startText[32];
+  std::snprintf(startText, sizeof startText, "%02d:%02d:%02d", startSecond / 3600, startSecond / 60 % 60,
+                startSecond % 60);
+  rules.bothWays = options.bothWays;
+
+  const CarFileBytes file = loadCarFile(editor);
+  const std::size_t count = std::min(file.count(), kMostLeagueCars);
+  if (count < 2)
+    failWith(kExitFailed, shownPath(editor.file) + " holds " + (count == 0 ? "no cars" : "1 car") +
+                              ": a league needs two cars or more");
+  if (file.count() > count)
+    tell(editor, "racetime chooses records 1 to " + std::to_string(kMostLeagueCars) + " only: records " +
+                     std::to_string(count + 1) + " to " + std::to_string(file.count()) + " are not raced");
+  if (file.partialBytes())
+    tell(editor, shownPath(editor.file) + " ends with a partial record of " + std::to_string(file.partialBytes()) +
+                     " bytes, not raced");
+  std::vector<CarRecord> cars;
+  cars.reserve(count);
+  for (std::size_t n = 1; n <= count; ++n) cars.push_back(file.car(n));
+
+  ProgressLine line{editor.err};
+  std::function<void(const LeagueProgress&)> progress;
+  if (options.progress) progress = [&line](const LeagueProgress& now) { line.show(now); };
+  const std::vector<CarTally> tallies = runLeague(cars, rules, options.threads, progress);
+  line.erase();
+
+  const std::vector<Standing> standings = standingsOf(tallies);
+  if (options.json)
+    editor.out << standingsJson(standings, cars,
+                                {options.scale, std::strtod(options.passRate.c_str(), nullptr), startText, options.bothWays});
+  else if (options.csv)
+    editor.out << standingsCsv(standings, cars);
+  else
+    editor.out << standingsTable(standings, cars);
+  editor.out.flush();
+  if (options.record) recordLeague(editor, file, tallies);
+}
 
 void listCars(Editor& editor, bool json) {
   const CarFileBytes file = loadCarFile(editor);
@@ -202,8 +280,8 @@ void listCars(Editor& editor, bool json) {
     for (std::size_t n = 1; n <= file.count(); ++n) {
       const CarRecord car = file.car(n);
       const char* text = transmissionText(car.transCode);
-      editor.out << padLeft(std::to_string(n), 4) << "  " << padded(nameText(car.name), 25) << "  "
-                 << padded(text ? text : "(" + numberText(car.transCode) + ")", 13) << "  "
+      editor.out << padLeft(std::to_string(n), 4) << "  " << padRight(nameText(car.name), 25) << "  "
+                 << padRight(text ? text : "(" + numberText(car.transCode) + ")", 13) << "  "
                  << padLeft(numberText(car.won), 5) << "  " << padLeft(numberText(car.lost), 5) << "  "
                  << padLeft(numberText(car.curve[3]), 5) << "\n";
     }
@@ -219,7 +297,7 @@ void showCar(Editor& editor, const std::string& number) {
   const std::size_t n = recordNumber(number, file, editor);
   const CarRecord car = file.car(n);
   const auto line = [&](const std::string& label, const std::string& value) {
-    editor.out << padded(label, 16) << value << "\n";
+    editor.out << padRight(label, 16) << value << "\n";
   };
   line("record", std::to_string(n));
   line("name", nameText(car.name));

@@ -41,8 +41,8 @@ std::vector<std::size_t> recordsOf(const std::vector<Standing>& standings) {
 }
 
 TEST(LeagueTable, RankedByWonThenFewerLostThenRecordNumber) {
-  const std::vector<CarTally> tallies = {tally(2, 3, 1), tally(4, 2, 0), tally(2, 2, 2), tally(4, 2, 0),
-                                         tally(0, 6, 0), tally(2, 2, 2)};
+  const std::vector<CarTally> tallies = {tally(2, 3, 1), tally(4, 2, 0), tally(2, 2, 2),
+                                         tally(4, 2, 0), tally(0, 6, 0), tally(2, 2, 2)};
   EXPECT_EQ(recordsOf(standingsOf(tallies)), (std::vector<std::size_t>{2, 4, 3, 6, 1, 5}));
   EXPECT_TRUE(standingsOf({}).empty());
 }
@@ -51,16 +51,15 @@ TEST(LeagueTable, PercentagesHaveTwoDecimalsAsTheFinishPrintsThem) {
   const struct {
     double percent;
     const char* text;
-  } cases[] = {{0, "0.00"}, {0.5, "0.50"}, {5, "5.00"}, {600.0f / 27, "22.22"}, {62.5, "62.50"},
-               {0.625, "0.63"}, {100, "100.00"}};
+  } cases[] = {{0, "0.00"},     {0.5, "0.50"},   {5, "5.00"},    {600.0f / 27, "22.22"},
+               {62.5, "62.50"}, {0.625, "0.63"}, {100, "100.00"}};
   for (const auto& c : cases) EXPECT_EQ(percentText(c.percent), c.text) << c.percent;
 }
 
 const std::vector<CarRecord> kCars = {named("Alpha"), named("Bravo"), named("Charlie")};
 // Three cars, both ways: Bravo won its four races, Alpha one, and Alpha and
 // Charlie tied once.
-const std::vector<CarTally> kTallies = {tally(1, 2, 1, {25}), tally(4, 0, 0, {50, 12.5f, 25, 0.5f}),
-                                        tally(0, 3, 1)};
+const std::vector<CarTally> kTallies = {tally(1, 2, 1, {25}), tally(4, 0, 0, {50, 12.5f, 25, 0.5f}), tally(0, 3, 1)};
 
 TEST(LeagueTable, TheTableForTheTerminal) {
   EXPECT_EQ(standingsTable(standingsOf(kTallies), kCars),
@@ -95,17 +94,18 @@ TEST(LeagueTable, TheStandingsAsCsv) {
 }
 
 TEST(LeagueTable, TheStandingsAsJson) {
-  EXPECT_EQ(standingsJson(standingsOf(kTallies), kCars, {"long", 2.5, "23:59:58", true}),
-            "{\"scale\": \"long\", \"passRate\": 2.5, \"startTime\": \"23:59:58\", \"bothWays\": true, \"cars\": 3, "
-            "\"races\": 6,\n"
-            " \"standings\": [\n"
-            "  {\"rank\": 1, \"record\": 2, \"name\": \"Bravo\", \"won\": 4, \"lost\": 0, \"ties\": 0, \"wonPercent\": "
-            "100.00, \"bestTakeoverPercent\": 50.00, \"averageTakeoverPercent\": 22.00},\n"
-            "  {\"rank\": 2, \"record\": 1, \"name\": \"Alpha\", \"won\": 1, \"lost\": 2, \"ties\": 1, \"wonPercent\": "
-            "25.00, \"bestTakeoverPercent\": 25.00, \"averageTakeoverPercent\": 25.00},\n"
-            "  {\"rank\": 3, \"record\": 3, \"name\": \"Charlie\", \"won\": 0, \"lost\": 3, \"ties\": 1, \"wonPercent\": "
-            "0.00, \"bestTakeoverPercent\": null, \"averageTakeoverPercent\": null}\n"
-            " ]}\n");
+  EXPECT_EQ(
+      standingsJson(standingsOf(kTallies), kCars, {"long", 2.5, "23:59:58", true}),
+      "{\"scale\": \"long\", \"passRate\": 2.5, \"startTime\": \"23:59:58\", \"bothWays\": true, \"cars\": 3, "
+      "\"races\": 6,\n"
+      " \"standings\": [\n"
+      "  {\"rank\": 1, \"record\": 2, \"name\": \"Bravo\", \"won\": 4, \"lost\": 0, \"ties\": 0, \"wonPercent\": "
+      "100.00, \"bestTakeoverPercent\": 50.00, \"averageTakeoverPercent\": 22.00},\n"
+      "  {\"rank\": 2, \"record\": 1, \"name\": \"Alpha\", \"won\": 1, \"lost\": 2, \"ties\": 1, \"wonPercent\": "
+      "25.00, \"bestTakeoverPercent\": 25.00, \"averageTakeoverPercent\": 25.00},\n"
+      "  {\"rank\": 3, \"record\": 3, \"name\": \"Charlie\", \"won\": 0, \"lost\": 3, \"ties\": 1, \"wonPercent\": "
+      "0.00, \"bestTakeoverPercent\": null, \"averageTakeoverPercent\": null}\n"
+      " ]}\n");
 }
 
 }  // namespace

@@ -145,11 +145,11 @@ void PrintTo(const LeagueCase& c, std::ostream* out) { *out << c.what; }
 
 // What the finish screen of a race in racetime shows.
 struct Finish {
-  std::string winnerLine;   // row 14 from column 46
-  std::string endMessage;   // row 18 from column 5
-  std::string clockLine;    // row 16 from column 5
-  std::string takeover;     // row 18 from column 46
-  int box1[2] = {-1, -1};   // the light green car boxes, first and last x
+  std::string winnerLine;  // row 14 from column 46
+  std::string endMessage;  // row 18 from column 5
+  std::string clockLine;   // row 16 from column 5
+  std::string takeover;    // row 18 from column 46
+  int box1[2] = {-1, -1};  // the light green car boxes, first and last x
   int box2[2] = {-1, -1};
   bool operator==(const Finish&) const = default;
 };
@@ -191,9 +191,9 @@ Finish finishOfLeagueRace(const RaceFinish& race, const CarRecord& car1, const C
   Finish finish;
   const RaceState& state = race.race;
   const CarRecord& ended = carThatEnded(state) == 1 ? car1 : car2;
-  const char* reason = state.endReason == 1           ? " exceded MAX  "
+  const char* reason = state.endReason == 1       ? " exceded MAX  "
                        : carThatEnded(state) == 1 ? "exceded scale"
-                                                       : " exceded scale";
+                                                  : " exceded scale";
   finish.endMessage = (ended.name + reason).substr(0, 39);
   finish.endMessage.resize(39, ' ');
   finish.clockLine = formatted("Clock ####.##", state.raceClock);
@@ -204,7 +204,7 @@ Finish finishOfLeagueRace(const RaceFinish& race, const CarRecord& car1, const C
     finish.winnerLine = (race.outcome == RaceOutcome::car1Won ? car1 : car2).name + " WON";
     finish.takeover = formatted("TAKEOVER  ###.##%", takeoverPercent(race.lead, race.winnerPosition));
   }
-  const auto box = [&](float position, int (&out)[2]) {
+  const auto box = [&](float position, int(&out)[2]) {
     out[0] = std::max(0, static_cast<int>(std::nearbyint(position - state.carLength)));
     out[1] = std::min(639, static_cast<int>(std::nearbyint(position)));
   };
@@ -248,7 +248,9 @@ TEST_P(LeagueAsRacetime, SameRacesAndSameFileBytes) {
       bytes = run.carFileAfter;
     }
   // The cases between them end in every way.
-  const auto has = [](const auto& list, auto value) { return std::find(list.begin(), list.end(), value) != list.end(); };
+  const auto has = [](const auto& list, auto value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+  };
   EXPECT_TRUE(has(outcomes, RaceOutcome::car1Won));
   EXPECT_TRUE(has(outcomes, RaceOutcome::car2Won));
   EXPECT_TRUE(has(outcomes, RaceOutcome::deadTie));
@@ -258,21 +260,20 @@ TEST_P(LeagueAsRacetime, SameRacesAndSameFileBytes) {
   // The league of the whole file, recorded: the bytes racetime left.
   const TestFolder folder;
   writeFileBytes(folder.path / "CARS.REF", original);
-  const EditorRun league = runEditor(folder.path, {"league", "--scale", c.scale, "--pass-rate", c.passRate,
-                                                   "--start-time", c.startTime, "--record"});
+  const EditorRun league = runEditor(
+      folder.path, {"league", "--scale", c.scale, "--pass-rate", c.passRate, "--start-time", c.startTime, "--record"});
   EXPECT_EQ(league.status, 0) << league.err;
   EXPECT_EQ(readFileBytes(folder.path / "CARS.REF"), bytes);
 }
 
 const LeagueCase kLeagueCases[] = {
     {"small file, Medium, one pass a tick from noon", smallCarFile, "medium", "", "1", "12:00:00", false},
-    {"small file, Short, a pass every two ticks, with the countdown", smallCarFile, "short", "LS", "0.5",
-     "12:00:00", true},
+    {"small file, Short, a pass every two ticks, with the countdown", smallCarFile, "short", "LS", "0.5", "12:00:00",
+     true},
     {"sample cars, Long, two passes a tick, across midnight", sampleSubset, "long", "LL", "2", "23:59:58", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, LeagueAsRacetime, ::testing::ValuesIn(kLeagueCases),
-                         CaseNamedByWhat());
+INSTANTIATE_TEST_SUITE_P(Cases, LeagueAsRacetime, ::testing::ValuesIn(kLeagueCases), CaseNamedByWhat());
 
 }  // namespace
 }  // namespace racetime

@@ -246,6 +246,7 @@ void runLeagueCommand(Editor& editor, const LeagueOptions& options) {
   if (options.progress) progress = [&line](const LeagueProgress& now) { line.show(now); };
   const std::vector<CarTally> tallies = runLeague(cars, rules, options.threads, progress);
   line.erase();
+  if (options.raced) options.raced();
 
   const std::vector<Standing> standings = standingsOf(tallies);
   if (options.json)

@@ -5,6 +5,7 @@
 // the command line was taken.
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ struct LeagueOptions {
   bool json = false;
   bool progress = false;  // a progress line on standard error (a terminal) for a league over a second
   unsigned threads = 0;   // 0: chosen by the league's size
+  // Called once the races are run, before anything is written: where a test
+  // changes the file under the league.
+  std::function<void()> raced;
 };
 
 // The most records a league races: those racetime can choose, 1 to 32767.

@@ -14,10 +14,10 @@
 namespace racetime {
 
 struct LeagueRules {
-  float carScale = 1;                            // 4, 1 or 0.5: Short, Medium, Long
-  Nanos passInterval = kNanosPerClockTick;       // racetime's pace: one pass a clock tick
+  float carScale = 1;                                    // 4, 1 or 0.5: Short, Medium, Long
+  Nanos passInterval = kNanosPerClockTick;               // racetime's pace: one pass a clock tick
   Nanos startTimeOfDay = 12LL * 3600 * kNanosPerSecond;  // when every race's clock starts
-  bool bothWays = false;                         // each pair twice, each car once car 1
+  bool bothWays = false;                                 // each pair twice, each car once car 1
 };
 
 // What a car's races gave it.

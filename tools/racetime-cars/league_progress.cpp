@@ -10,8 +10,8 @@ std::string progressText(const LeagueProgress& progress) {
   if (progress.seconds > 0 && progress.done > 0) {
     const double perSecond = static_cast<double>(progress.done) / progress.seconds;
     const double left = static_cast<double>(progress.all - progress.done) / perSecond;
-    text += ", " + std::to_string(std::llround(perSecond)) + " a second, " + std::to_string(std::llround(std::ceil(left))) +
-            " s left";
+    text += ", " + std::to_string(std::llround(perSecond)) + " a second, " +
+            std::to_string(std::llround(std::ceil(left))) + " s left";
   }
   return text;
 }

@@ -13,12 +13,9 @@ namespace {
 
 // The table's columns: rank, record, name, won, lost, ties, share won, best
 // and average takeover; 79 columns in all.
-constexpr std::size_t kRankColumns = 4, kRecordColumns = 5, kNameColumns = 25, kCountColumns = 5,
-                      kPercentColumns = 7;
+constexpr std::size_t kRankColumns = 4, kRecordColumns = 5, kNameColumns = 25, kCountColumns = 5, kPercentColumns = 7;
 
-double wonPercent(const CarTally& tally) {
-  return tally.races() == 0 ? 0 : 100.0 * tally.won / tally.races();
-}
+double wonPercent(const CarTally& tally) { return tally.races() == 0 ? 0 : 100.0 * tally.won / tally.races(); }
 
 std::string shownPercent(double percent) { return percentText(percent) + "%"; }
 
@@ -62,33 +59,34 @@ std::string percentText(double percent) {
 }
 
 std::string standingsTable(std::span<const Standing> standings, std::span<const CarRecord> cars) {
-  std::string text = std::string(kRankColumns + 1 + kRecordColumns + 2 + kNameColumns + 3 * (1 + kCountColumns) + 1, ' ') +
-                     padLeft("SHARE", kPercentColumns) + "  -- TAKEOVER --\n";
+  std::string text =
+      std::string(kRankColumns + 1 + kRecordColumns + 2 + kNameColumns + 3 * (1 + kCountColumns) + 1, ' ') +
+      padLeft("SHARE", kPercentColumns) + "  -- TAKEOVER --\n";
   text += tableLine({"RANK", "#", "NAME", "WON", "LOST", "TIES", "WON", "BEST", "AVERAGE"});
   for (std::size_t rank = 1; rank <= standings.size(); ++rank) {
     const Standing& standing = standings[rank - 1];
     const CarTally& tally = standing.tally;
     const bool wins = tally.won > 0;
-    text += tableLine({std::to_string(rank), std::to_string(standing.record),
-                       nameTextWithin(cars[standing.record - 1].name, kNameColumns), std::to_string(tally.won),
-                       std::to_string(tally.lost), std::to_string(tally.ties), shownPercent(wonPercent(tally)),
-                       wins ? shownPercent(tally.bestTakeover) : "-", wins ? shownPercent(tally.averageTakeover()) : "-"});
+    text +=
+        tableLine({std::to_string(rank), std::to_string(standing.record),
+                   nameTextWithin(cars[standing.record - 1].name, kNameColumns), std::to_string(tally.won),
+                   std::to_string(tally.lost), std::to_string(tally.ties), shownPercent(wonPercent(tally)),
+                   wins ? shownPercent(tally.bestTakeover) : "-", wins ? shownPercent(tally.averageTakeover()) : "-"});
   }
   return text;
 }
 
 std::string standingsCsv(std::span<const Standing> standings, std::span<const CarRecord> cars) {
-  std::string text =
-      "rank,record,name,won,lost,ties,won_percent,best_takeover_percent,average_takeover_percent\n";
+  std::string text = "rank,record,name,won,lost,ties,won_percent,best_takeover_percent,average_takeover_percent\n";
   for (std::size_t rank = 1; rank <= standings.size(); ++rank) {
     const Standing& standing = standings[rank - 1];
     const CarTally& tally = standing.tally;
     const bool wins = tally.won > 0;
     text += std::to_string(rank) + "," + std::to_string(standing.record) + "," +
             csvCell(nameText(cars[standing.record - 1].name)) + "," + std::to_string(tally.won) + "," +
-            std::to_string(tally.lost) + "," + std::to_string(tally.ties) + "," + percentText(wonPercent(tally)) +
-            "," + (wins ? percentText(tally.bestTakeover) : "") + "," +
-            (wins ? percentText(tally.averageTakeover()) : "") + "\n";
+            std::to_string(tally.lost) + "," + std::to_string(tally.ties) + "," + percentText(wonPercent(tally)) + "," +
+            (wins ? percentText(tally.bestTakeover) : "") + "," + (wins ? percentText(tally.averageTakeover()) : "") +
+            "\n";
   }
   return text;
 }
@@ -97,11 +95,11 @@ std::string standingsJson(std::span<const Standing> standings, std::span<const C
                           const LeagueSettings& settings) {
   std::int64_t races = 0;
   for (const Standing& standing : standings) races += standing.tally.races();
-  std::string text = "{\"scale\": " + jsonString(settings.scale) + ", \"passRate\": " +
-                     shortestText(settings.passRate) + ", \"startTime\": " + jsonString(settings.startTime) +
-                     ", \"bothWays\": " + (settings.bothWays ? "true" : "false") +
-                     ", \"cars\": " + std::to_string(standings.size()) + ", \"races\": " + std::to_string(races / 2) +
-                     ",\n \"standings\": [";
+  std::string text =
+      "{\"scale\": " + jsonString(settings.scale) + ", \"passRate\": " + shortestText(settings.passRate) +
+      ", \"startTime\": " + jsonString(settings.startTime) +
+      ", \"bothWays\": " + (settings.bothWays ? "true" : "false") + ", \"cars\": " + std::to_string(standings.size()) +
+      ", \"races\": " + std::to_string(races / 2) + ",\n \"standings\": [";
   for (std::size_t rank = 1; rank <= standings.size(); ++rank) {
     const Standing& standing = standings[rank - 1];
     const CarTally& tally = standing.tally;

@@ -20,22 +20,6 @@ RaceState startRace(const CarRecord& car1, const CarRecord& car2, float carScale
   return race;
 }
 
-bool runPass(RaceState& race, const CarRecord& car1, const CarRecord& car2, float carScale) {
-  stepBand(race.car1, car1.curve, race.raceClock);
-  stepBand(race.car2, car2.curve, race.raceClock);
-  if (race.car1.speedBand == race.car1.lastBand || race.car2.speedBand == race.car2.lastBand) {
-    race.endReason = 1;
-    return false;
-  }
-  advance(race.car1, carScale);
-  advance(race.car2, carScale);
-  if (race.car1.position > kScaleEnd || race.car2.position > kScaleEnd) {
-    race.endReason = 2;
-    return false;
-  }
-  return true;
-}
-
 int carThatEnded(const RaceState& race) {
   if (race.endReason == 1) return race.car1.speedBand == race.car1.lastBand ? 1 : 2;
   return race.car1.position > kScaleEnd ? 1 : 2;

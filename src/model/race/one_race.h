@@ -6,6 +6,7 @@
 // run the same race.
 
 #include "model/car_record.h"
+#include "model/race/curve_model.h"
 #include "model/race/race_clock.h"
 #include "model/race/race_state.h"
 
@@ -41,7 +42,21 @@ RaceState startRace(const CarRecord& car1, const CarRecord& car2, float carScale
 // 2; either car at its last band ends the race (end reason 1) before the
 // advances; then the advances; either car past the end of the scale ends it
 // (end reason 2). False when the pass ended the race.
-bool runPass(RaceState& race, const CarRecord& car1, const CarRecord& car2, float carScale);
+inline bool runPass(RaceState& race, const CarRecord& car1, const CarRecord& car2, float carScale) {
+  stepBand(race.car1, car1.curve, race.raceClock);
+  stepBand(race.car2, car2.curve, race.raceClock);
+  if (race.car1.speedBand == race.car1.lastBand || race.car2.speedBand == race.car2.lastBand) {
+    race.endReason = 1;
+    return false;
+  }
+  advance(race.car1, carScale);
+  advance(race.car2, carScale);
+  if (race.car1.position > kScaleEnd || race.car2.position > kScaleEnd) {
+    race.endReason = 2;
+    return false;
+  }
+  return true;
+}
 
 // The car (1 or 2) that ended the race: car 1 when it ran out of data (end
 // reason 1) or passed the scale (end reason 2), car 2 otherwise; car 1 when

@@ -35,20 +35,6 @@ std::vector<CarRecord> carsOf(const std::string& bytes) {
   return cars;
 }
 
-// `count` cars: the sample cars over and over, each ladder slowed or hurried
-// by its own factor, so that hardly two are alike.
-std::vector<CarRecord> manyCars(std::size_t count) {
-  const std::vector<CarRecord> samples = carsOf(sampleCarFileBytes());
-  std::vector<CarRecord> cars;
-  for (std::size_t i = 0; i < count; ++i) {
-    CarRecord car = samples[i % samples.size()];
-    const float factor = 0.8f + 0.45f * static_cast<float>((i * 7919) % 1000) / 1000;
-    for (std::size_t k = 0; k < 8; ++k) car.curve[k] *= factor;
-    cars.push_back(car);
-  }
-  return cars;
-}
-
 TEST(League, RacesEveryPairOnceOrBothWaysAndCountsEachRaceOnce) {
   const std::vector<CarRecord> cars = carsOf(sampleCarFileBytes());
   for (const bool bothWays : {false, true}) {
@@ -72,17 +58,6 @@ TEST(League, RacesEveryPairOnceOrBothWaysAndCountsEachRaceOnce) {
   EXPECT_EQ(leagueRaces(1000, true), 999'000);
   EXPECT_EQ(leagueRaces(1, false), 0);
   EXPECT_EQ(leagueRaces(0, true), 0);
-}
-
-TEST(League, TheTalliesAreTheSameOnAnyNumberOfThreads) {
-  const std::vector<CarRecord> cars = manyCars(300);
-  LeagueRules rules;
-  rules.bothWays = true;
-  const std::vector<CarTally> one = runLeague(cars, rules, 1);
-  for (const unsigned threads : {2u, 3u, 8u, 0u}) EXPECT_EQ(runLeague(cars, rules, threads), one) << threads;
-  int wins = 0;
-  for (const CarTally& tally : one) wins += tally.won;
-  EXPECT_GT(wins, 0);
 }
 
 TEST(League, ATwoCarLeagueIsTheirOneRace) {

@@ -89,11 +89,14 @@ std::vector<CarTally> runLeague(std::span<const CarRecord> cars, const LeagueRul
         ++finished;
         allDone.notify_one();
       });
-    std::unique_lock lock(mutex);
-    while (!allDone.wait_for(lock, kProgressEvery, [&] { return finished == threads; }))
+    const auto tell = [&] {
       if (progress)
         progress({league.racesDone.load(), all,
                   std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()});
+    };
+    std::unique_lock lock(mutex);
+    while (!allDone.wait_for(lock, kProgressEvery, [&] { return finished == threads; })) tell();
+    tell();  // all done
   }
 
   std::vector<CarTally> total(cars.size());

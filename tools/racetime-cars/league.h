@@ -58,8 +58,7 @@ constexpr std::int64_t kRacesForAllCores = 20'000;
 // tally, in record order. `threads` 0 chooses: one for a small league, the
 // machine's cores for a large one. The tallies are the same whatever the
 // number of threads. `progress` is called from the calling thread about four
-// times a second while the races run (and not at all for a league that is
-// over sooner).
+// times a second while the races run, and once more when all are done.
 std::vector<CarTally> runLeague(std::span<const CarRecord> cars, const LeagueRules& rules, unsigned threads = 0,
                                 const std::function<void(const LeagueProgress&)>& progress = {});
 

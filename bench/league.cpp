@@ -47,7 +47,7 @@ void BM_OneRace(benchmark::State& state) {
   std::size_t car1 = 0, car2 = 1;
   std::int64_t passes = 0;
   for (auto _ : state) {
-    const RaceFinish finish = runOneRace(cars[car1], cars[car2], rules.carScale, clock, Unwatched{});
+    const RaceFinish finish = runOneRace(cars[car1], cars[car2], rules.carScale, clock);
     benchmark::DoNotOptimize(finish);
     passes += finish.passes;
     if (++car2 == cars.size()) car2 = ++car1 + 1;

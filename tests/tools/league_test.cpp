@@ -66,9 +66,8 @@ TEST(League, ATwoCarLeagueIsTheirOneRace) {
   rules.carScale = 0.5f;
   rules.passInterval = *passIntervalFromText("3");
   rules.startTimeOfDay = *timeOfDayFromText("08:15:30");
-  const RaceFinish finish =
-      runOneRace(cars[0], cars[1], rules.carScale,
-                 passClock(rules.startTimeOfDay, rules.passInterval, mostPasses(rules.carScale)), Unwatched{});
+  const RaceFinish finish = runOneRace(cars[0], cars[1], rules.carScale,
+                                       passClock(rules.startTimeOfDay, rules.passInterval, mostPasses(rules.carScale)));
   ASSERT_NE(finish.outcome, RaceOutcome::deadTie);
   const std::vector<CarTally> tallies = runLeague(cars, rules);
   const std::size_t winner = finish.outcome == RaceOutcome::car1Won ? 0 : 1;
@@ -216,7 +215,7 @@ TEST_P(LeagueAsRacetime, SameRacesAndSameFileBytes) {
                                "{Enter}S" + std::to_string(j + 1) + "{Enter}x{at " + startKeyAt + "}xE";
       const StageRun run = runStages(keys, bytes, setup);
       ASSERT_EQ(run.exitStatus, 0);
-      const RaceFinish league = runOneRace(cars[i], cars[j], carScale, clock, Unwatched{});
+      const RaceFinish league = runOneRace(cars[i], cars[j], carScale, clock);
       EXPECT_EQ(finishOnScreen(run), finishOfLeagueRace(league, cars[i], cars[j]));
       outcomes.push_back(league.outcome);
       endReasons.push_back(league.race.endReason);

@@ -43,7 +43,7 @@ struct League {
   std::atomic<std::int64_t> racesDone{0};
 
   void race(std::size_t car1, std::size_t car2, std::vector<CarTally>& tallies) const {
-    const RaceFinish finish = runOneRace(cars[car1], cars[car2], rules.carScale, clock, Unwatched{});
+    const RaceFinish finish = runOneRace(cars[car1], cars[car2], rules.carScale, clock);
     countRace(finish, tallies[car1], tallies[car2]);
   }
 

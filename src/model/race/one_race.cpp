@@ -12,9 +12,9 @@ int mostPasses(float carScale) {
   return static_cast<int>(std::floor(kScaleEnd / carScale)) + 1;
 }
 
-RaceState startRace(const CarRecord& car1, const CarRecord& car2, float carScale, const PassClock& clock) {
+RaceState startRace(const CarRecord& car1, const CarRecord& car2, float carScale, float raceStart) {
   RaceState race;
-  race.raceStart = clock.raceStart;
+  race.raceStart = raceStart;
   race.carLength = carLengthOf(carScale);
   findLastBands(race, car1, car2);
   return race;

@@ -34,9 +34,9 @@ struct RaceFinish {
 int mostPasses(float carScale);
 
 // A race on its start line: both positions 0, both bands 1, each car's last
-// band from its curve, the car length from the car scale, the timer's reading
-// at the start from `clock`.
-RaceState startRace(const CarRecord& car1, const CarRecord& car2, float carScale, const PassClock& clock);
+// band from its curve, the car length from the car scale, its clock started
+// at the timer's reading `raceStart`.
+RaceState startRace(const CarRecord& car1, const CarRecord& car2, float carScale, float raceStart);
 
 // One pass at the race clock set in `race`: the band steps of car 1 and car
 // 2; either car at its last band ends the race (end reason 1) before the
@@ -76,19 +76,20 @@ struct Unwatched {
   void passRun(const RaceState&) {}
 };
 
-// The race of car1 and car2 on car scale `carScale`, each pass at its race
-// clock from `clock`, from the start line to the result. The watcher sees the
-// race at each pass once the clock is read (clockRead) and after each pass
-// that did not end the race (passRun), which is where a race on the screen
-// waits for its next pass.
-template <typename Watcher>
-RaceFinish runOneRace(const CarRecord& car1, const CarRecord& car2, float carScale, const PassClock& clock,
-                      Watcher&& watcher) {
+// The race of car1 and car2 on car scale `carScale` from the start line to
+// the result, its clock started at the timer's reading `raceStart`. The race
+// clock of pass n (0 = the first) is `raceClockOfPass(n)`, asked for as the
+// pass begins: a race on the screen waits there until the pass is due and
+// reads the timer. The watcher sees the race at each pass once its clock is
+// read (clockRead) and after each pass that did not end the race (passRun).
+template <typename RaceClockOfPass, typename Watcher>
+RaceFinish runOneRace(const CarRecord& car1, const CarRecord& car2, float carScale, float raceStart,
+                      RaceClockOfPass&& raceClockOfPass, Watcher&& watcher) {
   RaceFinish finish;
   RaceState& race = finish.race;
-  race = startRace(car1, car2, carScale, clock);
+  race = startRace(car1, car2, carScale, raceStart);
   for (bool running = true; running;) {
-    race.raceClock = raceClockOfPass(clock, finish.passes);
+    race.raceClock = raceClockOfPass(finish.passes);
     watcher.clockRead(race);
     ++finish.passes;
     running = runPass(race, car1, car2, carScale);
@@ -96,6 +97,14 @@ RaceFinish runOneRace(const CarRecord& car1, const CarRecord& car2, float carSca
   }
   decideRace(finish);
   return finish;
+}
+
+// A race of the league: each pass at its race clock from `clock`, as a race
+// on the screen paced so and started at that moment reads it; nobody
+// watching.
+inline RaceFinish runOneRace(const CarRecord& car1, const CarRecord& car2, float carScale, const PassClock& clock) {
+  return runOneRace(
+      car1, car2, carScale, clock.raceStart, [&clock](int pass) { return raceClockOfPass(clock, pass); }, Unwatched{});
 }
 
 }  // namespace racetime

@@ -1,14 +1,13 @@
 #include "stages/race/race_road.h"
 
-#include <algorithm>
 #include <string>
 
 #include "console/console.h"
 #include "console/files/record_file.h"
-#include "console/platform.h"
 #include "console/sound/sound.h"
 #include "console/text/text_output.h"
 #include "console/time/pass_pace.h"
+#include "console/time/timer.h"
 #include "console/time/waits.h"
 #include "console/tones.h"
 #include "stages/race/curve_chart.h"
@@ -23,16 +22,11 @@ namespace {
 constexpr int kCountdownPauseCounts = 550;
 
 // The race on the screen: the clock line at every pass, the speeds and bars
-// after every pass that goes on, then the wait until the next pass is due.
+// after every pass that goes on.
 struct RaceReadouts {
   Console& console;
-  PassPace pace;
-
   void clockRead(const RaceState& race) { showClockLine(console, race); }
-  void passRun(const RaceState& race) {
-    showPassReadouts(console, race);
-    waitForNextPass(console, pace);
-  }
+  void passRun(const RaceState& race) { showPassReadouts(console, race); }
 };
 
 }  // namespace
@@ -50,9 +44,14 @@ void countDown(Program& program) {
 RaceFinish runPasses(Program& program) {
   Console& console = program.console;
   const ProgramState& state = program.state;
-  const Nanos interval = std::max<Nanos>(console.passInterval, 0);
-  const PassClock clock = passClock(console.platform.timeOfDay(), interval, mostPasses(state.carScale));
-  return runOneRace(state.car1, state.car2, state.carScale, clock, RaceReadouts{console, startPassPace(console)});
+  const float raceStart = readTimer(console);
+  PassPace pace = startPassPace(console);
+  // Each pass once it is due, at the timer's reading then.
+  const auto clockOfPass = [&](int pass) {
+    if (pass > 0) waitForNextPass(console, pace);
+    return raceClockAt(readTimer(console), raceStart);
+  };
+  return runOneRace(state.car1, state.car2, state.carScale, raceStart, clockOfPass, RaceReadouts{console});
 }
 
 Stage runRace(Program& program) {

@@ -20,8 +20,8 @@ void countDown(Program& program);
 // The race from now, when its clock starts, to its last pass, by the race's
 // rules (the same race the league runs), with the clock line at every pass
 // and the speeds and bars after every pass that goes on, paced by the
-// console's pass interval: pass n is run, and its race clock read, n
-// intervals after the first.
+// console's pass interval: pass n is run, and the timer read for its race
+// clock, n intervals after the first (at once when that moment has passed).
 RaceFinish runPasses(Program& program);
 
 }  // namespace racetime

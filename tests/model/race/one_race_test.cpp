@@ -72,7 +72,7 @@ TEST(OneRace, EndsAndIsDecidedByTheRules) {
   for (const RaceCase& c : cases) {
     SCOPED_TRACE(c.what);
     const PassClock clock = passClock(kNoon, kNanosPerClockTick, mostPasses(c.carScale));
-    const RaceFinish finish = runOneRace(carWith(c.car1), carWith(c.car2), c.carScale, clock, Unwatched{});
+    const RaceFinish finish = runOneRace(carWith(c.car1), carWith(c.car2), c.carScale, clock);
     EXPECT_EQ(finish.outcome, c.outcome);
     EXPECT_EQ(finish.race.endReason, c.endReason);
     EXPECT_EQ(carThatEnded(finish.race), c.endedBy);
@@ -84,12 +84,12 @@ TEST(OneRace, EndsAndIsDecidedByTheRules) {
 
 TEST(OneRace, AWinsTakeoverIsTheLeadOverTheWinnersPosition) {
   const PassClock clock = passClock(kNoon, kNanosPerClockTick, mostPasses(1));
-  const RaceFinish won = runOneRace(carWith(kQuickToItsEnd), carWith(kClimbsFromTheStart), 1, clock, Unwatched{});
+  const RaceFinish won = runOneRace(carWith(kQuickToItsEnd), carWith(kClimbsFromTheStart), 1, clock);
   EXPECT_EQ(won.lead, 6);
   EXPECT_EQ(won.winnerPosition, 27);
   EXPECT_EQ(won.takeoverShare, 6.0f / 27);
   EXPECT_EQ(takeoverPercent(won.lead, won.winnerPosition), 600.0f / 27) << "22.22 on the screen";
-  const RaceFinish tie = runOneRace(carWith(kSteady), carWith(kSteady), 1, clock, Unwatched{});
+  const RaceFinish tie = runOneRace(carWith(kSteady), carWith(kSteady), 1, clock);
   EXPECT_EQ(tie.lead, 0);
   EXPECT_EQ(tie.winnerPosition, 0);
   EXPECT_EQ(tie.takeoverShare, 0);
@@ -104,8 +104,7 @@ TEST(OneRace, TheMostPassesOfEachScaleIsReachedByCarsThatNeverStepUp) {
     SCOPED_TRACE(scale.carScale);
     EXPECT_EQ(mostPasses(scale.carScale), scale.passes);
     const PassClock clock = passClock(kNoon, kNanosPerClockTick, mostPasses(scale.carScale));
-    const RaceFinish finish =
-        runOneRace(carWith(kNeverSteps), carWith(kNeverSteps), scale.carScale, clock, Unwatched{});
+    const RaceFinish finish = runOneRace(carWith(kNeverSteps), carWith(kNeverSteps), scale.carScale, clock);
     EXPECT_EQ(finish.passes, scale.passes);
     EXPECT_EQ(finish.race.carLength, 12 * scale.carScale);
   }
@@ -122,7 +121,14 @@ struct Recorder {
 TEST(OneRace, TheWatcherSeesEveryClockAndEveryPassThatGoesOn) {
   const PassClock clock = passClock(kNoon, kNanosPerClockTick, mostPasses(1));
   Recorder recorder;
-  const RaceFinish finish = runOneRace(carWith(kQuickToItsEnd), carWith(kClimbsFromTheStart), 1, clock, recorder);
+  std::vector<int> passesAsked;
+  const auto clockOfPass = [&](int pass) {
+    passesAsked.push_back(pass);
+    return raceClockOfPass(clock, pass);
+  };
+  const RaceFinish finish =
+      runOneRace(carWith(kQuickToItsEnd), carWith(kClimbsFromTheStart), 1, clock.raceStart, clockOfPass, recorder);
+  EXPECT_EQ(passesAsked, (std::vector<int>{0, 1, 2, 3, 4, 5, 6})) << "each pass's clock once, in order";
   ASSERT_EQ(recorder.clocksRead.size(), 7u);
   for (std::size_t n = 0; n < 7; ++n) EXPECT_EQ(recorder.clocksRead[n], clock.raceClocks[n]) << n;
   EXPECT_EQ(finish.race.raceClock, clock.raceClocks[6]) << "the race time is the last pass's clock";

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The layers hold: every #include of src/ and tools/ goes to its own layer or
-one below it, SDL is included only by its backend and the desktop main, and no
+one below it, SDL is included only by its backend and the window's main, and no
 two units (a header and its source) include each other, directly or round a
 longer loop. Prints each include out of place and exits 1; with --self-test,
 checks that an upward include added to a copy of the tree is caught."""
@@ -26,7 +26,7 @@ BELOW = {
             "platform/web"},
     "tools": {"model", "console"},
 }
-SDL_ALLOWED = ("platform/sdl/", "app/main.cpp")
+SDL_ALLOWED = ("platform/sdl/", "app/window_main.cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 
@@ -58,7 +58,7 @@ def check(root):
         for kind, target in INCLUDE.findall(text):
             if kind == "<":
                 if target.startswith("SDL") and not rel.startswith(SDL_ALLOWED):
-                    faults.append(f"{rel}: includes <{target}>: SDL belongs to platform/sdl and app/main.cpp")
+                    faults.append(f"{rel}: includes <{target}>: SDL belongs to platform/sdl and app/window_main.cpp")
                 continue
             to = layer_of(target)
             if to is None or layer is None:

@@ -134,7 +134,7 @@ std::string enterDataFolder(const std::filesystem::path& folder) {
 
 std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOptions& options) {
   CLI::App app{"racetime: a drag race between two cars of the car file CARS.REF"};
-  app.set_version_flag("--version", std::string("racetime ") + RACETIME_VERSION);
+  app.set_version_flag("--version", std::string("racetime ") + RACETIME_VERSION + "\n" + RACETIME_LICENCE_LINE);
   GivenTexts given;
   app.add_flag("--headless", options.headless, "Run without a window or audio, on a virtual clock");
   CLI::Option* keys = app.add_option("--keys", given.keys, "Headless: the keys typed, e.g. \"S3{Enter}\"")

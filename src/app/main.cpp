@@ -1,35 +1,20 @@
-// racetime: a drag race between two cars of the car file CARS.REF.
+// racetime: a drag race between two cars of the car file CARS.REF. Headless
+// runs are made here; a run with the window is handed to racetime-window.
 
-#include <iostream>
-#include <memory>
-
-#include "console/console.h"
-#include "platform/headless/headless_platform.h"
-#include "platform/sdl/sdl_platform.h"
 #include "app/command_line.h"
 #include "app/main_flow.h"
-#include "console/platform.h"
+#include "app/window_program.h"
+#include "console/console.h"
+#include "platform/headless/headless_platform.h"
 
 int main(int argc, char** argv) {
   using namespace racetime;
+  if (!runsWithoutWindow(argc, argv)) return runWindowProgram(argv);
   RunOptions options;
   if (auto status = parseCommandLine(argc, argv, options)) return *status;
-
-  std::unique_ptr<Platform> platform;
-  if (options.headless) {
-    options.headlessOptions.recording = options.recording;
-    platform = std::make_unique<HeadlessPlatform>(options.headlessOptions);
-  } else {
-    std::string error;
-    const WindowOptions& window = options.windowOptions;
-    platform = makeSdlPlatform(
-        SdlOptions{window.fullscreen, window.width, window.height, window.mute, options.recording}, error);
-    if (!platform) {
-      std::cerr << "racetime: " << error << "\n";
-      return kExitBadCommandLine;
-    }
-  }
-  Console console(*platform);
+  options.headlessOptions.recording = options.recording;
+  HeadlessPlatform platform(options.headlessOptions);
+  Console console(platform);
   if (options.passInterval) console.passInterval = *options.passInterval;
   return runProgram(console);
 }

@@ -681,7 +681,8 @@ TEST_F(RacetimeCars, HelpForTheProgramAndEachSubcommandAndTheVersion) {
             std::string::npos);
   const EditorRun version = run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string("racetime-cars ") + RACETIME_VERSION + "\n");
+  EXPECT_EQ(version.out,
+            std::string("racetime-cars ") + RACETIME_VERSION + "\nMIT licence, copyright 2026 the racetime authors\n");
   EXPECT_EQ(carBytes(), kThreeCars);
 }
 

@@ -149,10 +149,12 @@ NewFile startReplacement(RecordFiles& files, const std::filesystem::path& target
   }
   if (source >= 0) {
     struct stat own {};
-    // Keep the owner where allowed (only the superuser may give a file away).
+    // Keep the owner where allowed (only the superuser may give a file away),
+    // else the group where allowed; else the copy stays the user's.
     if (::fstat(copy.descriptor, &own) == 0 && (own.st_uid != status.st_uid || own.st_gid != status.st_gid) &&
-        ::fchown(copy.descriptor, status.st_uid, status.st_gid) != 0)
-      (void)::fchown(copy.descriptor, static_cast<uid_t>(-1), status.st_gid);
+        ::fchown(copy.descriptor, status.st_uid, status.st_gid) != 0 &&
+        ::fchown(copy.descriptor, static_cast<uid_t>(-1), status.st_gid) != 0) {
+    }
     if (::fchmod(copy.descriptor, status.st_mode & 07777) != 0) {
       const int failure = errno;
       ::close(source);

@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -12,13 +13,14 @@
 #include <iostream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include "model/car_file.h"
 #include "console/files/file_errors.h"
+#include "console/files/output_file.h"
 #include "console/time/pass_pace.h"
 #include "console/time/seconds.h"
-#include "console/files/output_file.h"
+#include "model/car_file.h"
 
 namespace racetime {
 
@@ -60,6 +62,11 @@ bool readKeyScriptFile(const std::string& name, std::string& script, std::string
     error = systemReason(errno);
     return false;
   }
+  // A file says how long it is: room for all of it at once, rather than
+  // growing by copies that would hold the script twice over.
+  struct stat status {};
+  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
+    script.reserve(std::min(static_cast<std::size_t>(status.st_size), kMaxKeyScriptBytes));
   char chunk[64 * 1024];
   bool ok = true;
   for (;;) {
@@ -114,11 +121,32 @@ std::filesystem::path userDataFolder(const char* xdgDataHome, const char* home) 
   return {};
 }
 
+namespace {
+
+// The first folder on the way to `folder` (or `folder` itself) that is a
+// symbolic link to nothing, which no folder can be made through.
+std::optional<std::filesystem::path> danglingLinkOn(const std::filesystem::path& folder) {
+  std::filesystem::path step;
+  for (const std::filesystem::path& part : folder) {
+    step /= part;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(step, ec) && !std::filesystem::exists(step, ec)) return step;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::string enterDataFolder(const std::filesystem::path& folder) {
   const std::string name = folder.string();
   std::error_code ec;
   if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec))
     return name + " is not a folder";
+  if (const std::optional<std::filesystem::path> link = danglingLinkOn(folder)) {
+    std::error_code ignored;
+    return "cannot make the folder " + name + ": " + link->string() + " is a link to " +
+           std::filesystem::read_symlink(*link, ignored).string() + ", which leads nowhere";
+  }
   std::filesystem::create_directories(folder, ec);
   if (ec) return "cannot make the folder " + name + ": " + ec.message();
   // A trial file, made and removed at once: the permission bits alone do not
@@ -230,14 +258,15 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
   if (maxSeconds->count() > 0) {
     const std::optional<Nanos> limit = nanosFromText(given.maxSeconds);
     if (!limit || *limit == 0)
-      return fail("--max-seconds: expected a number of seconds above 0 and at most " + longestTimeText() +
+      return fail("--max-seconds: expected a decimal number of seconds above 0 and at most " + longestTimeText() +
                   ", got " + given.maxSeconds);
     headless.timeLimit = *limit;
   }
   if (passRate->count() > 0) {
     options.passInterval = passIntervalFromText(given.passRate);
     if (!options.passInterval)
-      return fail("--pass-rate: expected passes per clock tick from 0.01 to 100000, got " + given.passRate);
+      return fail("--pass-rate: expected a decimal number of passes per clock tick from 0.01 to 100000, got " +
+                  given.passRate);
   }
   if (windowSize->count() > 0 &&
       !parseWindowSize(given.windowSize, options.windowOptions.width, options.windowOptions.height))

@@ -3,6 +3,7 @@
 
 #include <iostream>
 #include <memory>
+#include <utility>
 
 #include "console/console.h"
 #include "platform/headless/headless_platform.h"
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<Platform> platform;
   if (options.headless) {
     options.headlessOptions.recording = options.recording;
-    platform = std::make_unique<HeadlessPlatform>(options.headlessOptions);
+    platform = std::make_unique<HeadlessPlatform>(std::move(options.headlessOptions));
   } else {
     std::string error;
     const WindowOptions& window = options.windowOptions;

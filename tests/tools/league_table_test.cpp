@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "car_check.h"
 #include "car_text.h"
-#include "commands.h"
 
 namespace racetime {
 namespace {
@@ -73,7 +73,7 @@ TEST(LeagueTable, TheTableForTheTerminal) {
 TEST(LeagueTable, TheTableFitsEightyColumnsAtItsWidest) {
   // The most cars a league races, both ways: five-digit ranks, records and
   // counts, and names of control bytes, each shown in four columns.
-  const std::vector<CarRecord> cars(kMostLeagueCars, named(std::string(25, '\x01')));
+  const std::vector<CarRecord> cars(kReachableRecords, named(std::string(25, '\x01')));
   std::vector<Standing> standings;
   for (std::size_t record = 1; record <= cars.size(); ++record)
     standings.push_back({record, tally(65534, 0, 0, {99.99f})});

@@ -1,8 +1,9 @@
 #pragma once
-// The editor's subcommands. Each reads the car file, does its work in memory
-// and, when it changes anything, writes the whole file back at once through
-// the all-or-nothing replacement: nothing is written unless every value of
-// the command line was taken.
+// The editor's subcommands. Each reads the car file a piece at a time and,
+// when it changes anything, writes the new file beside it, a piece at a
+// time, through the all-or-nothing replacement that puts it in place at the
+// end: so memory does not grow with the file, and nothing is written unless
+// every value of the command line was taken.
 
 #include <filesystem>
 #include <functional>
@@ -40,9 +41,9 @@ struct AddOptions {
 };
 
 struct LeagueOptions {
-  std::string scale = "medium";       // short, medium or long
-  std::string passRate = "1";         // race passes per clock tick, as racetime's --pass-rate
-  std::string startTime = "12:00:00"; // when every race's clock starts, HH:MM:SS
+  std::string scale = "medium";        // short, medium or long
+  std::string passRate = "1";          // race passes per clock tick, as racetime's --pass-rate
+  std::string startTime = "12:00:00";  // when every race's clock starts, HH:MM:SS
   bool bothWays = false;
   bool record = false;  // the wins and losses into the car file
   bool csv = false;
@@ -53,9 +54,6 @@ struct LeagueOptions {
   // changes the file under the league.
   std::function<void()> raced;
 };
-
-// The most records a league races: those racetime can choose, 1 to 32767.
-constexpr std::size_t kMostLeagueCars = 32767;
 
 void listCars(Editor& editor, bool json);
 void showCar(Editor& editor, const std::string& number);

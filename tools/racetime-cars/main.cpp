@@ -87,13 +87,14 @@ int main(int argc, char** argv) {
   newCommand->add_flag("--force", force, "Replace a file that is there already");
 
   LeagueOptions league;
-  CLI::App* leagueCommand = app.add_subcommand(
-      "league", "Race every car against every other by racetime's rules and print the standings");
+  CLI::App* leagueCommand =
+      app.add_subcommand("league", "Race every car against every other by racetime's rules and print the standings");
   leagueCommand->add_option("--scale", league.scale, "The race length: short, medium or long (default medium)")
       ->check(CLI::IsMember({"short", "medium", "long"}))
       ->type_name("LENGTH");
   leagueCommand
-      ->add_option("--pass-rate", league.passRate, "Race passes per clock tick, 0.01 to 100000, as racetime's (default 1)")
+      ->add_option("--pass-rate", league.passRate,
+                   "Race passes per clock tick, 0.01 to 100000, as racetime's (default 1)")
       ->type_name("N");
   leagueCommand
       ->add_option("--start-time", league.startTime,
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
   }
 
   Editor editor{file, std::cout, std::cerr, {}};
+  league.progress = ::isatty(STDERR_FILENO) == 1;
   try {
     int status = kExitDone;
     if (list->parsed()) listCars(editor, json);
@@ -124,10 +126,8 @@ int main(int argc, char** argv) {
     else if (exportCommand->parsed()) exportCars(editor, csvFile);
     else if (importCommand->parsed()) importCars(editor, csvFile, replace);
     else if (newCommand->parsed()) newCarFile(editor, samples, force);
-    else if (leagueCommand->parsed()) {
-      league.progress = ::isatty(STDERR_FILENO) == 1;
+    else if (leagueCommand->parsed())
       runLeagueCommand(editor, league);
-    }
     else status = checkCars(editor);
     std::cout.flush();
     if (!std::cout) {

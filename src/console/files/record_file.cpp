@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -135,7 +136,8 @@ int copyBytes(const FileCalls& calls, int from, int to) {
 // errors give.
 NewFile startReplacement(RecordFiles& files, const std::filesystem::path& target, const std::string& name,
                          int& source) {
-  source = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO in the way is refused at once rather than waited on.
+  source = ::open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (source < 0 && errno != ENOENT) throwFileError(errno, name);
   struct stat status {};
   if (source >= 0) status = checkWritableFile(source, name);
@@ -255,54 +257,133 @@ void commitReplacement(RecordFiles& files, int fileNumber) {
   if (folderFailure != 0) throwFileError(folderFailure, name);
 }
 
-void replaceWholeFile(RecordFiles& files, const std::filesystem::path& path, std::string_view bytes) {
-  const std::string name = path.string();
-  const std::filesystem::path target = resolveLinks(path);
-  int source = -1;
-  NewFile copy = startReplacement(files, target, name, source);
-  if (source >= 0) ::close(source);
-  int failure = writeFully(files.calls, copy.descriptor, bytes.data(), bytes.size(), 0);
-  if (failure == 0) failure = putInPlace(files.calls, copy, target);
-  if (failure != 0) {
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept
+    : copy(std::exchange(other.copy, NewFile{})),
+      target(std::move(other.target)),
+      name(std::move(other.name)),
+      length(other.length),
+      pending(std::move(other.pending)),
+      calls(std::move(other.calls)) {}
+
+FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
+  if (this != &other) {
     discardNewFile(copy);
-    throwFileError(failure, name);
+    copy = std::exchange(other.copy, NewFile{});
+    target = std::move(other.target);
+    name = std::move(other.name);
+    length = other.length;
+    pending = std::move(other.pending);
+    calls = std::move(other.calls);
   }
-  if (const int folderFailure = syncFolderOf(files.calls, target)) throwFileError(folderFailure, name);
+  return *this;
 }
 
-std::string readWholeFile(const std::filesystem::path& path) {
-  const std::string name = path.string();
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
-    if (errno == ENOENT) throwFileRefusal(error::fileNotFound, name, systemReason(ENOENT));
-    throwFileError(errno, name);
+FileReplacement::~FileReplacement() { discardNewFile(copy); }
+
+FileReplacement startReplacing(RecordFiles& files, const std::filesystem::path& path) {
+  FileReplacement replacement;
+  replacement.name = path.string();
+  replacement.target = resolveLinks(path);
+  replacement.calls = files.calls;
+  int source = -1;
+  replacement.copy = startReplacement(files, replacement.target, replacement.name, source);
+  if (source >= 0) ::close(source);
+  return replacement;
+}
+
+namespace {
+
+// Writes `bytes` at the end of the new file; on a failure the new file is
+// removed and the error thrown.
+void writeOut(FileReplacement& replacement, std::string_view bytes) {
+  if (const int failure =
+          writeFully(replacement.calls, replacement.copy.descriptor, bytes.data(), bytes.size(), replacement.length)) {
+    discardNewFile(replacement.copy);
+    throwFileError(failure, replacement.name);
+  }
+  replacement.length += static_cast<std::int64_t>(bytes.size());
+}
+
+void writePending(FileReplacement& replacement) {
+  writeOut(replacement, replacement.pending);
+  replacement.pending.clear();
+}
+
+}  // namespace
+
+void appendBytes(FileReplacement& replacement, std::string_view bytes) {
+  if (replacement.copy.descriptor < 0) fail(error::badFileNumber);
+  // Small pieces are gathered, so that a file of many records takes few writes.
+  if (replacement.pending.size() + bytes.size() <= kCopyChunk) {
+    replacement.pending.append(bytes);
+    return;
+  }
+  writePending(replacement);
+  if (bytes.size() < kCopyChunk) replacement.pending.append(bytes);
+  else writeOut(replacement, bytes);
+}
+
+void finishReplacing(FileReplacement& replacement) {
+  if (replacement.copy.descriptor < 0) fail(error::badFileNumber);
+  writePending(replacement);
+  if (const int failure = putInPlace(replacement.calls, replacement.copy, replacement.target)) {
+    discardNewFile(replacement.copy);
+    throwFileError(failure, replacement.name);
+  }
+  if (const int folderFailure = syncFolderOf(replacement.calls, replacement.target))
+    throwFileError(folderFailure, replacement.name);
+}
+
+void replaceWholeFile(RecordFiles& files, const std::filesystem::path& path, std::string_view bytes) {
+  FileReplacement replacement = startReplacing(files, path);
+  appendBytes(replacement, bytes);
+  finishReplacing(replacement);
+}
+
+FileReader::FileReader(FileReader&& other) noexcept
+    : descriptor(std::exchange(other.descriptor, -1)),
+      name(std::move(other.name)),
+      size(other.size),
+      calls(std::move(other.calls)) {}
+
+FileReader& FileReader::operator=(FileReader&& other) noexcept {
+  if (this != &other) {
+    if (descriptor >= 0) ::close(descriptor);
+    descriptor = std::exchange(other.descriptor, -1);
+    name = std::move(other.name);
+    size = other.size;
+    calls = std::move(other.calls);
+  }
+  return *this;
+}
+
+FileReader::~FileReader() {
+  if (descriptor >= 0) ::close(descriptor);
+}
+
+FileReader openForReading(const std::filesystem::path& path) {
+  FileReader file;
+  file.name = path.string();
+  // Without O_NONBLOCK the open of a FIFO would wait for a writer for ever.
+  file.descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (file.descriptor < 0) {
+    if (errno == ENOENT) throwFileRefusal(error::fileNotFound, file.name, systemReason(ENOENT));
+    throwFileError(errno, file.name);
   }
   struct stat status {};
-  if (::fstat(descriptor, &status) != 0) {
-    const int failure = errno;
-    ::close(descriptor);
-    throwFileError(failure, name);
-  }
-  if (!S_ISREG(status.st_mode)) {
-    ::close(descriptor);
-    throwFileRefusal(error::permissionDenied, name,
+  if (::fstat(file.descriptor, &status) != 0) throwFileError(errno, file.name);
+  if (!S_ISREG(status.st_mode))
+    throwFileRefusal(error::permissionDenied, file.name,
                      S_ISDIR(status.st_mode) ? "a folder, not a file" : "not a regular file");
-  }
-  std::string bytes;
-  std::string chunk(kCopyChunk, '\0');
-  const FileCalls calls = systemFileCalls();
-  for (;;) {
-    std::size_t got = 0;
-    const auto position = static_cast<std::int64_t>(bytes.size());
-    if (const int failure = readFully(calls, descriptor, chunk.data(), chunk.size(), position, got)) {
-      ::close(descriptor);
-      throwFileError(failure, name);
-    }
-    if (got == 0) break;
-    bytes.append(chunk, 0, got);
-  }
-  ::close(descriptor);
-  return bytes;
+  file.size = static_cast<std::int64_t>(status.st_size);
+  return file;
+}
+
+std::size_t readAt(const FileReader& file, std::int64_t position, std::span<char> bytes) {
+  std::size_t got = 0;
+  if (const int failure = readFully(file.calls, file.descriptor, bytes.data(), bytes.size(), position, got))
+    throwFileError(failure, file.name);
+  return got;
 }
 
 std::vector<FieldView> defineFields(RecordFiles& files, int fileNumber, std::span<const int> widths) {

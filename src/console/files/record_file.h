@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/files/file_calls.h"
+#include "console/files/file_replacement.h"
 #include "console/files/single_bytes.h"
 
 namespace racetime {
@@ -90,15 +91,63 @@ void openReplacement(RecordFiles& files, int fileNumber, std::string_view name, 
 // the old file as it was (the copy is removed when the file is closed).
 void commitReplacement(RecordFiles& files, int fileNumber);
 
-// Replaces the file at `path` (not upper-cased; symbolic links followed) by
-// one holding `bytes`, all or nothing: the same checks and the same way as a
-// replacement opened and committed, so a missing file is created and a
-// read-only one refused (75). On any failure the old file stays as it was.
+// A file being replaced a piece at a time, for content of any length: the
+// pieces go to a new file beside it, which takes its place only when
+// finished. Until then the old file is untouched; a replacement dropped
+// unfinished (a failure, an exception) removes its new file.
+struct FileReplacement {
+  FileReplacement() = default;
+  FileReplacement(FileReplacement&& other) noexcept;
+  FileReplacement& operator=(FileReplacement&& other) noexcept;
+  ~FileReplacement();
+
+  NewFile copy;
+  std::filesystem::path target;  // links resolved
+  std::string name;              // as the errors give it
+  std::int64_t length = 0;       // bytes in the new file so far
+  std::string pending;           // bytes not yet written, a piece at most
+  FileCalls calls;
+};
+
+// Starts replacing the file at `path` (not upper-cased; symbolic links
+// followed) with the same checks as a replacement opened for records: a
+// missing file is created, a read-only one or one that is no regular file
+// refused (75).
+FileReplacement startReplacing(RecordFiles& files, const std::filesystem::path& path);
+
+// Adds `bytes` at the end of the new file.
+void appendBytes(FileReplacement& replacement, std::string_view bytes);
+
+// Puts the new file in place as commitReplacement does: flushed, given the
+// old file's permissions and owner, renamed over it, the rename flushed. On a
+// failure before the rename the old file stays as it was.
+void finishReplacing(FileReplacement& replacement);
+
+// Replaces the file at `path` by one holding `bytes`, all or nothing: a
+// replacement started, given the bytes and finished.
 void replaceWholeFile(RecordFiles& files, const std::filesystem::path& path, std::string_view bytes);
 
-// Every byte of the file at `path` (not upper-cased). Errors as for an open,
-// 53 for a missing file, 75 for something that is no regular file.
-std::string readWholeFile(const std::filesystem::path& path);
+// A file opened for reading only, read a piece at a time at any position.
+// The open never blocks: a FIFO, a device or a folder is refused at once.
+struct FileReader {
+  FileReader() = default;
+  FileReader(FileReader&& other) noexcept;
+  FileReader& operator=(FileReader&& other) noexcept;
+  ~FileReader();
+
+  int descriptor = -1;
+  std::string name;       // as the errors give it
+  std::int64_t size = 0;  // the file's length when it was opened
+  FileCalls calls = systemFileCalls();
+};
+
+// Opens the file at `path` (not upper-cased). Errors as for an open, 53 for
+// a missing file, 75 for something that is no regular file.
+FileReader openForReading(const std::filesystem::path& path);
+
+// Reads into `bytes` from `position`; returns how many bytes came, fewer only
+// at the end of the file. A failure is the system's file error.
+std::size_t readAt(const FileReader& file, std::int64_t position, std::span<char> bytes);
 
 // Views over consecutive slices of the buffer from byte 0, one per width.
 // Error 52 for a file not open, 50 when the widths add up to more than the

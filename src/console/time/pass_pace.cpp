@@ -1,7 +1,6 @@
 #include "console/time/pass_pace.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 
 #include "console/console.h"
@@ -11,13 +10,10 @@
 
 namespace racetime {
 
-std::optional<Nanos> passIntervalFromText(const std::string& passesPerTick) {
-  if (passesPerTick.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double rate = std::strtod(passesPerTick.c_str(), &end);
-  if (end == passesPerTick.c_str() || *end != '\0') return std::nullopt;
-  if (!(rate >= kMinPassRate && rate <= kMaxPassRate)) return std::nullopt;
-  return checkedNanos(kSecondsPerClockTick / rate);
+std::optional<Nanos> passIntervalFromText(std::string_view passesPerTick) {
+  const std::optional<double> rate = decimalNumber(passesPerTick);
+  if (!rate || !(*rate >= kMinPassRate && *rate <= kMaxPassRate)) return std::nullopt;
+  return checkedNanos(kSecondsPerClockTick / *rate);
 }
 
 PassPace startPassPace(Console& console) { return {console.platform.now(), 1}; }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "console/time/nanos.h"
 
@@ -22,10 +22,10 @@ struct PassPace {
 constexpr double kMinPassRate = 0.01;
 constexpr double kMaxPassRate = 100000;
 
-// The time between passes at `passesPerTick` passes a clock tick, given as a
-// number and nothing else ("2", "0.5", "1e3"), to the nearest nanosecond;
-// nothing for a text that is no number or a rate outside the range.
-std::optional<Nanos> passIntervalFromText(const std::string& passesPerTick);
+// The time between passes at `passesPerTick` passes a clock tick, a decimal
+// number as a user types one ("2", "0.5", "1e3"), to the nearest nanosecond;
+// nothing for any other text or a rate outside the range.
+std::optional<Nanos> passIntervalFromText(std::string_view passesPerTick);
 
 // The pace of a race whose first pass runs now.
 PassPace startPassPace(Console& console);

@@ -19,9 +19,16 @@ constexpr double kMaxSeconds = 10 * 365.25 * kSecondsPerDay;  // 315,576,000 s
 // a negative value or one beyond kMaxSeconds.
 std::optional<Nanos> checkedNanos(double seconds);
 
-// The same for a text that must be one number and nothing else ("4.5",
-// "1e3"); nothing for an empty text or one with anything after the number.
-std::optional<Nanos> nanosFromText(const std::string& seconds);
+// A number as a user writes one in decimal: digits with an optional point
+// ("4", "4.5", ".5", "5."), then an optional exponent ("1e3", "2.5E-2"), and
+// nothing else: no sign, no blank, no hexadecimal, no "inf" or "nan". A value
+// beyond a double's range reads as an infinity, one too small for it as 0
+// or next to it.
+std::optional<double> decimalNumber(std::string_view text);
+
+// The same as checkedNanos for a text that decimalNumber takes; nothing for
+// any other text.
+std::optional<Nanos> nanosFromText(std::string_view seconds);
 
 // The longest time, for messages: "315576000 seconds (ten years)".
 std::string longestTimeText();

@@ -5,9 +5,9 @@
 #include "console/graphics/graphics.h"
 #include "console/keys/keyboard.h"
 #include "console/text/template.h"
+#include "console/text/text_output.h"
 #include "model/race/curve_model.h"
 #include "model/race/one_race.h"
-#include "console/text/text_output.h"
 
 namespace racetime {
 

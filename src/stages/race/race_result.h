@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "program/program.h"
 #include "model/race/one_race.h"
+#include "program/program.h"
 
 namespace racetime {
 

@@ -5,9 +5,9 @@
 #include "console/graphics/graphics.h"
 #include "console/keys/keyboard.h"
 #include "console/text/template.h"
+#include "console/text/text_output.h"
 #include "model/race/car_length.h"
 #include "model/race/race_state.h"
-#include "console/text/text_output.h"
 
 namespace racetime {
 

@@ -1,14 +1,46 @@
-// Times the user gives: seconds and times of day.
+// Seconds, rates and times of day as a user types them: decimal, checked
+// against the longest time the clock is given.
 
 #include "console/time/seconds.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
 namespace racetime {
 namespace {
+
+TEST(Seconds, DecimalNumbersAreTakenAsWrittenAndNothingElse) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  };
+  const Case cases[] = {
+      {"4", 4},          {"4.5", 4.5},      {".5", 0.5},       {"5.", 5},          {"2.5e3", 2500},
+      {"1E-2", 0.01},    {"1e+2", 100},     {"007", 7},        {"0", 0},           {"", {}},
+      {".", {}},         {"e5", {}},        {"5e", {}},        {"5e+", {}},        {"0x10", {}},
+      {"0x1p-2", {}},    {" 1", {}},        {"1 ", {}},        {"\t1", {}},        {"+1", {}},
+      {"-1", {}},        {"1,5", {}},       {"inf", {}},       {"nan", {}},        {"infinity", {}},
+      {"1.5.2", {}},     {"1e5.5", {}},     {"1_000", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decimalNumber(c.text), c.value) << "\"" << c.text << "\"";
+  EXPECT_EQ(decimalNumber("1e400"), HUGE_VAL) << "past a double's range";
+  const std::optional<double> tiny = decimalNumber("1e-400");
+  ASSERT_TRUE(tiny);
+  EXPECT_EQ(*tiny, 0.0);
+}
+
+TEST(Seconds, TextsBecomeNanosecondsUpToTenYears) {
+  EXPECT_EQ(nanosFromText("1.5"), 1'500'000'000);
+  EXPECT_EQ(nanosFromText("315576000"), 315'576'000LL * kNanosPerSecond);
+  EXPECT_EQ(nanosFromText("1e-400"), 0);
+  EXPECT_EQ(nanosFromText("315576000.5"), std::nullopt);
+  EXPECT_EQ(nanosFromText("1e400"), std::nullopt);
+  EXPECT_EQ(nanosFromText("0x10"), std::nullopt);
+  EXPECT_EQ(nanosFromText(" 16"), std::nullopt);
+}
 
 TEST(Seconds, ATimeOfDayIsHoursMinutesAndSeconds) {
   const struct {
@@ -31,14 +63,6 @@ TEST(Seconds, ATimeOfDayIsHoursMinutesAndSeconds) {
       {"12::00", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(timeOfDayFromText(c.text), c.timeOfDay) << '"' << c.text << '"';
-}
-
-TEST(Seconds, NanosFromTextTakesOneNumberOfSecondsWithinTheLongestTime) {
-  EXPECT_EQ(nanosFromText("4.5"), 4'500'000'000);
-  EXPECT_EQ(nanosFromText("1e3"), 1'000 * kNanosPerSecond);
-  EXPECT_EQ(nanosFromText("4.5s"), std::nullopt);
-  EXPECT_EQ(nanosFromText("-1"), std::nullopt);
-  EXPECT_EQ(nanosFromText(std::to_string(kMaxSeconds * 2)), std::nullopt);
 }
 
 }  // namespace

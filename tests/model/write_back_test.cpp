@@ -1,6 +1,13 @@
-// Writing a race result back: both records or neither, whatever happens.
+// Writing a race result back: both records or neither, whatever happens;
+// only to the records that still hold the cars that raced; in place where the
+// folder takes no new file; under the car file's lock.
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -13,6 +20,7 @@
 #include "support/case_name.h"
 #include "support/file_faults.h"
 #include "support/test_console.h"
+#include "support/held_lock.h"
 #include "support/test_folder.h"
 #include "support/test_records.h"
 #include "console/runtime_error.h"
@@ -41,13 +49,16 @@ class WriteBackTest : public ::testing::Test {
 
   CarRecord record(int n) const { return decodeCarRecord(before.substr((n - 1) * 116, 116)); }
 
-  // Car 1 = record 1 won, car 2 = record 3 lost.
-  void writeResult() {
-    CarRecord car1 = record(1);
-    CarRecord car2 = record(3);
-    car1.won += 1;
-    car2.lost += 1;
-    writeRaceResult(console.files, 1, car1, 3, car2);
+  // Car 1 = record 1 won, car 2 = record 3 lost, as the race stage hands it
+  // over: the counts raised in its copies.
+  RaceResult result() const {
+    RaceResult race{1, record(1), 3, record(3), true};
+    race.car1.won += 1;
+    race.car2.lost += 1;
+    return race;
+  }
+  ResultRecorded writeResult(ResultWriting writing = ResultWriting::replaceFile) {
+    return writeRaceResult(console.files, result(), writing);
   }
 
   // What the result of writeResult must be: record 2 as it was; records 1
@@ -64,7 +75,7 @@ class WriteBackTest : public ::testing::Test {
 };
 
 TEST_F(WriteBackTest, OnlyTheChangedCountsAndTheFillersOfBothRecordsChange) {
-  writeResult();
+  EXPECT_EQ(writeResult(), ResultRecorded::recorded);
   const std::string after = readFileBytes(carFile());
   ASSERT_EQ(after, expectedResult());
   // The same, byte by byte: every difference is a filler byte of record 1 or
@@ -82,26 +93,158 @@ TEST_F(WriteBackTest, OnlyTheChangedCountsAndTheFillersOfBothRecordsChange) {
 }
 
 TEST_F(WriteBackTest, SameRecordForBothCarsEndsWithCarTwo) {
-  CarRecord car1 = record(2);
-  CarRecord car2 = record(2);
-  car1.won += 1;
-  car2.lost += 1;
-  writeRaceResult(console.files, 2, car1, 2, car2);
-  EXPECT_EQ(readFileBytes(carFile()), before.substr(0, 116) + encodeCarRecord(car2) + before.substr(232));
+  RaceResult race{2, record(2), 2, record(2), true};
+  race.car1.won += 1;
+  race.car2.lost += 1;
+  EXPECT_EQ(writeRaceResult(console.files, race, ResultWriting::replaceFile), ResultRecorded::recorded);
+  EXPECT_EQ(readFileBytes(carFile()), before.substr(0, 116) + encodeCarRecord(race.car2) + before.substr(232));
 }
 
-TEST_F(WriteBackTest, RecordPastTheEndExtendsTheFileAsAWriteInPlaceWould) {
-  writeRaceResult(console.files, 1, record(1), 5, record(3));
-  const std::string after = readFileBytes(carFile());
-  ASSERT_EQ(after.size(), 5u * 116);
-  EXPECT_EQ(after.substr(116, 232), before.substr(116, 232));
-  EXPECT_EQ(after.substr(464), encodeCarRecord(record(3)));
+TEST_F(WriteBackTest, CarTwoWonGivesCarTwoTheWinAndStillWritesCarOneFirst) {
+  RaceResult race = result();
+  race.car1Won = false;
+  std::vector<std::int64_t> positions;
+  const FileCalls real = console.files.calls;
+  console.files.calls.writeAt = [&](int fd, const void* bytes, std::size_t size, std::int64_t position) {
+    if (size == 116) positions.push_back(position);
+    return real.writeAt(fd, bytes, size, position);
+  };
+  EXPECT_EQ(writeRaceResult(console.files, race, ResultWriting::replaceFile), ResultRecorded::recorded);
+  EXPECT_EQ(readFileBytes(carFile()), testRecord("Alpha", {1, 2, 3, 4, 5, 6, 0, 0, 0, 0}, 1, 2, 4, "   ") +
+                                          before.substr(116, 116) +
+                                          testRecord("Charlie", {3, 4, 5, 6, 7, 8, 9, 10, 0, 0}, 7, 1, 9, "   "));
+  EXPECT_EQ(positions, (std::vector<std::int64_t>{0, 232}));
 }
 
-TEST_F(WriteBackTest, MissingFileIsCreatedWithTheRecords) {
+// What the file holds when the result comes to be written, against what the
+// race loaded (records 1 and 3): the result goes to the cars that raced, on
+// the counts the file holds now, or nowhere.
+struct ChangedFileCase {
+  const char* what;
+  std::function<std::string(const std::string& before)> change;
+  bool recorded;
+  // The file after the write-back, from the changed file; unused when nothing
+  // was recorded, as the file must then be just as it was changed.
+  std::function<std::string(const std::string& changed)> expected;
+};
+
+void PrintTo(const ChangedFileCase& c, std::ostream* out) { *out << c.what; }
+
+// Record n (from 1) of `bytes` with its won and lost set and blank fillers.
+std::string withCounts(const std::string& bytes, int n, float won, float lost) {
+  CarRecord car = decodeCarRecord(bytes.substr(static_cast<std::size_t>(n - 1) * 116, 116));
+  car.won = won;
+  car.lost = lost;
+  std::string changed = bytes;
+  changed.replace(static_cast<std::size_t>(n - 1) * 116, 116, encodeCarRecord(car));
+  return changed;
+}
+
+std::string withByte(std::string bytes, std::size_t at, char value) {
+  bytes[at] = value;
+  return bytes;
+}
+
+const ChangedFileCase kChangedFiles[] = {
+    {"nothing changed", [](const std::string& b) { return b; }, true,
+     [](const std::string& c) { return withCounts(withCounts(c, 1, 3, 3), 3, 0, 10); }},
+    {"counts of both raced cars raised by another race",
+     [](const std::string& b) { return withCounts(withCounts(b, 1, 7, 3), 3, 1, 11); }, true,
+     [](const std::string& c) { return withCounts(withCounts(c, 1, 8, 3), 3, 1, 12); }},
+    {"a fuller record in between", [](const std::string& b) { return withCounts(b, 2, 40, 40); }, true,
+     [](const std::string& c) { return withCounts(withCounts(c, 1, 3, 3), 3, 0, 10); }},
+    {"a car added at the end",
+     [](const std::string& b) { return b + testRecord("Delta", {1, 1, 1, 1, 1, 1, 0, 0, 0, 0}, 2, 0, 0, "   "); },
+     true, [](const std::string& c) { return withCounts(withCounts(c, 1, 3, 3), 3, 0, 10); }},
+    {"only fillers of a raced car differ", [](const std::string& b) { return withByte(b, 116 * 2 + 25 + 5, 'x'); },
+     true, [](const std::string& c) { return withCounts(withCounts(c, 1, 3, 3), 3, 0, 10); }},
+    {"car 1 renamed", [](const std::string& b) { return withByte(b, 0, 'a'); }, false, nullptr},
+    {"car 1's name gained a letter", [](const std::string& b) { return withByte(b, 5, 's'); }, false, nullptr},
+    {"car 2's 60 mph time changed", [](const std::string& b) { return withByte(b, 116 * 2 + 46, 1); }, false,
+     nullptr},
+    {"car 2's kept tenth value changed", [](const std::string& b) { return withByte(b, 116 * 2 + 88, 1); }, false,
+     nullptr},
+    {"car 1's transmission changed", [](const std::string& b) { return withByte(b, 95 + 3, 0x41); }, false,
+     nullptr},
+    {"the first car removed: the others moved up", [](const std::string& b) { return b.substr(116); }, false,
+     nullptr},
+    {"the cars moved round", [](const std::string& b) { return b.substr(116) + b.substr(0, 116); }, false, nullptr},
+    {"the file now shorter than car 2's record", [](const std::string& b) { return b.substr(0, 232); }, false,
+     nullptr},
+    {"car 2's record now partial", [](const std::string& b) { return b.substr(0, 300); }, false, nullptr},
+    {"the file emptied", [](const std::string&) { return std::string(); }, false, nullptr},
+};
+
+class ChangedFileTest : public WriteBackTest,
+                        public ::testing::WithParamInterface<std::tuple<ChangedFileCase, ResultWriting>> {};
+
+TEST_P(ChangedFileTest, ResultGoesToTheCarsThatRacedOrNowhere) {
+  const auto& [c, writing] = GetParam();
+  const std::string changed = c.change(before);
+  writeFileBytes(carFile(), changed);
+  EXPECT_EQ(writeResult(writing), c.recorded ? ResultRecorded::recorded : ResultRecorded::carFileChanged);
+  EXPECT_EQ(readFileBytes(carFile()), c.recorded ? c.expected(changed) : changed);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+  EXPECT_TRUE(console.files.open.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangedFileTest,
+    ::testing::Combine(::testing::ValuesIn(kChangedFiles),
+                       ::testing::Values(ResultWriting::replaceFile, ResultWriting::inPlace)),
+    [](const ::testing::TestParamInfo<std::tuple<ChangedFileCase, ResultWriting>>& param) {
+      return caseName(std::get<0>(param.param).what) +
+             (std::get<1>(param.param) == ResultWriting::inPlace ? "_inPlace" : "_replaced");
+    });
+
+TEST_F(WriteBackTest, MissingFileIsNotMadeAndNothingIsRecorded) {
   fs::remove(carFile());
-  writeRaceResult(console.files, 1, record(1), 2, record(2));
-  EXPECT_EQ(readFileBytes(carFile()), encodeCarRecord(record(1)) + encodeCarRecord(record(2)));
+  EXPECT_EQ(writeResult(), ResultRecorded::carFileChanged);
+  EXPECT_FALSE(fs::exists(carFile()));
+  EXPECT_EQ(writeResult(ResultWriting::inPlace), ResultRecorded::carFileChanged);
+  EXPECT_FALSE(fs::exists(carFile()));
+}
+
+// In place: the same bytes as a replacement, in the same file (its inode
+// kept), car 1's record written first, then the file flushed.
+TEST_F(WriteBackTest, InPlaceWritesTheSameBytesIntoTheFileItselfAndFlushesIt) {
+  struct stat old {};
+  ASSERT_EQ(::stat(carFile().c_str(), &old), 0);
+  std::vector<std::string> steps;
+  const FileCalls real = console.files.calls;
+  console.files.calls.writeAt = [&](int fd, const void* bytes, std::size_t size, std::int64_t position) {
+    steps.push_back("write " + std::to_string(size) + " at " + std::to_string(position));
+    return real.writeAt(fd, bytes, size, position);
+  };
+  console.files.calls.syncFile = [&](int fd) {
+    steps.push_back("flush");
+    return real.syncFile(fd);
+  };
+  EXPECT_EQ(writeResult(ResultWriting::inPlace), ResultRecorded::recorded);
+  EXPECT_EQ(steps, (std::vector<std::string>{"write 116 at 0", "write 116 at 232", "flush"}));
+  EXPECT_EQ(readFileBytes(carFile()), expectedResult());
+  struct stat now {};
+  ASSERT_EQ(::stat(carFile().c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, old.st_ino);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+}
+
+// The write waits for the lock; the holder meanwhile puts a new file in the
+// car file's place (another race's result) and lets go. The write then locks
+// the new file, reads it again and adds its result to the counts there.
+TEST_F(WriteBackTest, WaitsForTheLockAndWritesIntoTheFileTheHolderLeft) {
+  HeldLock holder(carFile());
+  const std::string raisedMeanwhile = withCounts(withCounts(before, 1, 5, 3), 3, 0, 12);
+  int busy = 0;
+  const ResultRecorded recorded = writeRaceResult(console.files, result(), ResultWriting::replaceFile, [&] {
+    ++busy;
+    writeFileBytes(folder.path / "new", raisedMeanwhile);
+    fs::rename(folder.path / "new", carFile());
+    holder.release();
+  });
+  EXPECT_EQ(recorded, ResultRecorded::recorded);
+  EXPECT_EQ(busy, 1);
+  EXPECT_EQ(readFileBytes(carFile()), withCounts(withCounts(raisedMeanwhile, 1, 6, 3), 3, 0, 13));
 }
 
 TEST_F(WriteBackTest, KeepsTheFileWhenCarFileIsALink) {
@@ -206,16 +349,18 @@ TEST_F(WriteBackTest, ReadOnlyFileIsError75AndKeptAsItWas) {
 }
 
 TEST_F(WriteBackTest, BadSecondRecordNumberWritesNeitherRecord) {
-  CarRecord car1 = record(1);
-  car1.won += 1;
-  EXPECT_EQ(errorNumberOf([&] { writeRaceResult(console.files, 1, car1, 0, record(2)); }), error::badRecordNumber);
+  RaceResult race = result();
+  race.car2Number = 0;
+  EXPECT_EQ(errorNumberOf([&] { writeRaceResult(console.files, race, ResultWriting::replaceFile); }),
+            error::badRecordNumber);
   EXPECT_EQ(readFileBytes(carFile()), before);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
 }
 
-TEST_F(WriteBackTest, MissingFolderIsError76) {
+TEST_F(WriteBackTest, MissingFolderRecordsNothingAndMakesNothing) {
   console.files.folder = folder.path / "gone";
-  EXPECT_EQ(errorNumberOf([&] { writeResult(); }), error::pathNotFound);
+  EXPECT_EQ(writeResult(), ResultRecorded::carFileChanged);
+  EXPECT_FALSE(fs::exists(folder.path / "gone"));
 }
 
 // Before every step that writes, flushes or renames, the car file holds the

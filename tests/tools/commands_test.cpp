@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "model/car_record.h"
 #include "model/sample_cars.h"
 #include "support/case_name.h"
 #include "support/test_folder.h"
@@ -47,11 +48,19 @@ LeagueRun recordedLeague(const fs::path& file, const std::function<void(Editor&)
   return run;
 }
 
+// The file's bytes with another name in record 2, as when another car has
+// taken its place.
+std::string withSecondCarRenamed(std::string bytes) {
+  bytes.replace(116, 25, std::string("Another car").append(14, ' '));
+  return bytes;
+}
+
 struct BecomesCase {
   const char* what;
   std::function<void(Editor&)> change;
   const char* message;
   const char* bytesAfter = nullptr;  // the file's bytes afterwards; nullptr: as they were before the league
+  bool secondCarRenamed = false;     // or as they were with the second car renamed
 };
 
 class LeagueRecordTest : public ::testing::TestWithParam<BecomesCase> {};
@@ -66,7 +75,9 @@ TEST_P(LeagueRecordTest, AFileThatCannotTakeTheResultIsLeftAsItWas) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("RANK     #  NAME"), std::string::npos) << "the standings are shown all the same";
-  const std::string expected = GetParam().bytesAfter ? GetParam().bytesAfter : sampleCarFileBytes();
+  const std::string expected = GetParam().bytesAfter         ? GetParam().bytesAfter
+                               : GetParam().secondCarRenamed ? withSecondCarRenamed(sampleCarFileBytes())
+                                                             : sampleCarFileBytes();
   if (fs::exists(file)) {
     EXPECT_EQ(readFileBytes(file), expected);
   }
@@ -107,12 +118,37 @@ const BecomesCase kBecomes[] = {
        };
      },
      "input/output error; nothing changed"},
-    {"changed by another program", [](Editor& editor) { writeFileBytes(editor.file, "changed"); },
-     "changed while the league ran; nothing recorded", "changed"},
+    {"cut short by another program", [](Editor& editor) { writeFileBytes(editor.file, "changed"); },
+     "changed while the league ran (it holds 0 cars now); nothing recorded", "changed"},
+    {"another car put in a record",
+     [](Editor& editor) { writeFileBytes(editor.file, withSecondCarRenamed(sampleCarFileBytes())); },
+     "changed while the league ran (record 2 holds another car now); nothing recorded", nullptr, true},
     {"removed", [](Editor& editor) { fs::remove(editor.file); }, "no such file"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LeagueRecordTest, ::testing::ValuesIn(kBecomes), CaseNamedByWhat());
+
+// A count raised meanwhile (a race recorded by racetime) is kept: the league
+// adds its own to what the file holds when it records.
+TEST(LeagueRecord, ACountRaisedMeanwhileIsKept) {
+  const TestFolder folder;
+  const fs::path file = folder.path / "CARS.REF";
+  writeFileBytes(file, sampleCarFileBytes());
+  ASSERT_EQ(recordedLeague(file, [](Editor&) {}).status, 0);
+  const CarRecord alone = decodeCarRecord(readFileBytes(file).substr(0, 116));
+  writeFileBytes(file, sampleCarFileBytes());
+  const LeagueRun run = recordedLeague(file, [](Editor& editor) {
+    std::string bytes = readFileBytes(editor.file);
+    CarRecord first = decodeCarRecord(bytes.substr(0, 116));
+    first.won += 5;
+    bytes.replace(0, 116, encodeCarRecord(first));
+    writeFileBytes(editor.file, bytes);
+  });
+  EXPECT_EQ(run.status, 0) << run.err;
+  const CarRecord after = decodeCarRecord(readFileBytes(file).substr(0, 116));
+  EXPECT_EQ(after.won, alone.won + 5);
+  EXPECT_EQ(after.lost, alone.lost);
+}
 
 TEST(LeagueRecord, ReadOnlySaysSoInPlainWords) {
   const TestFolder folder;

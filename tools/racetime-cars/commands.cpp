@@ -11,6 +11,7 @@
 #include "car_csv.h"
 #include "car_fields.h"
 #include "car_text.h"
+#include "console/files/file_lock.h"
 #include "console/files/output_file.h"
 #include "console/runtime_error.h"
 #include "console/time/pass_pace.h"
@@ -155,6 +156,31 @@ void rewriteRecord(Editor& editor, const CarFileReading& cars, std::size_t numbe
 
 void tell(Editor& editor, const std::string& message) { editor.err << "racetime-cars: " << message << "\n"; }
 
+// The car file's lock, taken before a command that changes the file reads it
+// and held until it has written it, so that programs changing the file at
+// the same time take turns and none writes over another's change. Another
+// program (racetime writing a result, another racetime-cars) holds it only
+// while it writes; after kLockPatience the command gives up.
+FileLock lockForChange(Editor& editor) {
+  FileLock lock;
+  LockOutcome outcome = LockOutcome::noFile;
+  try {
+    outcome = lockFile(
+        editor.file, lock,
+        [&] {
+          tell(editor, shownPath(editor.file) + " is being changed by another program; waiting up to " +
+                           std::to_string(kLockPatience.count()) + " seconds");
+        },
+        kLockPatience);
+  } catch (const RuntimeError& error) {
+    failWith(kExitFailed, "cannot lock " + shownPath(editor.file) + ": " + reasonOf(error) + "; nothing changed");
+  }
+  if (outcome == LockOutcome::timedOut)
+    failWith(kExitFailed, shownPath(editor.file) + " was still being changed by another program after " +
+                              std::to_string(kLockPatience.count()) + " seconds; nothing changed, try again");
+  return lock;
+}
+
 std::string quotedName(const CarRecord& car) { return "\"" + nameText(car.name) + "\""; }
 
 // A record number as typed: a whole number from 1 (status 2 otherwise) that
@@ -273,29 +299,33 @@ CarRecord withLeagueCounts(CarRecord car, const CarTally& tally) {
   return car;
 }
 
-// Writes the car file again with the league's wins and losses: each car with
-// a won or lost race whole, as a race writes its cars back (every numeric
-// field in the written form); every other byte as it is. The file must
-// still hold the cars raced, byte for byte: their counts would otherwise go
-// to whatever stands there now.
-void recordLeague(Editor& editor, std::span<const std::string> raced, std::span<const CarTally> tallies) {
+// Writes the league's wins and losses into the car file, holding its lock,
+// as the races would have written them there: read again under the lock,
+// each record must still hold the car raced (the same name, curve and
+// transmission); its counts grow from what the file holds now (a count that
+// another program raised meanwhile is kept), one race at a time, and a car
+// with a won or lost race is written whole, as a race writes its cars back
+// (every numeric field in the written form). Every other byte stays as it
+// is. When any car raced is no longer in its record, nothing is written.
+void recordLeague(Editor& editor, std::span<const CarRecord> raced, std::span<const CarTally> tallies) {
   std::size_t decided = 0;
   for (const CarTally& tally : tallies) decided += static_cast<std::size_t>(tally.won);
   if (decided == 0) {
     tell(editor, "every race was a dead tie: nothing to record");
     return;
   }
+  const FileLock lock = lockForChange(editor);
   const CarFileReading file = openCars(editor);
-  const auto changed = [&] {
-    failWith(kExitFailed, shownPath(editor.file) + " changed while the league ran; nothing recorded");
+  const auto changed = [&](const std::string& how) {
+    failWith(kExitFailed, shownPath(editor.file) + " changed while the league ran (" + how + "); nothing recorded");
   };
-  if (file.count() < raced.size()) changed();
+  if (file.count() < raced.size()) changed("it holds " + std::to_string(file.count()) + " cars now");
   Rewrite rewrite = startRewrite(editor, editor.file);
   forEachRecord(file, 1, raced.size(), [&](std::size_t n, std::string_view record) {
-    if (record != raced[n - 1]) changed();
+    const CarRecord now = decodeCarRecord(record);
+    if (!sameCar(now, raced[n - 1])) changed("record " + std::to_string(n) + " holds another car now");
     const CarTally& tally = tallies[n - 1];
-    put(rewrite, tally.won + tally.lost > 0 ? encodeCarRecord(withLeagueCounts(decodeCarRecord(record), tally))
-                                            : std::string(record));
+    put(rewrite, tally.won + tally.lost > 0 ? encodeCarRecord(withLeagueCounts(now, tally)) : std::string(record));
   });
   copyBytes(file, static_cast<std::int64_t>(raced.size() * kRecordLength), file.file.size, rewrite);
   finish(rewrite);
@@ -322,8 +352,6 @@ void runLeagueCommand(Editor& editor, const LeagueOptions& options) {
                 startSecond % 60);
   rules.bothWays = options.bothWays;
 
-  // The cars as raced, their records kept to check that the file still holds
-  // them when the result is recorded.
   const CarFileReading file = openCars(editor);
   const std::size_t count = std::min<std::size_t>(file.count(), kReachableRecords);
   if (count < 2)
@@ -334,14 +362,9 @@ void runLeagueCommand(Editor& editor, const LeagueOptions& options) {
   if (file.partialBytes())
     tell(editor, shownPath(editor.file) + " ends with a partial record of " + std::to_string(file.partialBytes()) +
                      " bytes, not raced");
-  std::vector<std::string> records;
   std::vector<CarRecord> cars;
-  records.reserve(count);
   cars.reserve(count);
-  forEachRecord(file, 1, count, [&](std::size_t, std::string_view record) {
-    records.emplace_back(record);
-    cars.push_back(decodeCarRecord(record));
-  });
+  forEachRecord(file, 1, count, [&](std::size_t, std::string_view record) { cars.push_back(decodeCarRecord(record)); });
 
   ProgressLine line{editor.err};
   std::function<void(const LeagueProgress&)> progress;
@@ -359,7 +382,7 @@ void runLeagueCommand(Editor& editor, const LeagueOptions& options) {
   else
     editor.out << standingsTable(standings, cars);
   editor.out.flush();
-  if (options.record) recordLeague(editor, records, tallies);
+  if (options.record) recordLeague(editor, cars, tallies);
 }
 
 void listCars(Editor& editor, bool json) {
@@ -442,6 +465,7 @@ void addCar(Editor& editor, const AddOptions& options) {
   if (!options.times.empty()) setLadderFromTimes(car, options.times);
   else setLadderFromRoadTest(car, options.roadTest);
 
+  const FileLock lock = lockForChange(editor);
   const CarFileReading file = openCars(editor);
   refusePartialRecord(editor, file);
   Rewrite rewrite = startRewrite(editor, editor.file);
@@ -456,6 +480,7 @@ void addCar(Editor& editor, const AddOptions& options) {
 }
 
 void setFields(Editor& editor, const std::string& number, const std::vector<std::string>& assignments) {
+  const FileLock lock = lockForChange(editor);
   const CarFileReading file = openCars(editor);
   const std::size_t n = recordNumber(number, file, editor);
   const std::string record = recordOf(file, n);
@@ -483,6 +508,7 @@ void setFields(Editor& editor, const std::string& number, const std::vector<std:
 }
 
 void removeCar(Editor& editor, const std::string& number) {
+  const FileLock lock = lockForChange(editor);
   const CarFileReading file = openCars(editor);
   const std::size_t n = recordNumber(number, file, editor);
   const CarRecord car = carOf(file, n);
@@ -499,6 +525,7 @@ void removeCar(Editor& editor, const std::string& number) {
 
 void resetCounts(Editor& editor, const std::string& number, bool all) {
   if (all == !number.empty()) failWith(kExitBadCommand, "give a record number N or --all, one of the two");
+  const FileLock lock = lockForChange(editor);
   const CarFileReading file = openCars(editor);
   const int counts[] = {kWonField, kLostField};
   const auto reset = [&](std::string_view record) {
@@ -555,6 +582,7 @@ void exportCars(Editor& editor, const std::string& csvFile) {
 
 void importCars(Editor& editor, const std::string& csvFile, bool replace) {
   const FileReader csv = reading(csvFile, [&] { return openForReading(csvFile); });
+  const FileLock lock = lockForChange(editor);
   std::optional<CarFileReading> file;
   if (!replace) {
     file = openCars(editor);
@@ -618,6 +646,7 @@ int checkCars(Editor& editor) {
 }
 
 void newCarFile(Editor& editor, bool samples, bool force) {
+  const FileLock lock = lockForChange(editor);
   std::error_code ignored;
   if (!force && (std::filesystem::exists(editor.file, ignored) || std::filesystem::is_symlink(editor.file, ignored)))
     failWith(kExitFailed, shownPath(editor.file) + " is there already; --force replaces it");

@@ -175,6 +175,10 @@ void getRecord(RecordFiles& files, int fileNumber, double recordNumber);
 // it extends the file (a gap reads as zero bytes).
 void putRecord(RecordFiles& files, int fileNumber, double recordNumber);
 
+// Flushes what was written to the file to the disk. A file open for
+// replacement is flushed when it is committed.
+void flushRecordFile(RecordFiles& files, int fileNumber);
+
 // True unless the last getRecord found all the record's bytes; true right
 // after opening.
 bool endOfFile(const RecordFiles& files, int fileNumber);

@@ -17,7 +17,6 @@
 #include "platform/headless/key_script.h"
 #include "stages/race/race_readouts.h"
 #include "stages/race/race_road.h"
-#include "stages/race/race_setup.h"
 
 namespace racetime {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/time/seconds.h"
+#include "console/time/given_time.h"
 #include "platform/headless/key_script.h"
 #include "fuzz_check.h"
 

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -18,8 +16,8 @@
 
 #include "console/files/file_errors.h"
 #include "console/files/output_file.h"
+#include "console/time/given_time.h"
 #include "console/time/pass_pace.h"
-#include "console/time/seconds.h"
 #include "model/car_file.h"
 
 namespace racetime {

@@ -1,19 +1,18 @@
 #include "stages/car_list.h"
 
-#include "console/console.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
 
-#include "model/car_file.h"
+#include "console/console.h"
 #include "console/keys/keyboard.h"
 #include "console/numbers.h"
 #include "console/standard_error.h"
 #include "console/text/template.h"
-#include "stages/screen_setup.h"
 #include "console/text/text_output.h"
+#include "model/car_file.h"
+#include "stages/frame.h"
 
 namespace racetime {
 

@@ -6,12 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +16,6 @@
 #include <vector>
 
 #include "car_csv.h"
-#include "commands.h"
 #include "model/car_file.h"
 #include "model/car_record.h"
 #include "model/sample_cars.h"
@@ -107,6 +100,8 @@ struct Moment {
   std::function<std::string()> keys;  // the script, with its {stop}
 };
 
+void PrintTo(const Moment& m, std::ostream* out) { *out << m.what; }
+
 const Moment kMoments[] = {
     {"at the list", [] { return "S2{Enter}S{stop}3{Enter}xx" + kToTheEnd; }},
     {"at the chart", [] { return kCarsChosen + "{stop}xx" + kToTheEnd; }},
@@ -124,6 +119,8 @@ struct Change {
   std::function<void(const fs::path& folder)> make;
   bool recorded;
 };
+
+void PrintTo(const Change& c, std::ostream* out) { *out << c.what; }
 
 void editor(const fs::path& folder, const std::vector<std::string>& args) {
   const EditorRun run = runEditor(folder, args);

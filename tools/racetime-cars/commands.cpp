@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -14,8 +13,8 @@
 #include "console/files/file_lock.h"
 #include "console/files/output_file.h"
 #include "console/runtime_error.h"
+#include "console/time/given_time.h"
 #include "console/time/pass_pace.h"
-#include "console/time/seconds.h"
 #include "league.h"
 #include "league_progress.h"
 #include "league_table.h"
@@ -246,8 +245,8 @@ void setLadderFromTimes(CarRecord& car, const std::string& times) {
     if (!field || field->kind != FieldKind::time)
       failWith(kExitBadCommand, "--times: \"" + terminalSafe(speed) + "\" is no rung: 30, 40, ... 100 (mph)");
     for (const int other : given)
-      if (other == field->field) failWith(kExitBadCommand, "--times: " + speed + " mph twice");
-    given.push_back(field->field);
+      if (other == field->recordField) failWith(kExitBadCommand, "--times: " + speed + " mph twice");
+    given.push_back(field->recordField);
     std::string error;
     if (!setCarField(car, *field, seconds, error)) failWith(kExitBadCommand, "--times: " + speed + ": " + error);
   }
@@ -397,7 +396,7 @@ void listCars(Editor& editor, bool json) {
                  << ", \"transText\": " << (text ? jsonString(text) : "null");
       for (const CarField& field : carFields())
         if (field.kind != FieldKind::name && field.kind != FieldKind::transCode)
-          editor.out << ", \"" << field.name << "\": " << jsonNumber(numberOf(car, field.field));
+          editor.out << ", \"" << field.name << "\": " << jsonNumber(numberOf(car, field.recordField));
       editor.out << "}";
     });
     editor.out << (file.count() ? "\n]\n" : "]\n");
@@ -434,7 +433,7 @@ void showCar(Editor& editor, const std::string& number) {
   for (const CarField& field : carFields()) {
     if (field.kind == FieldKind::time) {
       const std::string speed = std::string(field.name.substr(1));
-      const bool noData = field.field >= k90MphField && numberOf(car, field.field) == 0;
+      const bool noData = field.recordField >= k90MphField && numberOf(car, field.recordField) == 0;
       line(std::string(field.name) + " (" + speed + " mph)", carFieldText(car, field) + (noData ? " (no data)" : ""));
     } else if (field.kind == FieldKind::kept) {
       line(std::string(field.name) + " (kept)", carFieldText(car, field));
@@ -443,7 +442,7 @@ void showCar(Editor& editor, const std::string& number) {
   for (const CarField& field : carFields()) {
     if (field.kind == FieldKind::name) continue;
     const std::string_view filler =
-        std::string_view(record).substr(static_cast<std::size_t>(carFieldOffset(field.field)) + 4, 3);
+        std::string_view(record).substr(static_cast<std::size_t>(recordFieldOffset(field.recordField)) + 4, 3);
     if (filler == "   ") continue;
     std::string bytes;
     for (const char c : filler) {
@@ -485,7 +484,7 @@ void setFields(Editor& editor, const std::string& number, const std::vector<std:
   const std::size_t n = recordNumber(number, file, editor);
   const std::string record = recordOf(file, n);
   CarRecord car = decodeCarRecord(record);
-  std::vector<int> fields;
+  std::vector<int> recordFields;
   std::string names;
   for (const std::string& assignment : assignments) {
     const std::size_t equals = assignment.find('=');
@@ -493,15 +492,15 @@ void setFields(Editor& editor, const std::string& number, const std::vector<std:
     if (!field)
       failWith(kExitBadCommand, quotedText(assignment) +
                                     " is not FIELD=VALUE with a FIELD of name, trans, won, lost, t30 to t100, c9, c10");
-    for (const int other : fields)
-      if (other == field->field) failWith(kExitBadCommand, std::string(field->name) + " given twice");
+    for (const int other : recordFields)
+      if (other == field->recordField) failWith(kExitBadCommand, std::string(field->name) + " given twice");
     std::string error;
     if (!setCarField(car, *field, assignment.substr(equals + 1), error))
       failWith(kExitBadCommand, std::string(field->name) + ": " + error);
-    fields.push_back(field->field);
+    recordFields.push_back(field->recordField);
     names += (names.empty() ? "" : ", ") + std::string(field->name);
   }
-  const std::string written = withFields(record, car, fields);
+  const std::string written = withFields(record, car, recordFields);
   rewriteRecord(editor, file, n, written);
   tell(editor, "record " + std::to_string(n) + " " + quotedName(car) + ": set " + names);
   warnAbout(editor, n, decodeCarRecord(written));

@@ -13,7 +13,6 @@
 
 #include "console/files/file_calls.h"
 #include "console/files/file_replacement.h"
-#include "console/files/single_bytes.h"
 
 namespace racetime {
 

@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "console/platform.h"
 #include "console/time/clock_tick.h"
-#include "console/time/seconds.h"
+#include "console/time/given_time.h"
 
 namespace racetime {
 

@@ -2,8 +2,8 @@
 
 #include "console/console.h"
 #include "console/numbers.h"
-#include "console/sound/sound.h"
 #include "console/platform.h"
+#include "console/time/clock_tick.h"
 
 namespace racetime {
 
@@ -11,7 +11,7 @@ std::int64_t clockTicksAt(Nanos timeOfDay) {
   return mulDivFloor(timeOfDay, kTickTimerHz, kTimerPeriodsPerTick * kNanosPerSecond);
 }
 
-float timerReadingAt(Nanos timeOfDay) { return static_cast<float>(clockTicksAt(timeOfDay)) * kSecondsPerTick; }
+float timerReadingAt(Nanos timeOfDay) { return static_cast<float>(clockTicksAt(timeOfDay)) * kTimerReadingStep; }
 
 float readTimer(Console& console) { return timerReadingAt(console.platform.timeOfDay()); }
 

@@ -1,6 +1,7 @@
 #include "model/race/race_clock.h"
 
-#include "console/time/timer.h"  // the timer's reading and the day it counts in
+#include "console/time/nanos.h"  // the day the timer counts in
+#include "console/time/timer.h"  // the timer's reading
 
 namespace racetime {
 

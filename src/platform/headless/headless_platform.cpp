@@ -1,11 +1,10 @@
 #include "platform/headless/headless_platform.h"
 
-#include <cmath>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 
-#include "console/console.h"
 #include "console/keys/key_queue.h"
 #include "console/runtime_error.h"
 #include "platform/screen_shot.h"

@@ -3,7 +3,6 @@
 // at a given time of day and moves only when the program waits, so a run takes
 // milliseconds and gives the same result every time.
 
-#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <limits>

@@ -1,16 +1,14 @@
 #include "stages/race/race_result.h"
 
-#include "console/console.h"
-
 #include <string>
 
-#include "model/car_file.h"
-#include "console/sound/sound.h"
+#include "console/console.h"
 #include "console/standard_error.h"
-#include "stages/race/takeover.h"
-#include "console/tones.h"
 #include "console/text/text_output.h"
 #include "console/time/waits.h"
+#include "console/tones.h"
+#include "model/car_file.h"
+#include "stages/race/takeover.h"
 
 namespace racetime {
 

@@ -4,12 +4,12 @@
 
 #include "console/console.h"
 #include "console/files/record_file.h"
-#include "console/sound/sound.h"
 #include "console/text/text_output.h"
 #include "console/time/pass_pace.h"
 #include "console/time/timer.h"
 #include "console/time/waits.h"
 #include "console/tones.h"
+#include "model/race/race_clock.h"
 #include "stages/race/curve_chart.h"
 #include "stages/race/race_readouts.h"
 #include "stages/race/race_result.h"

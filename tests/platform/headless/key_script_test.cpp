@@ -114,5 +114,21 @@ TEST(KeyScript, RejectsWhatItCannotType) {
   }
 }
 
+TEST(KeyScriptStop, ParsesAsNoKeyWithOrWithoutATime) {
+  KeyScript script;
+  std::string error;
+  ASSERT_TRUE(parseKeyScript("a{stop}{at 2}{stop}b", script, error)) << error;
+  EXPECT_EQ(script.codes.size(), 9u) << "a stop takes one code, after its moment's";
+  const std::vector<ScriptKey> keys = scriptKeys(script);
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_FALSE(keys[0].stop);
+  EXPECT_TRUE(keys[1].stop);
+  EXPECT_EQ(keys[1].key, "");
+  EXPECT_FALSE(keys[1].at);
+  EXPECT_TRUE(keys[2].stop);
+  EXPECT_EQ(keys[2].at, 2 * kNanosPerSecond);
+  EXPECT_EQ(keys[3].key, "b");
+}
+
 }  // namespace
 }  // namespace racetime

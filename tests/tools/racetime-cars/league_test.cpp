@@ -14,8 +14,8 @@
 
 #include "console/text/screen_text.h"
 #include "console/text/template.h"
+#include "console/time/given_time.h"
 #include "console/time/pass_pace.h"
-#include "console/time/seconds.h"
 #include "model/car_file.h"
 #include "model/race/one_race.h"
 #include "model/sample_cars.h"

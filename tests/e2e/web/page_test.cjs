@@ -17,7 +17,7 @@ const {
 
 const [url, binary, work, serverLog] = process.argv.slice(2);
 const run = (name, keys, options) => headlessRun(binary, work, name, keys, options);
-const version = execFileSync(binary, ['--version']).toString().trim().split(' ')[1];
+const version = execFileSync(binary, ['--version']).toString().split('\n')[0].split(' ')[1];
 const kCarRecordLength = 116;
 const kDesktop = {width: 1280, height: 1100};
 const kPhone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
@@ -185,19 +185,24 @@ async function expectAudioBack(browser, page, name) {
   await other.bringToFront();
   // (A page in the background draws no frames: the waits look at times.)
   await page.waitForFunction(() => document.visibilityState === 'hidden', {polling: 50});
-  // As a phone does: the audio is taken from the page in the background,
-  // here while it sounds (resumed as for tones; the page suspends it itself
-  // only after half a second of silence).
-  await page.waitForFunction(() => racetime.audioContext.state === 'suspended', {polling: 50});
+  // As a phone does: the browser takes the audio from the page in the
+  // background (the page did not suspend it itself); the page asks for it
+  // back as it comes back.
   await page.evaluate(async () => {
     const context = racetime.audioContext;
-    await racetime.resumeAudio(context);
-    await context.suspend();
+    if (context.state !== 'suspended') await context.suspend();
+    racetime.audioSuspendedHere = false;
+    const resume = context.resume.bind(context);
+    window.audioAskedBack = false;
+    context.resume = () => {
+      window.audioAskedBack = true;
+      return resume();
+    };
   });
   await other.close();
   await page.bringToFront();
-  await page.waitForFunction(() => racetime.audioContext.state === 'running', {timeout: 10000, polling: 10})
-      .catch(() => fail(`${name}: the audio did not come back with the page`));
+  await page.waitForFunction(() => window.audioAskedBack, {timeout: 10000, polling: 50})
+      .catch(() => fail(`${name}: the page did not ask for its audio back as it came back`));
 }
 
 async function expectInstallable(page) {

@@ -11,7 +11,7 @@ const fs = require('fs');
 const path = require('path');
 const {execFileSync} = require('child_process');
 const {
-  fail, sleep, launch, newPage, expectNoPageErrors, headlessRun, expectShot, expectMirror, startRaceInStep,
+  fail, sleep, launch, preparePage, newPage, expectNoPageErrors, headlessRun, expectShot, expectMirror, startRaceInStep,
   expectFinish, expectRaceOver, kMenuPrompt, kStartPrompt,
 } = require('./page_checks.cjs');
 
@@ -358,12 +358,7 @@ async function openWindow(browser, viewport) {
   const session = await browser.target().createCDPSession();
   const {targetId} = await session.send('Target.createTarget', {url: 'about:blank', newWindow: true});
   const target = await browser.waitForTarget(t => t._targetId === targetId);
-  const page = await target.page();
-  await page.setViewport(viewport);
-  page.racetimeErrors = [];
-  page.on('pageerror', error => page.racetimeErrors.push(error.message));
-  page.on('dialog', dialog => dialog.accept());
-  return page;
+  return preparePage(await target.page(), viewport);
 }
 
 async function expectElsewhere(page, name) {

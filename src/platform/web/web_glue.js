@@ -25,6 +25,8 @@ var LibraryRacetime = {
     lockRelease: null,
     channel: null,
     handOverAsked: false,
+    // Resolves once this tab may run the program.
+    held: null,
     saving: null,
     audioContext: null,
     gain: null,
@@ -127,6 +129,13 @@ var LibraryRacetime = {
         racetime.guardStoredFiles();
         wakeUp(1);
       });
+    },
+
+    // As the script loads, while the module is fetched and compiled: the
+    // keypad, and the lock the program needs before it starts.
+    start: function() {
+      racetime.openKeypad();
+      racetime.held = new Promise(racetime.holdTheProgram);
     },
 
     // One tab runs the program at a time: it holds the lock "racetime" from
@@ -236,7 +245,7 @@ var LibraryRacetime = {
       keypad.querySelectorAll('button').forEach(function(button) {
         var up = function() { button.classList.remove('down'); };
         button.addEventListener('pointerdown', function(event) {
-          if (!event.isPrimary && event.pointerType === 'mouse') return;
+          if (event.button !== 0) return;  // a mouse's other buttons
           // Keeps the focus on the picture, where the keyboard's keys go.
           event.preventDefault();
           button.classList.add('down');
@@ -252,7 +261,7 @@ var LibraryRacetime = {
       keypad.addEventListener('contextmenu', function(event) { event.preventDefault(); });
       document.getElementById('keys').addEventListener('click', function() {
         racetime.showKeypad(!racetime.keypadShown());
-        racetime.canvas.focus();
+        document.getElementById('screen').focus();
       });
       racetime.showKeypad(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
     },
@@ -411,7 +420,7 @@ var LibraryRacetime = {
     // a double tap is two keys, not full screen.
     canvas.addEventListener('pointerdown', function(event) {
       racetime.lastPointer = event.pointerType;
-      if (!event.isPrimary) return;
+      if (!event.isPrimary || event.button !== 0) return;
       if (event.pointerType === 'touch' || event.pointerType === 'pen' || racetime.keypadShown()) racetime.pressKey(' ');
     });
     canvas.addEventListener('contextmenu', function(event) {
@@ -424,7 +433,6 @@ var LibraryRacetime = {
     canvas.addEventListener('keydown', function(event) {
       if (event.isTrusted && racetime.keypadShown()) racetime.showKeypad(false);
     });
-    racetime.openKeypad();
     document.getElementById('fullscreen').addEventListener('click', racetime.toggleFullscreen);
     document.getElementById('download').addEventListener('click', racetime.download);
     var chooser = document.getElementById('load-file');
@@ -521,7 +529,8 @@ var LibraryRacetime = {
   racetime_storage_open: function(folder, carFileName) {
     racetime.carFile = UTF8ToString(carFileName);
     return Asyncify.handleSleep(function(wakeUp) {
-      racetime.holdTheProgram(function() { racetime.openStorage(UTF8ToString(folder), wakeUp); });
+      var path = UTF8ToString(folder);
+      racetime.held.then(function() { racetime.openStorage(path, wakeUp); });
     });
   },
 
@@ -584,5 +593,7 @@ var LibraryRacetime = {
     racetime.gain = null;
   },
 };
+
+LibraryRacetime.$racetime__postset = 'racetime.start();';
 
 mergeInto(LibraryManager.library, LibraryRacetime);

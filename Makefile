@@ -1,11 +1,15 @@
 # make run   - installs what is missing, builds racetime and racetime-cars, starts racetime
 # make check - builds and runs the unit and stage tests only: the quick loop
 #              while working (installs nothing; `make deps` once on a new machine)
-# make test  - installs what is missing, builds and runs every test, the tone
-#              player's tests under ThreadSanitizer, every fuzz target for a
-#              short while (when clang++ is there), then every test once more
-#              under AddressSanitizer and UndefinedBehaviorSanitizer
-# make fuzz  - the fuzzing alone; FUZZ_SECONDS=N gives each target N seconds
+# make test  - installs what is missing, builds, runs the unit and stage tests
+#              (it stops there when one fails), then side by side the stages
+#              below, each into its log in $(BUILD)/stages/
+# make e2e   - the end-to-end tests of the built program (the web page's too)
+# make asan  - every test once more under AddressSanitizer and
+#              UndefinedBehaviorSanitizer
+# make tsan  - the threads' tests under ThreadSanitizer
+# make fuzz  - every fuzz target for a short while, side by side (when clang++
+#              is there); FUZZ_SECONDS=N gives each target N seconds
 # make install - builds and installs under PREFIX (default /usr/local), below
 #              DESTDIR when given (a staging root for packagers)
 # make deb   - builds the Debian package in $(DEB_BUILD), with Debian's
@@ -35,7 +39,7 @@ FUZZ_RUNS := car_file:20:car_file car_file_disk:10:car_file template:20:template
              line_input:20:line_input key_script:10:key_script \
              car_csv:15:car_csv:-dict=fuzz/car_csv.dict
 
-.PHONY: run test check build configure deps bench fuzz tsan install deb clean web serve-web
+.PHONY: run test check build configure deps bench e2e asan fuzz tsan install deb clean web serve-web
 
 deps:
 	@./scripts/install-deps
@@ -53,13 +57,31 @@ check: configure
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) -j $(JOBS) -L unit --output-on-failure
 
-# The web page's test needs Emscripten and Chromium: installed here when they
-# can be; where they cannot, that test says so and skips.
+# The quick tests first, so that a failing one shows within seconds of the
+# build. The stages after them need nothing of each other: they run side by
+# side, as many at once as the cores allow (all four from 12 cores, one at a
+# time below 6), the cores shared out by each stage's weight in tenths (the
+# sanitizer build is the largest; the fuzz targets run one a core). What a
+# stage prints goes to its log; a failed stage shows the end of it.
+STAGE_SLOTS := $(shell s=$$(( $(JOBS) / 3 )); [ $$s -lt 1 ] && s=1; [ $$s -gt 4 ] && s=4; echo $$s)
+stage_jobs = $(shell if [ $(STAGE_SLOTS) -ge 4 ]; then n=$$(( ($(JOBS) * $(1) + 9) / 10 )); \
+                     else n=$$(( ($(JOBS) + $(STAGE_SLOTS) - 1) / $(STAGE_SLOTS) )); fi; \
+                     [ $$n -lt 1 ] && n=1; echo $$n)
+STAGE_SUMMARY := tests passed|\((Skipped|Not Run|Disabled)\)|^fuzz_[a-z_]+: passed|Done [0-9]+ runs|skipped$$
+stage = $(1) '$(MAKE) --no-print-directory $(1) JOBS=$(call stage_jobs,$(2))'
+
 test: build
-	@./scripts/install-web-deps || echo "test: the web toolchain could not be installed; the web page's test skips"
-	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
-	@$(MAKE) --no-print-directory tsan
-	@$(MAKE) --no-print-directory fuzz
+	ctest --test-dir $(BUILD) -j $(JOBS) -L unit --output-on-failure
+	@./scripts/side-by-side $(STAGE_SLOTS) $(BUILD)/stages '$(STAGE_SUMMARY)' \
+	  $(call stage,asan,4) $(call stage,e2e,2) $(call stage,fuzz,3) $(call stage,tsan,1)
+
+# The web page's test needs Emscripten and Chromium: installed here when they
+# can be; where they cannot, that test says so and is skipped.
+e2e: build
+	@./scripts/install-web-deps || echo "e2e: the web toolchain could not be installed; the web page's test skips"
+	ctest --test-dir $(BUILD) -j $(JOBS) -L e2e --output-on-failure
+
+asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DRACETIME_SANITIZE=ON -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) \
 	      -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -69,30 +91,31 @@ test: build
 tsan:
 	cmake -S tests/thread_sanitizer -B $(TSAN_BUILD) >/dev/null
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(TSAN_BUILD) --output-on-failure
+	ctest --test-dir $(TSAN_BUILD) -j $(JOBS) --output-on-failure
 
 # libFuzzer needs clang; without it the fuzzing is skipped. The committed seeds
 # in fuzz/corpus are only read: what the fuzzer finds goes to $(FUZZ_BUILD).
-# A run that crashes, trips a sanitizer or takes over 10 s on one input fails;
-# inputs stay under 1400 bytes (a dozen car records; the texts need less).
+# The targets run side by side, JOBS at a time, the longest first; each says
+# how many inputs it ran. A run that crashes, trips a sanitizer or takes over
+# 10 s on one input fails; inputs stay under 1400 bytes (a dozen car records;
+# the texts need less).
+fuzz_field = $(word $(2),$(subst :, ,$(1)))
+fuzz_command = fuzz_$(call fuzz_field,$(1),1) \
+  'mkdir -p $(FUZZ_BUILD)/corpus/$(call fuzz_field,$(1),1) && \
+   exec $(FUZZ_BUILD)/fuzz/fuzz_$(call fuzz_field,$(1),1) $(FUZZ_BUILD)/corpus/$(call fuzz_field,$(1),1) \
+        fuzz/corpus/$(call fuzz_field,$(1),3) $(call fuzz_field,$(1),4) \
+        -max_total_time=$(or $(FUZZ_SECONDS),$(call fuzz_field,$(1),2)) -max_len=1400 -timeout=10 \
+        -artifact_prefix=$(FUZZ_BUILD)/fuzz_$(call fuzz_field,$(1),1)-'
+FUZZ_LONGEST_FIRST = $(shell printf '%s\n' $(FUZZ_RUNS) | sort -t: -k2,2nr -s)
+
 fuzz: deps
 	@if ! command -v clang++ >/dev/null 2>&1; then echo "fuzz: clang++ not found, skipped"; exit 0; fi; \
 	set -e; \
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DRACETIME_FUZZ=ON -DRACETIME_SANITIZE=ON \
 	      -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) >/dev/null; \
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach run,$(FUZZ_RUNS),fuzz_$(firstword $(subst :, ,$(run)))); \
-	for run in $(FUZZ_RUNS); do \
-	  set -- $$(echo $$run | tr ':' ' '); \
-	  name=$$1; seconds=$(or $(FUZZ_SECONDS),$$2); seeds=fuzz/corpus/$$3; flag=$${4:-}; \
-	  log=$(FUZZ_BUILD)/fuzz_$$name.log; \
-	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
-	  echo "fuzz: fuzz_$$name for $$seconds s (log: $$log)"; \
-	  if ! $(FUZZ_BUILD)/fuzz/fuzz_$$name $(FUZZ_BUILD)/corpus/$$name $$seeds $$flag -max_total_time=$$seconds \
-	         -max_len=1400 -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/fuzz_$$name- >$$log 2>&1; then \
-	    tail -n 60 $$log; echo "fuzz: fuzz_$$name failed"; exit 1; \
-	  fi; \
-	  grep -h 'DONE' $$log | tail -n 1; \
-	done
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach run,$(FUZZ_RUNS),fuzz_$(call fuzz_field,$(run),1)); \
+	./scripts/side-by-side $(JOBS) $(FUZZ_BUILD)/logs '^Done [0-9]+ runs' \
+	  $(foreach run,$(FUZZ_LONGEST_FIRST),$(call fuzz_command,$(run)))
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"

@@ -9,6 +9,6 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 . "$source_dir/tests/e2e/web_session.bash"
 
 for file in racetime.wasm racetime.js; do
-  echo "$file: $(stat -c %s "$source_dir/build-web/$file") bytes, $(gzip -9c "$source_dir/build-web/$file" | wc -c) gzipped"
+  echo "$file: $(stat -c %s "$page_folder/$file") bytes, $(gzip -9c "$page_folder/$file" | wc -c) gzipped"
 done
 node "$source_dir/bench/web_page.cjs" "$page_url" "$work"

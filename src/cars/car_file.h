@@ -6,6 +6,7 @@
 // are ignored when read and written as blanks.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,13 +33,18 @@ constexpr std::array<int, kCarFields> kCarFieldWidths = {kNameBytes,          kN
                                                          kNumericFieldBytes, kNumericFieldBytes,
                                                          kNumericFieldBytes, kNumericFieldBytes};
 
+// Byte offset in a record of each field, the widths before it summed once,
+// when compiling.
+constexpr std::array<int, kCarFields> kCarFieldOffsets = [] {
+  std::array<int, kCarFields> offsets{};
+  for (std::size_t i = 1; i < offsets.size(); ++i) offsets[i] = offsets[i - 1] + kCarFieldWidths[i - 1];
+  return offsets;
+}();
+static_assert(kCarFieldOffsets.back() + kCarFieldWidths.back() == kCarRecordLength);
+
 // Byte offset in a record of field `field`, counted as kCarFieldWidths is:
 // 0 the name, 1 to 10 the curve values, 11 transCode, 12 won, 13 lost.
-constexpr int carFieldOffset(int field) {
-  int offset = 0;
-  for (int i = 0; i < field; ++i) offset += kCarFieldWidths[i];
-  return offset;
-}
+constexpr int carFieldOffset(int field) { return kCarFieldOffsets[static_cast<std::size_t>(field)]; }
 constexpr int kTransCodeField = 11;
 constexpr int kWonField = 12;
 constexpr int kLostField = 13;

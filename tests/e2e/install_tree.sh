@@ -24,13 +24,7 @@ expected=(
   share/doc/racetime/changelog
 )
 for size in 16 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x$size/apps/racetime.png"); done
-editor=""
-if [ -d "$source/tools/racetime-cars" ]; then
-  editor=yes
-  expected+=(bin/racetime-cars)
-else
-  echo "install_tree: tools/racetime-cars is not there yet: bin/racetime-cars not required"
-fi
+expected+=(bin/racetime-cars)
 
 # The files installed under a prefix, as "prefix-relative path" lines.
 installed() { (cd "$1" && find . -type f -printf '%P\n' | sort); }
@@ -67,13 +61,11 @@ page_text=$(MANPAGER=cat MANWIDTH=200 man -l "$root/share/man/man6/racetime.6" 2
 for flag in $("$binary" --help | flags_of); do
   grep -q -- "$flag\b" <<<"$page_text" || fail "racetime.6 does not describe $flag"
 done
-if [ -n "$editor" ]; then
-  cars="$work/cmake/usr/bin/racetime-cars"
-  page_text=$(MANPAGER=cat MANWIDTH=200 man -l "$root/share/man/man1/racetime-cars.1" 2>/dev/null)
-  for flag in $("$cars" --help | flags_of); do
-    grep -q -- "$flag\b" <<<"$page_text" || fail "racetime-cars.1 does not describe $flag"
-  done
-fi
+cars="$work/cmake/usr/bin/racetime-cars"
+page_text=$(MANPAGER=cat MANWIDTH=200 man -l "$root/share/man/man1/racetime-cars.1" 2>/dev/null)
+for flag in $("$cars" --help | flags_of); do
+  grep -q -- "$flag\b" <<<"$page_text" || fail "racetime-cars.1 does not describe $flag"
+done
 
 # The committed icons are what the script draws from today's palette and font.
 python3 "$source/scripts/draw-icons" "$source" "$work/icons"

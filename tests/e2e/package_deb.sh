@@ -40,11 +40,7 @@ expected=(
   usr/share/doc/racetime/changelog.gz
 )
 for size in 16 32 48 64 128 256; do expected+=("usr/share/icons/hicolor/${size}x$size/apps/racetime.png"); done
-editor=""
-if [ -d "$source/tools/racetime-cars" ]; then
-  editor=yes
-  expected+=(usr/games/racetime-cars)
-fi
+expected+=(usr/games/racetime-cars)
 diff <(printf '%s\n' "${expected[@]}" | sort) \
      <(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort) ||
   fail "the package's files differ (< expected, > packed)"
@@ -56,12 +52,8 @@ grep -v 'running with root privileges' "$work/lintian.txt" || true
 
 dpkg -x "$deb" "$work/root"
 "$work/root/usr/games/racetime" --version | grep -qx "racetime $version" || fail "racetime --version from the package"
-if [ -n "$editor" ]; then
-  "$work/root/usr/games/racetime-cars" --help >"$work/help.txt" || fail "racetime-cars --help from the package"
-  grep -q 'list' "$work/help.txt" || fail "racetime-cars --help lists no commands"
-else
-  echo "SKIP: racetime-cars --help from the package: tools/racetime-cars is not there yet"
-fi
+"$work/root/usr/games/racetime-cars" --help >"$work/help.txt" || fail "racetime-cars --help from the package"
+grep -q 'list' "$work/help.txt" || fail "racetime-cars --help lists no commands"
 (cd "$work" && "$work/root/usr/games/racetime" --headless --keys E --data-dir data) || fail "a headless run from the package"
 [ -s "$work/data/CARS.REF" ] || fail "the packaged racetime made no CARS.REF in its data folder"
 echo "package_deb: $(basename "$deb") with ${#expected[@]} files; lintian without errors; runs from a scratch root"

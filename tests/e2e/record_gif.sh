@@ -40,13 +40,17 @@ set -e
 [ "$(cat err.txt)" = "racetime: cannot record into missing/run.gif: no such file or directory" ] ||
   fail "unexpected message: $(cat err.txt)"
 
-# A full disk: one message, and the run goes on to its end.
+# A full disk: one message, and the run goes on to its end. Without
+# /dev/full the other checks still run, and the test then counts as skipped.
+no_full_disk=""
 if [ -e /dev/full ]; then
   "$racetime" --headless --keys 'TH{Esc}{at 5}E' --record /dev/full --shots full 2>err.txt ||
     fail "exit status $? when the disk is full"
   [ "$(grep -c 'the recording stopped: /dev/full: no space left on device' err.txt)" = 1 ] ||
     fail "not one message for a full disk: $(cat err.txt)"
   [ -s full/final.png ] || fail "the run did not go on to its end"
+else
+  no_full_disk=yes
 fi
 
 # A run-time error keeps its status 1 with a recording, finished or not.
@@ -60,4 +64,8 @@ set -e
 [ "$status2" -eq 1 ] || fail "a run-time error with an unwritable recording gave $status2"
 "$gif_frames" error.gif >/dev/null || fail "the recording of a run-time error is no complete GIF"
 grep -q 'cannot record into missing/error.gif' err2.txt || fail "no message: $(cat err2.txt)"
+if [ -n "$no_full_disk" ]; then
+  echo "SKIPPED: a full disk, as there is no /dev/full; the other checks passed"
+  exit 77
+fi
 echo "record_gif: recordings read back; failures said once, exit statuses kept"

@@ -1,6 +1,7 @@
 # Sourced by the window tests: starts Xvfb on a free display in a temporary
-# folder `work` and stops both again at exit. Skips the test (status 0) when
-# Xvfb is not installed; the other tools are required.
+# folder `work` and stops both again at exit. Skips the test (status 77,
+# which CTest counts as skipped) when Xvfb is not installed; the other tools
+# are required.
 
 fail() {
   echo "FAIL: $*" >&2
@@ -8,8 +9,8 @@ fail() {
 }
 
 if ! command -v Xvfb >/dev/null 2>&1; then
-  echo "SKIP: Xvfb is not installed (scripts/install-deps installs it)"
-  exit 0
+  echo "SKIPPED: Xvfb is not installed (scripts/install-deps installs it)"
+  exit 77
 fi
 for tool in xdotool xdpyinfo import convert compare; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/install-deps installs it)"

@@ -59,11 +59,12 @@ check: configure
 
 # The quick tests first, so that a failing one shows within seconds of the
 # build. The stages after them need nothing of each other: they run side by
-# side, as many at once as the cores allow (all four from 12 cores, one at a
-# time below 6), the cores shared out by each stage's weight in tenths (the
-# sanitizer build is the largest; the fuzz targets run one a core). What a
-# stage prints goes to its log; a failed stage shows the end of it.
-STAGE_SLOTS := $(shell s=$$(( $(JOBS) / 3 )); [ $$s -lt 1 ] && s=1; [ $$s -gt 4 ] && s=4; echo $$s)
+# side, as many at once as there are pairs of cores (all four from 8 cores,
+# one at a time on 2 or 3). All four at once share the cores out by each
+# stage's weight in tenths (the sanitizer build is the largest; the fuzz
+# targets run one a core); fewer share them evenly. What a stage prints goes
+# to its log; a failed stage shows the end of it.
+STAGE_SLOTS = $(shell s=$$(( $(JOBS) / 2 )); [ $$s -lt 1 ] && s=1; [ $$s -gt 4 ] && s=4; echo $$s)
 stage_jobs = $(shell if [ $(STAGE_SLOTS) -ge 4 ]; then n=$$(( ($(JOBS) * $(1) + 9) / 10 )); \
                      else n=$$(( ($(JOBS) + $(STAGE_SLOTS) - 1) / $(STAGE_SLOTS) )); fi; \
                      [ $$n -lt 1 ] && n=1; echo $$n)
@@ -73,7 +74,7 @@ stage = $(1) '$(MAKE) --no-print-directory $(1) JOBS=$(call stage_jobs,$(2))'
 test: build
 	ctest --test-dir $(BUILD) -j $(JOBS) -L unit --output-on-failure
 	@./scripts/side-by-side $(STAGE_SLOTS) $(BUILD)/stages '$(STAGE_SUMMARY)' \
-	  $(call stage,asan,4) $(call stage,e2e,2) $(call stage,fuzz,3) $(call stage,tsan,1)
+	  $(call stage,tsan,1) $(call stage,e2e,2) $(call stage,asan,4) $(call stage,fuzz,3)
 
 # The web page's test needs Emscripten and Chromium: installed here when they
 # can be; where they cannot, that test says so and is skipped.

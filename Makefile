@@ -58,29 +58,18 @@ check: configure
 	ctest --test-dir $(BUILD) -j $(JOBS) -L unit --output-on-failure
 
 # The quick tests first, so that a failing one shows within seconds of the
-# build. The stages after them need nothing of each other: they run side by
-# side, as many at once as there are pairs of cores (all four from 8 cores,
-# one at a time on 2 or 3). All four at once share the cores out by each
-# stage's weight in tenths (the sanitizer build is the largest; the fuzz
-# targets run one a core); fewer share them evenly. What a stage prints goes
-# to its log; a failed stage shows the end of it.
-STAGE_SLOTS = $(shell s=$$(( $(JOBS) / 2 )); [ $$s -lt 1 ] && s=1; [ $$s -gt 4 ] && s=4; echo $$s)
-stage_jobs = $(shell if [ $(STAGE_SLOTS) -ge 4 ]; then n=$$(( ($(JOBS) * $(1) + 9) / 10 )); \
-                     else n=$$(( ($(JOBS) + $(STAGE_SLOTS) - 1) / $(STAGE_SLOTS) )); fi; \
-                     [ $$n -lt 1 ] && n=1; echo $$n)
-STAGE_SUMMARY := tests passed|\((Skipped|Not Run|Disabled)\)|^fuzz_[a-z_]+: passed|Done [0-9]+ runs|skipped$$
-stage = $(1) '$(MAKE) --no-print-directory $(1) JOBS=$(call stage_jobs,$(2))'
-
+# build; then the stages below side by side (scripts/test-stages), each into
+# its log in $(BUILD)/stages/; a failed stage shows the end of its log.
 test: build
 	ctest --test-dir $(BUILD) -j $(JOBS) -L unit --output-on-failure
-	@./scripts/side-by-side $(STAGE_SLOTS) $(BUILD)/stages '$(STAGE_SUMMARY)' \
-	  $(call stage,tsan,1) $(call stage,e2e,2) $(call stage,asan,4) $(call stage,fuzz,3)
+	@MAKE='$(MAKE)' ./scripts/test-stages $(JOBS) $(BUILD)/stages
 
 # The web page's test needs Emscripten and Chromium: installed here when they
-# can be; where they cannot, that test says so and is skipped.
+# can be; where they cannot, that test says so and is skipped. It builds the
+# page with the stage's cores.
 e2e: build
 	@./scripts/install-web-deps || echo "e2e: the web toolchain could not be installed; the web page's test skips"
-	ctest --test-dir $(BUILD) -j $(JOBS) -L e2e --output-on-failure
+	RACETIME_WEB_JOBS=$(JOBS) ctest --test-dir $(BUILD) -j $(JOBS) -L e2e --output-on-failure
 
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DRACETIME_SANITIZE=ON -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) \

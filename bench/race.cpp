@@ -8,12 +8,14 @@
 #include <fstream>
 #include <string>
 
-#include "cars/car_file.h"
-#include "cars/sample_cars.h"
+#include "model/car_file.h"
+#include "model/sample_cars.h"
+#include "console/console.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
-#include "race/race_road.h"
-#include "race_screen/race_setup.h"
+#include "stages/race/race_road.h"
+#include "stages/race/race_setup.h"
+#include "console/text/text_output.h"
 
 namespace racetime {
 namespace {

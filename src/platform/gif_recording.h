@@ -14,7 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "console/platform.h"
+#include "console/screen.h"
+#include "console/time/nanos.h"
 #include "console/screen.h"
 #include "platform/gif_writer.h"
 

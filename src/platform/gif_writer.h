@@ -10,9 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "console/platform.h"
 #include "console/screen.h"
-#include "platform/output_file.h"
+#include "console/time/nanos.h"
+#include "console/screen.h"
+#include "console/files/output_file.h"
 
 struct GifFileType;
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_queue.h"
+#include "console/keys/key_queue.h"
 
 namespace racetime {
 

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "cars/car_file.h"
-#include "cars/car_list_position.h"
-#include "console/key_queue.h"
+#include "model/car_record.h"
+#include "program/car_list_position.h"
+#include "console/keys/key_queue.h"
 
 namespace racetime {
 

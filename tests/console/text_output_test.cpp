@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "console/font.h"
+#include "console/text/font.h"
 #include "support/test_console.h"
+#include "console/text/text_output.h"
+#include "console/program_end.h"
+#include "console/runtime_error.h"
 
 namespace racetime {
 namespace {

@@ -38,10 +38,10 @@ else
   page_folder="$source_dir/build-web"
   page_cmake_build="$source_dir/build-emscripten"
 fi
-# RACETIME_WEB_JOBS: the cores to build with (make e2e gives its own).
+# JOBS: the cores to build with (make e2e gives its own).
 cores=$(nproc)
 make -C "$source_dir" --no-print-directory web WEB_BUILD="$page_folder" WEB_CMAKE_BUILD="$page_cmake_build" \
-  JOBS="${RACETIME_WEB_JOBS:-$((cores < 4 ? cores : 4))}" >"$work/make-web.log" 2>&1 ||
+  JOBS="${JOBS:-$((cores < 4 ? cores : 4))}" >"$work/make-web.log" 2>&1 ||
   fail "make web failed: $(tail -n 30 "$work/make-web.log")"
 
 node_modules_dir="$page_cmake_build/test-node"

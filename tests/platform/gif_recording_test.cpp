@@ -5,8 +5,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "console/screen_text.h"
-#include "shell/main_flow.h"
+#include "console/text/screen_text.h"
+#include "app/main_flow.h"
 #include "support/gif_decode.h"
 #include "support/test_console.h"
 #include "support/test_folder.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cars/car_file.h"
+#include "model/car_file.h"
 
 namespace racetime {
 namespace {

@@ -9,9 +9,6 @@ namespace racetime {
 
 namespace {
 
-// The largest count a single still counts up from one by one.
-constexpr long long kMaxCount = 16777216;
-
 constexpr CarField kFields[] = {
     {"name", 0, FieldKind::name},       {"trans", kTransCodeField, FieldKind::transCode},
     {"won", kWonField, FieldKind::count}, {"lost", kLostField, FieldKind::count},
@@ -21,10 +18,6 @@ constexpr CarField kFields[] = {
     {"t90", 7, FieldKind::time},        {"t100", 8, FieldKind::time},
     {"c9", 9, FieldKind::kept},         {"c10", 10, FieldKind::kept},
 };
-
-bool isWhole(float value, double least, double most) {
-  return std::isfinite(value) && std::trunc(value) == value && value >= least && value <= most;
-}
 
 }  // namespace
 
@@ -54,34 +47,39 @@ bool setCarField(CarRecord& car, const CarField& field, std::string_view text, s
   if (field.kind == FieldKind::name) {
     const std::optional<std::string> name = parseName(text, error);
     if (!name) {
-      error = "\"" + terminalSafe(text) + "\" " + error;
+      error = quotedText(text) + " " + error;
       return false;
     }
     car.name = *name;
     return true;
   }
-  const std::optional<float> value = parseNumber(text);
-  bool fits = value.has_value();
+  std::optional<float> value;
+  bool fits = false;
   switch (field.kind) {
     case FieldKind::transCode:
-      fits = fits && isWhole(*value, 1, 7);
+      value = parseExactWholeNumber(text, 1, 7);
+      fits = value.has_value();
       error = "must be a transmission code, a whole number from 1 to 7";
       break;
     case FieldKind::count:
-      fits = fits && isWhole(*value, 0, kMaxCount);
+      value = parseExactWholeNumber(text, 0, kMaxCount);
+      fits = value.has_value();
       error = "must be a whole number from 0 to " + std::to_string(kMaxCount);
       break;
     case FieldKind::time:
-      fits = fits && *value >= 0;
+      value = parseNumber(text);
+      fits = value && *value >= 0;
       error = "must be a number of seconds, 0 or more";
       break;
     case FieldKind::kept:
     case FieldKind::name:
+      value = parseNumber(text);
+      fits = value.has_value();
       error = "must be a number";
       break;
   }
   if (!fits) {
-    error = "\"" + terminalSafe(text) + "\" " + error;
+    error = quotedText(text) + " " + error;
     return false;
   }
   error.clear();

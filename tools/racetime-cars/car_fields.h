@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "cars/car_file.h"
+#include "model/car_file.h"
 
 namespace racetime {
 
@@ -30,6 +30,10 @@ std::span<const CarField> carFields();
 
 // The field of that name, or null.
 const CarField* findCarField(std::string_view name);
+
+// The largest count a single still counts up from one by one: a race that
+// adds 1 to 2^24 leaves it 2^24.
+constexpr long long kMaxCount = 16777216;
 
 // The 90 mph time's field (curve value 7): it and the 100 mph time may be 0,
 // which means no data.

@@ -1,15 +1,16 @@
 #pragma once
-// The editor's subcommands. Each reads the car file, does its work in memory
-// and, when it changes anything, writes the whole file back at once through
-// the all-or-nothing replacement: nothing is written unless every value of
-// the command line was taken.
+// The editor's subcommands. Each reads the car file a piece at a time and,
+// when it changes anything, writes the new file beside it, a piece at a
+// time, through the all-or-nothing replacement that puts it in place at the
+// end: so memory does not grow with the file, and nothing is written unless
+// every value of the command line was taken.
 
 #include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
-#include "console/record_file.h"
+#include "console/files/record_file.h"
 
 namespace racetime {
 

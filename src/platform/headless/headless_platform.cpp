@@ -5,8 +5,10 @@
 #include <iostream>
 
 #include "console/console.h"
+#include "console/keys/key_queue.h"
 #include "console/runtime_error.h"
 #include "platform/screen_shot.h"
+#include "console/time/waits.h"
 
 namespace racetime {
 
@@ -39,11 +41,16 @@ void HeadlessPlatform::toneLogLost(const std::string& error) {
 Nanos HeadlessPlatform::timeOfDay() { return (options_.startTimeOfDay + now_) % kNanosPerDay; }
 
 void HeadlessPlatform::scheduleTimedKeys() {
-  while (nextScriptKey_ < options_.keys.size()) {
-    const ScriptKey& next = options_.keys[nextScriptKey_];
+  while (!scriptEnded(options_.keys, nextScriptKey_)) {
+    std::size_t after = 0;
+    ScriptKey next = scriptKeyAt(options_.keys, nextScriptKey_, after);
     if (!next.at || *next.at > now_) return;
-    pending_.push_back({*next.at, next.key});
-    ++nextScriptKey_;
+    // Once due, every pending key goes to the type-ahead queue in one pump,
+    // which keeps at most its capacity of them: a key behind as many others
+    // would be lost there, so it is lost here, and a script of a million keys
+    // at one moment does not hold a million keys in memory.
+    if (pending_.size() < KeyQueue::kCapacity) pending_.push_back({*next.at, std::move(next.key)});
+    nextScriptKey_ = after;
   }
 }
 
@@ -94,13 +101,13 @@ void HeadlessPlatform::waitForInput(const Screen& screen) {
       std::snprintf(name, sizeof name, "%03d", idlePoints_);
       writeShot(screen, name);
     }
-    if (nextScriptKey_ >= options_.keys.size()) {
+    if (scriptEnded(options_.keys, nextScriptKey_)) {
       present(screen, now_);
       throw QuitRequest{0, true};
     }
-    const ScriptKey& next = options_.keys[nextScriptKey_++];
+    ScriptKey next = scriptKeyAt(options_.keys, nextScriptKey_, nextScriptKey_);
     const Nanos arrival = next.at ? std::max(now_, *next.at) : now_ + kScriptKeyDelay;
-    pending_.push_back({arrival, next.key});
+    pending_.push_back({arrival, std::move(next.key)});
   }
   present(screen, pending_.front().arrival);
   advanceTo(pending_.front().arrival);

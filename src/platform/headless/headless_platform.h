@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "console/platform.h"
-#include "console/sound.h"
+#include "console/sound/sound.h"
 #include "platform/gif_recording.h"
 #include "platform/headless/key_script.h"
-#include "platform/output_file.h"
+#include "console/files/output_file.h"
 
 namespace racetime {
 
 struct HeadlessOptions {
-  std::vector<ScriptKey> keys;
+  KeyScript keys;
   std::optional<std::filesystem::path> shotsDirectory;
   // One line per tone as it begins: "startUnit frequencyHz durationUnits".
   std::optional<std::filesystem::path> toneLog;
@@ -82,7 +82,7 @@ class HeadlessPlatform : public Platform {
 
   HeadlessOptions options_;
   Nanos now_ = 0;
-  std::size_t nextScriptKey_ = 0;
+  std::size_t nextScriptKey_ = 0;  // a position in options_.keys
   std::deque<PendingKey> pending_;
   int idlePoints_ = 0;
   Sound* sound_ = nullptr;

@@ -9,9 +9,9 @@
 #include <atomic>
 #include <memory>
 
-#include "console/platform.h"
-#include "console/sound.h"
-#include "console/tone_synth.h"
+#include "console/time/nanos.h"
+#include "console/sound/sound.h"
+#include "console/sound/tone_synth.h"
 
 namespace racetime {
 

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "console/key_queue.h"
+#include "console/keys/key_queue.h"
 #include "platform/pc_keys.h"
 
 namespace racetime {

@@ -8,10 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "console/platform.h"
+#include "console/screen.h"
+#include "console/time/nanos.h"
 #include "console/screen.h"
 #include "platform/picture_geometry.h"
-#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_options.h"
 
 namespace racetime {
 

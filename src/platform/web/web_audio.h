@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "console/platform.h"
-#include "console/sound.h"
-#include "console/tone_synth.h"
+#include "console/time/nanos.h"
+#include "console/sound/sound.h"
+#include "console/sound/tone_synth.h"
 
 namespace racetime {
 

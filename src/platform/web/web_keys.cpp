@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "console/pc_characters.h"
+#include "console/text/pc_characters.h"
 
 namespace racetime {
 

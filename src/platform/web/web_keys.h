@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_queue.h"
+#include "console/keys/key_queue.h"
 #include "platform/pc_keys.h"
 
 namespace racetime {

@@ -15,13 +15,15 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/sound.h"
+#include "console/sound/sound.h"
 #include "platform/event_wait.h"
 #include "platform/local_time.h"
 #include "platform/pc_keys.h"
 #include "platform/picture_geometry.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_keys.h"
+#include "console/time/waits.h"
+#include "console/platform.h"
 
 // The page's side, in web_glue.js.
 extern "C" {

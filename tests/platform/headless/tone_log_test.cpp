@@ -5,8 +5,12 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/sound.h"
+#include "console/sound/sound.h"
 #include "support/test_console.h"
+#include "console/tones.h"
+#include "console/time/waits.h"
+#include "console/program_end.h"
+#include "console/platform.h"
 
 namespace racetime {
 namespace {

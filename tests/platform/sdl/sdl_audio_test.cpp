@@ -13,10 +13,13 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/sound.h"
-#include "console/tone_synth.h"
+#include "console/sound/sound.h"
+#include "console/sound/tone_synth.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
+#include "console/tones.h"
+#include "console/program_end.h"
+#include "console/platform.h"
 
 namespace racetime {
 namespace {

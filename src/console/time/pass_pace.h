@@ -1,0 +1,25 @@
+#pragma once
+// The pace of the race's passes: pass n is due n pass intervals after the
+// first, so a pass that comes late does not put back the ones after it.
+
+#include <cstdint>
+
+#include "console/time/nanos.h"
+
+namespace racetime {
+
+struct Console;
+
+struct PassPace {
+  Nanos start = 0;            // when the first pass ran
+  std::int64_t passesRun = 1;
+};
+
+// The pace of a race whose first pass runs now.
+PassPace startPassPace(Console& console);
+
+// Waits until the next pass is due (at once when it already is); the screen is
+// shown meanwhile. Keys typed stay queued.
+void waitForNextPass(Console& console, PassPace& pace);
+
+}  // namespace racetime

@@ -1,0 +1,18 @@
+#include "console/time/timer.h"
+
+#include "console/console.h"
+#include "console/numbers.h"
+#include "console/sound/sound.h"
+#include "console/platform.h"
+
+namespace racetime {
+
+std::int64_t clockTicksAt(Nanos timeOfDay) {
+  return mulDivFloor(timeOfDay, kTickTimerHz, kTimerPeriodsPerTick * kNanosPerSecond);
+}
+
+float readTimer(Console& console) {
+  return static_cast<float>(clockTicksAt(console.platform.timeOfDay())) * kSecondsPerTick;
+}
+
+}  // namespace racetime

@@ -1,0 +1,20 @@
+#pragma once
+// The time of day in seconds, in whole clock ticks: the race's clock.
+
+#include <cstdint>
+
+#include "console/time/clock_tick.h"
+#include "console/time/nanos.h"
+
+namespace racetime {
+
+struct Console;
+
+// Whole clock ticks since midnight at `timeOfDay` nanoseconds.
+std::int64_t clockTicksAt(Nanos timeOfDay);
+
+// Clock ticks since midnight times 0.0549254932, in single precision. Steps
+// once per tick (about 55 ms) and falls back to 0 at midnight.
+float readTimer(Console& console);
+
+}  // namespace racetime

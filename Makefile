@@ -34,6 +34,11 @@ WEB_PORT   ?= 8000
 WEB_ENV    := NODE_PATH=/usr/share/nodejs
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc)
+# The builds that run beside tests (the stages of make test, the page's and
+# the source tarball's builds inside tests) run at a lower priority, so that
+# the tests that keep to real time (windows under Xvfb, the page's race in
+# Chromium) get the processor when they need it.
+NICE       := nice -n 10
 # The source tarball's test builds the unpacked tree with as many.
 export JOBS
 WERROR     := $(if $(CI),ON,OFF)
@@ -79,13 +84,13 @@ e2e: build
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DRACETIME_SANITIZE=ON -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) \
 	      -DCMAKE_BUILD_TYPE=Debug >/dev/null
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	$(NICE) cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
 
 # The tone queue is shared with the audio thread: its tests, built alone.
 tsan:
 	cmake -S tests/thread_sanitizer -B $(TSAN_BUILD) >/dev/null
-	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	$(NICE) cmake --build $(TSAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(TSAN_BUILD) -j $(JOBS) --output-on-failure
 
 # libFuzzer needs clang; without it the fuzzing is skipped. The committed seeds
@@ -108,7 +113,7 @@ fuzz: deps
 	set -e; \
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DRACETIME_FUZZ=ON -DRACETIME_SANITIZE=ON \
 	      -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) >/dev/null; \
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach run,$(FUZZ_RUNS),fuzz_$(call fuzz_field,$(run),1)); \
+	$(NICE) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach run,$(FUZZ_RUNS),fuzz_$(call fuzz_field,$(run),1)); \
 	./scripts/side-by-side $(JOBS) $(FUZZ_BUILD)/logs '^Done [0-9]+ runs' \
 	  $(foreach run,$(FUZZ_LONGEST_FIRST),$(call fuzz_command,$(run)))
 
@@ -143,7 +148,7 @@ dist:
 web:
 	@./scripts/install-web-deps --build-only
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE_BUILD) -DCMAKE_BUILD_TYPE=Release -DRACETIME_WERROR=$(WERROR) >/dev/null
-	$(WEB_ENV) cmake --build $(WEB_CMAKE_BUILD) -j $(JOBS)
+	$(WEB_ENV) $(NICE) cmake --build $(WEB_CMAKE_BUILD) -j $(JOBS)
 	rm -rf $(WEB_BUILD)
 	mkdir -p $(WEB_BUILD)
 	cp $(WEB_CMAKE_BUILD)/index.html $(WEB_CMAKE_BUILD)/racetime.js $(WEB_CMAKE_BUILD)/racetime.wasm \

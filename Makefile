@@ -76,10 +76,10 @@ test: build
 
 # The web page's test needs Emscripten and Chromium: installed here when they
 # can be; where they cannot, that test says so and is skipped. The tests that
-# build (the page, the source tarball) take JOBS cores from the environment.
+# build (the page, the source tarball) take the JOBS exported to them.
 e2e: build
 	@./scripts/install-web-deps || echo "e2e: the web toolchain could not be installed; the web page's test skips"
-	JOBS=$(JOBS) ctest --test-dir $(BUILD) -j $(JOBS) -L e2e --output-on-failure
+	ctest --test-dir $(BUILD) -j $(JOBS) -L e2e --output-on-failure
 
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DRACETIME_SANITIZE=ON -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) \

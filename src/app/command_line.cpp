@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -19,7 +17,7 @@
 #include "model/car_file.h"
 #include "console/time/clock_tick.h"
 #include "console/files/file_errors.h"
-#include "console/time/seconds.h"
+#include "console/time/given_time.h"
 #include "console/files/output_file.h"
 
 namespace racetime {
@@ -163,12 +161,20 @@ std::string enterDataFolder(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder, ec);
   if (ec) return "cannot make the folder " + name + ": " + ec.message();
   // A trial file, made and removed at once: the permission bits alone do not
-  // tell (root, read-only mounts, access lists).
+  // tell (root, read-only mounts, access lists). A folder that cannot be
+  // written but holds a car file is taken, as the current folder would be:
+  // results then go into the file in place, and a file that cannot be
+  // written either is refused when the list opens it.
   std::string trial = (folder / ".racetime-write-test-XXXXXX").string();
   const int fd = ::mkstemp(trial.data());
-  if (fd < 0) return "cannot write in the folder " + name + ": " + std::strerror(errno);
-  ::close(fd);
-  ::unlink(trial.c_str());
+  if (fd < 0) {
+    const int failure = errno;
+    if (!std::filesystem::is_regular_file(folder / kCarFileName, ec))
+      return "cannot write in the folder " + name + ": " + std::strerror(failure);
+  } else {
+    ::close(fd);
+    ::unlink(trial.c_str());
+  }
   if (::chdir(folder.c_str()) != 0) return "cannot enter the folder " + name + ": " + std::strerror(errno);
   return {};
 }

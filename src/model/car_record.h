@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,31 +15,31 @@ namespace racetime {
 constexpr int kCurveValues = 10;
 constexpr int kNameBytes = 25;
 constexpr int kNumericFieldBytes = 7;
-constexpr int kCarFields = 14;
+constexpr int kRecordFields = 14;
 constexpr int kCarRecordLength = kNameBytes + (kCurveValues + 3) * kNumericFieldBytes;  // 116
 
 // Widths of the record's fields in order: name, curve 1 to 10, transCode,
 // won, lost.
-constexpr std::array<int, kCarFields> kCarFieldWidths = {kNameBytes,          kNumericFieldBytes,
-                                                         kNumericFieldBytes, kNumericFieldBytes,
-                                                         kNumericFieldBytes, kNumericFieldBytes,
-                                                         kNumericFieldBytes, kNumericFieldBytes,
-                                                         kNumericFieldBytes, kNumericFieldBytes,
-                                                         kNumericFieldBytes, kNumericFieldBytes,
-                                                         kNumericFieldBytes, kNumericFieldBytes};
+constexpr std::array<int, kRecordFields> kRecordFieldWidths = {kNameBytes,          kNumericFieldBytes,
+                                                               kNumericFieldBytes, kNumericFieldBytes,
+                                                               kNumericFieldBytes, kNumericFieldBytes,
+                                                               kNumericFieldBytes, kNumericFieldBytes,
+                                                               kNumericFieldBytes, kNumericFieldBytes,
+                                                               kNumericFieldBytes, kNumericFieldBytes,
+                                                               kNumericFieldBytes, kNumericFieldBytes};
 
 // Byte offset in a record of each field, the widths before it summed once,
 // when compiling.
-constexpr std::array<int, kCarFields> kCarFieldOffsets = [] {
-  std::array<int, kCarFields> offsets{};
-  for (std::size_t i = 1; i < offsets.size(); ++i) offsets[i] = offsets[i - 1] + kCarFieldWidths[i - 1];
+constexpr std::array<int, kRecordFields> kRecordFieldOffsets = [] {
+  std::array<int, kRecordFields> offsets{};
+  for (std::size_t i = 1; i < offsets.size(); ++i) offsets[i] = offsets[i - 1] + kRecordFieldWidths[i - 1];
   return offsets;
 }();
-static_assert(kCarFieldOffsets.back() + kCarFieldWidths.back() == kCarRecordLength);
+static_assert(kRecordFieldOffsets.back() + kRecordFieldWidths.back() == kCarRecordLength);
 
-// Byte offset in a record of field `field`, counted as kCarFieldWidths is:
+// Byte offset in a record of field `field`, counted as kRecordFieldWidths is:
 // 0 the name, 1 to 10 the curve values, 11 transCode, 12 won, 13 lost.
-constexpr int carFieldOffset(int field) { return kCarFieldOffsets[static_cast<std::size_t>(field)]; }
+constexpr int recordFieldOffset(int field) { return kRecordFieldOffsets[static_cast<std::size_t>(field)]; }
 constexpr int kTransCodeField = 11;
 constexpr int kWonField = 12;
 constexpr int kLostField = 13;

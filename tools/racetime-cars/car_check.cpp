@@ -15,7 +15,7 @@ std::string named(const CarField& field, float value) {
 }
 
 void checkCount(const CarRecord& car, const CarField& field, std::vector<std::string>& found) {
-  const float value = numberOf(car, field.field);
+  const float value = numberOf(car, field.recordField);
   if (!std::isfinite(value)) found.push_back(named(field, value) + " is not a number of races");
   else if (value < 0) found.push_back(named(field, value) + " is negative");
   else if (std::trunc(value) != value) found.push_back(named(field, value) + " is not a whole number");
@@ -45,17 +45,17 @@ std::vector<std::string> checkCar(const CarRecord& car) {
   const CarField* previous = nullptr;
   for (const CarField& field : carFields()) {
     if (field.kind != FieldKind::time) continue;
-    const float value = numberOf(car, field.field);
+    const float value = numberOf(car, field.recordField);
     if (std::isnan(value)) {
       found.push_back(std::string(field.name) + " is NaN");
     } else if (std::isinf(value)) {
       found.push_back(named(field, value) + " is infinite");
     } else if (value < 0) {
       found.push_back(named(field, value) + " is negative");
-    } else if (value == 0 && field.field >= k90MphField) {
+    } else if (value == 0 && field.recordField >= k90MphField) {
       continue;
     } else if (previous) {
-      const float before = numberOf(car, previous->field);
+      const float before = numberOf(car, previous->recordField);
       if (std::isfinite(before) && before >= 0 && value < before)
         found.push_back(named(field, value) + " is below " + named(*previous, before));
     }

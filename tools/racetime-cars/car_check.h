@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/car_file.h"
+#include "model/car_record.h"
 
 namespace racetime {
 

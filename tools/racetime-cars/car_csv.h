@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/car_file.h"
+#include "model/car_record.h"
 
 namespace racetime {
 

@@ -1,8 +1,5 @@
 #include "car_fields.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "car_text.h"
 
 namespace racetime {
@@ -29,18 +26,18 @@ const CarField* findCarField(std::string_view name) {
   return nullptr;
 }
 
-float numberOf(const CarRecord& car, int field) {
-  if (field == kTransCodeField) return car.transCode;
-  if (field == kWonField) return car.won;
-  if (field == kLostField) return car.lost;
-  return car.curve[field - 1];
+float numberOf(const CarRecord& car, int recordField) {
+  if (recordField == kTransCodeField) return car.transCode;
+  if (recordField == kWonField) return car.won;
+  if (recordField == kLostField) return car.lost;
+  return car.curve[recordField - 1];
 }
 
-void setNumber(CarRecord& car, int field, float value) {
-  if (field == kTransCodeField) car.transCode = value;
-  else if (field == kWonField) car.won = value;
-  else if (field == kLostField) car.lost = value;
-  else car.curve[field - 1] = value;
+void setNumber(CarRecord& car, int recordField, float value) {
+  if (recordField == kTransCodeField) car.transCode = value;
+  else if (recordField == kWonField) car.won = value;
+  else if (recordField == kLostField) car.lost = value;
+  else car.curve[recordField - 1] = value;
 }
 
 bool setCarField(CarRecord& car, const CarField& field, std::string_view text, std::string& error) {
@@ -83,21 +80,21 @@ bool setCarField(CarRecord& car, const CarField& field, std::string_view text, s
     return false;
   }
   error.clear();
-  setNumber(car, field.field, *value);
+  setNumber(car, field.recordField, *value);
   return true;
 }
 
 std::string carFieldText(const CarRecord& car, const CarField& field) {
   if (field.kind == FieldKind::name) return nameText(car.name);
-  return numberText(numberOf(car, field.field));
+  return numberText(numberOf(car, field.recordField));
 }
 
-std::string withFields(std::string_view record, const CarRecord& car, std::span<const int> fields) {
+std::string withFields(std::string_view record, const CarRecord& car, std::span<const int> recordFields) {
   std::string bytes(record);
   const std::string written = encodeCarRecord(car);
-  for (const int field : fields) {
-    const auto offset = static_cast<std::size_t>(carFieldOffset(field));
-    const auto width = static_cast<std::size_t>(kCarFieldWidths[static_cast<std::size_t>(field)]);
+  for (const int recordField : recordFields) {
+    const auto offset = static_cast<std::size_t>(recordFieldOffset(recordField));
+    const auto width = static_cast<std::size_t>(kRecordFieldWidths[static_cast<std::size_t>(recordField)]);
     bytes.replace(offset, width, written, offset, width);
   }
   return bytes;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "model/car_file.h"
 #include "console/text/pc_characters.h"
+#include "model/car_record.h"
 
 namespace racetime {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -11,11 +10,11 @@
 #include "car_csv.h"
 #include "car_fields.h"
 #include "car_text.h"
-#include "model/car_file.h"
 #include "model/car_record.h"
 #include "model/ladder_derivation.h"
 #include "model/sample_cars.h"
 #include "console/runtime_error.h"
+#include "console/files/file_lock.h"
 #include "console/files/output_file.h"
 
 namespace racetime {
@@ -150,6 +149,31 @@ void rewriteRecord(Editor& editor, const CarFileReading& cars, std::size_t numbe
 
 void tell(Editor& editor, const std::string& message) { editor.err << "racetime-cars: " << message << "\n"; }
 
+// The car file's lock, taken before a command that changes the file reads it
+// and held until it has written it, so that programs changing the file at
+// the same time take turns and none writes over another's change. Another
+// program (racetime writing a result, another racetime-cars) holds it only
+// while it writes; after kLockPatience the command gives up.
+FileLock lockForChange(Editor& editor) {
+  FileLock lock;
+  LockOutcome outcome = LockOutcome::noFile;
+  try {
+    outcome = lockFile(
+        editor.file, lock,
+        [&] {
+          tell(editor, shownPath(editor.file) + " is being changed by another program; waiting up to " +
+                           std::to_string(kLockPatience.count()) + " seconds");
+        },
+        kLockPatience);
+  } catch (const RuntimeError& error) {
+    failWith(kExitFailed, "cannot lock " + shownPath(editor.file) + ": " + reasonOf(error) + "; nothing changed");
+  }
+  if (outcome == LockOutcome::timedOut)
+    failWith(kExitFailed, shownPath(editor.file) + " was still being changed by another program after " +
+                              std::to_string(kLockPatience.count()) + " seconds; nothing changed, try again");
+  return lock;
+}
+
 std::string quotedName(const CarRecord& car) { return "\"" + nameText(car.name) + "\""; }
 
 // A record number as typed: a whole number from 1 (status 2 otherwise) that
@@ -233,8 +257,8 @@ void setLadderFromTimes(CarRecord& car, const std::string& times) {
     if (!field || field->kind != FieldKind::time)
       failWith(kExitBadCommand, "--times: \"" + terminalSafe(speed) + "\" is no rung: 30, 40, ... 100 (mph)");
     for (const int other : given)
-      if (other == field->field) failWith(kExitBadCommand, "--times: " + speed + " mph twice");
-    given.push_back(field->field);
+      if (other == field->recordField) failWith(kExitBadCommand, "--times: " + speed + " mph twice");
+    given.push_back(field->recordField);
     std::string error;
     if (!setCarField(car, *field, seconds, error)) failWith(kExitBadCommand, "--times: " + speed + ": " + error);
   }
@@ -281,7 +305,7 @@ void listCars(Editor& editor, bool json) {
                  << ", \"transText\": " << (text ? jsonString(text) : "null");
       for (const CarField& field : carFields())
         if (field.kind != FieldKind::name && field.kind != FieldKind::transCode)
-          editor.out << ", \"" << field.name << "\": " << jsonNumber(numberOf(car, field.field));
+          editor.out << ", \"" << field.name << "\": " << jsonNumber(numberOf(car, field.recordField));
       editor.out << "}";
     });
     editor.out << (file.count() ? "\n]\n" : "]\n");
@@ -318,7 +342,7 @@ void showCar(Editor& editor, const std::string& number) {
   for (const CarField& field : carFields()) {
     if (field.kind == FieldKind::time) {
       const std::string speed = std::string(field.name.substr(1));
-      const bool noData = field.field >= k90MphField && numberOf(car, field.field) == 0;
+      const bool noData = field.recordField >= k90MphField && numberOf(car, field.recordField) == 0;
       line(std::string(field.name) + " (" + speed + " mph)", carFieldText(car, field) + (noData ? " (no data)" : ""));
     } else if (field.kind == FieldKind::kept) {
       line(std::string(field.name) + " (kept)", carFieldText(car, field));
@@ -327,7 +351,7 @@ void showCar(Editor& editor, const std::string& number) {
   for (const CarField& field : carFields()) {
     if (field.kind == FieldKind::name) continue;
     const std::string_view filler =
-        std::string_view(record).substr(static_cast<std::size_t>(carFieldOffset(field.field)) + 4, 3);
+        std::string_view(record).substr(static_cast<std::size_t>(recordFieldOffset(field.recordField)) + 4, 3);
     if (filler == "   ") continue;
     std::string bytes;
     for (const char c : filler) {
@@ -349,6 +373,7 @@ void addCar(Editor& editor, const AddOptions& options) {
   if (!options.times.empty()) setLadderFromTimes(car, options.times);
   else setLadderFromRoadTest(car, options.roadTest);
 
+  const FileLock lock = lockForChange(editor);
   const CarFileReading file = openCars(editor);
   refusePartialRecord(editor, file);
   Rewrite rewrite = startRewrite(editor, editor.file);
@@ -363,11 +388,12 @@ void addCar(Editor& editor, const AddOptions& options) {
 }
 
 void setFields(Editor& editor, const std::string& number, const std::vector<std::string>& assignments) {
+  const FileLock lock = lockForChange(editor);
   const CarFileReading file = openCars(editor);
   const std::size_t n = recordNumber(number, file, editor);
   const std::string record = recordOf(file, n);
   CarRecord car = decodeCarRecord(record);
-  std::vector<int> fields;
+  std::vector<int> recordFields;
   std::string names;
   for (const std::string& assignment : assignments) {
     const std::size_t equals = assignment.find('=');
@@ -375,21 +401,22 @@ void setFields(Editor& editor, const std::string& number, const std::vector<std:
     if (!field)
       failWith(kExitBadCommand, quotedText(assignment) +
                                     " is not FIELD=VALUE with a FIELD of name, trans, won, lost, t30 to t100, c9, c10");
-    for (const int other : fields)
-      if (other == field->field) failWith(kExitBadCommand, std::string(field->name) + " given twice");
+    for (const int other : recordFields)
+      if (other == field->recordField) failWith(kExitBadCommand, std::string(field->name) + " given twice");
     std::string error;
     if (!setCarField(car, *field, assignment.substr(equals + 1), error))
       failWith(kExitBadCommand, std::string(field->name) + ": " + error);
-    fields.push_back(field->field);
+    recordFields.push_back(field->recordField);
     names += (names.empty() ? "" : ", ") + std::string(field->name);
   }
-  const std::string written = withFields(record, car, fields);
+  const std::string written = withFields(record, car, recordFields);
   rewriteRecord(editor, file, n, written);
   tell(editor, "record " + std::to_string(n) + " " + quotedName(car) + ": set " + names);
   warnAbout(editor, n, decodeCarRecord(written));
 }
 
 void removeCar(Editor& editor, const std::string& number) {
+  const FileLock lock = lockForChange(editor);
   const CarFileReading file = openCars(editor);
   const std::size_t n = recordNumber(number, file, editor);
   const CarRecord car = carOf(file, n);
@@ -406,6 +433,7 @@ void removeCar(Editor& editor, const std::string& number) {
 
 void resetCounts(Editor& editor, const std::string& number, bool all) {
   if (all == !number.empty()) failWith(kExitBadCommand, "give a record number N or --all, one of the two");
+  const FileLock lock = lockForChange(editor);
   const CarFileReading file = openCars(editor);
   const int counts[] = {kWonField, kLostField};
   const auto reset = [&](std::string_view record) {
@@ -462,6 +490,7 @@ void exportCars(Editor& editor, const std::string& csvFile) {
 
 void importCars(Editor& editor, const std::string& csvFile, bool replace) {
   const FileReader csv = reading(csvFile, [&] { return openForReading(csvFile); });
+  const FileLock lock = lockForChange(editor);
   std::optional<CarFileReading> file;
   if (!replace) {
     file = openCars(editor);
@@ -525,6 +554,7 @@ int checkCars(Editor& editor) {
 }
 
 void newCarFile(Editor& editor, bool samples, bool force) {
+  const FileLock lock = lockForChange(editor);
   std::error_code ignored;
   if (!force && (std::filesystem::exists(editor.file, ignored) || std::filesystem::is_symlink(editor.file, ignored)))
     failWith(kExitFailed, shownPath(editor.file) + " is there already; --force replaces it");

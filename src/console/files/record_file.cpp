@@ -440,6 +440,11 @@ void putRecord(RecordFiles& files, int fileNumber, double recordNumber) {
   file.written = true;
 }
 
+void flushRecordFile(RecordFiles& files, int fileNumber) {
+  RecordFile& file = openFile(files, fileNumber);
+  if (files.calls.syncFile(file.descriptor) != 0) throwFileError(errno, file.name);
+}
+
 bool endOfFile(const RecordFiles& files, int fileNumber) { return !openFile(files, fileNumber).lastReadComplete; }
 
 std::span<char> recordBytes(RecordFiles& files, int fileNumber) { return openFile(files, fileNumber).recordBuffer; }

@@ -13,7 +13,6 @@
 
 #include "console/files/file_calls.h"
 #include "console/files/file_replacement.h"
-#include "console/files/single_bytes.h"
 
 namespace racetime {
 
@@ -174,6 +173,10 @@ void getRecord(RecordFiles& files, int fileNumber, double recordNumber);
 // Writes the whole buffer as record `recordNumber`; past the end of the file
 // it extends the file (a gap reads as zero bytes).
 void putRecord(RecordFiles& files, int fileNumber, double recordNumber);
+
+// Flushes what was written to the file to the disk. A file open for
+// replacement is flushed when it is committed.
+void flushRecordFile(RecordFiles& files, int fileNumber);
 
 // True unless the last getRecord found all the record's bytes; true right
 // after opening.

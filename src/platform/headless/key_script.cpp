@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "console/keys/key_codes.h"
-#include "console/time/seconds.h"
+#include "console/time/given_time.h"
 
 namespace racetime {
 
@@ -54,6 +54,7 @@ const Key* namedKey(std::string_view name) {
 
 constexpr std::uint16_t kExtendedCode = 0x100;  // + the scan code
 constexpr std::uint16_t kTimeMark = 0x200;      // then the moment in four codes, low first, then the key
+constexpr std::uint16_t kStopCode = 0x201;      // a stop, in the place of a key
 constexpr int kTimeCodes = 4;
 
 // A name from the script as a message may show it: control characters as "?".
@@ -79,12 +80,25 @@ std::string placeOf(std::string_view script, std::size_t index) {
 
 }  // namespace
 
+namespace {
+
+void addMoment(KeyScript& script, std::optional<Nanos> at) {
+  if (!at) return;
+  script.codes.push_back(kTimeMark);
+  auto moment = static_cast<std::uint64_t>(*at);
+  for (int i = 0; i < kTimeCodes; ++i, moment >>= 16) script.codes.push_back(static_cast<std::uint16_t>(moment));
+}
+
+}  // namespace
+
+void addScriptStop(KeyScript& script, std::optional<Nanos> at) {
+  addMoment(script, at);
+  script.codes.push_back(kStopCode);
+  ++script.keyCount;
+}
+
 void addScriptKey(KeyScript& script, const Key& key, std::optional<Nanos> at) {
-  if (at) {
-    script.codes.push_back(kTimeMark);
-    auto moment = static_cast<std::uint64_t>(*at);
-    for (int i = 0; i < kTimeCodes; ++i, moment >>= 16) script.codes.push_back(static_cast<std::uint16_t>(moment));
-  }
+  addMoment(script, at);
   const bool extended = key.size() == 2 && key[0] == '\0';
   const auto byte = static_cast<unsigned char>(extended ? key[1] : key.empty() ? '\0' : key[0]);
   script.codes.push_back(static_cast<std::uint16_t>(extended ? kExtendedCode + byte : byte));
@@ -100,8 +114,12 @@ ScriptKey scriptKeyAt(const KeyScript& script, std::size_t position, std::size_t
     position += 1 + kTimeCodes;
   }
   const std::uint16_t code = script.codes[position];
-  key.key = code >= kExtendedCode ? extendedKey(code - kExtendedCode) : characterKey(static_cast<char>(code));
   next = position + 1;
+  if (code == kStopCode) {
+    key.stop = true;
+    return key;
+  }
+  key.key = code >= kExtendedCode ? extendedKey(code - kExtendedCode) : characterKey(static_cast<char>(code));
   return key;
 }
 
@@ -141,6 +159,8 @@ bool parseKeyScript(std::string_view script, KeyScript& keys, std::string& error
         if (!at)
           return fail(i, "{" + shown(name) + "} needs a time from 0 to " + longestTimeText() + ", in decimal");
         atIndex = i;
+      } else if (name == "stop") {
+        addScriptStop(keys, std::exchange(at, std::nullopt));
       } else if (const Key* key = namedKey(name)) {
         press(*key);
       } else {
@@ -156,7 +176,7 @@ bool parseKeyScript(std::string_view script, KeyScript& keys, std::string& error
     }
     press(characterKey(c));
   }
-  if (at) return fail(atIndex, "{at ...} must be followed by a key");
+  if (at) return fail(atIndex, "{at ...} must be followed by a key or {stop}");
   return true;
 }
 

@@ -7,7 +7,6 @@
 #include "support/test_console.h"
 #include "console/text/text_output.h"
 #include "console/time/waits.h"
-#include "console/platform.h"
 
 namespace racetime {
 namespace {

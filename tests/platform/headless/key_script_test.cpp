@@ -93,7 +93,7 @@ TEST(KeyScript, SaysWhereAndWhatIsWrong) {
       {"E{at inf}E", "line 1, column 2: {at inf} needs a time from 0 to 315576000 seconds (ten years), in decimal"},
       {"{at nan}E", "line 1, column 1: {at nan} needs a time from 0 to 315576000 seconds (ten years), in decimal"},
       {"{at -0.5}E", "line 1, column 1: {at -0.5} needs a time from 0 to 315576000 seconds (ten years), in decimal"},
-      {"a\n{at 3}", "line 2, column 1: {at ...} must be followed by a key"},
+      {"a\n{at 3}", "line 2, column 1: {at ...} must be followed by a key or {stop}"},
       {"{\x1b[2J}", "line 1, column 1: unknown key {?[2J}"},
   };
   for (const Case& c : cases) {
@@ -112,6 +112,22 @@ TEST(KeyScript, RejectsWhatItCannotType) {
     EXPECT_FALSE(parseKeyScript(script, keys, error)) << script;
     EXPECT_FALSE(error.empty()) << script;
   }
+}
+
+TEST(KeyScriptStop, ParsesAsNoKeyWithOrWithoutATime) {
+  KeyScript script;
+  std::string error;
+  ASSERT_TRUE(parseKeyScript("a{stop}{at 2}{stop}b", script, error)) << error;
+  EXPECT_EQ(script.codes.size(), 9u) << "a stop takes one code, after its moment's";
+  const std::vector<ScriptKey> keys = scriptKeys(script);
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_FALSE(keys[0].stop);
+  EXPECT_TRUE(keys[1].stop);
+  EXPECT_EQ(keys[1].key, "");
+  EXPECT_FALSE(keys[1].at);
+  EXPECT_TRUE(keys[2].stop);
+  EXPECT_EQ(keys[2].at, 2 * kNanosPerSecond);
+  EXPECT_EQ(keys[3].key, "b");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "console/time/seconds.h"
+#include "console/time/given_time.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,7 +1,8 @@
 #pragma once
-// Seconds the user gives (a key script's {at S}, --max-seconds, the pace of
-// --pass-rate) as nanoseconds of the program's clock. Every such value goes
-// through this one check, so none can overflow the clock's 64 bits.
+// Times the user gives, checked: seconds (a key script's {at S},
+// --max-seconds, the pace of --pass-rate) as nanoseconds of the program's
+// clock. Every such value goes through this one check, so none can overflow
+// the clock's 64 bits.
 
 #include <optional>
 #include <string>

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "model/car_file.h"
+#include "model/car_record.h"
 #include "model/ladder_derivation.h"
 #include "model/sample_cars.h"
 #include "console/files/single_bytes.h"
@@ -46,7 +46,7 @@ const std::string kThreeCars = alpha(kJunk) + bravo("   ") + charlie(kJunk);
 // `bytes` with field `field` of record `record` (from 1) written as `value`
 // in the program's written form.
 std::string withNumber(std::string bytes, int record, int field, float value) {
-  bytes.replace(static_cast<std::size_t>((record - 1) * 116 + carFieldOffset(field)), 7, singleToBytes(value) + "   ");
+  bytes.replace(static_cast<std::size_t>((record - 1) * 116 + recordFieldOffset(field)), 7, singleToBytes(value) + "   ");
   return bytes;
 }
 
@@ -96,8 +96,8 @@ TEST_F(RacetimeCars, ListsEveryFieldAsJson) {
 TEST_F(RacetimeCars, ShowsEveryFieldAndTheFillersThatAreNotBlanks) {
   writeFileBytes(carFile(), bravo("   ") + charlie("   "));
   std::string record = charlie("   ");
-  record.replace(carFieldOffset(2) + 4, 3, kJunk);    // t40's filler
-  record.replace(carFieldOffset(13) + 4, 3, "AB ");  // lost's filler
+  record.replace(recordFieldOffset(2) + 4, 3, kJunk);    // t40's filler
+  record.replace(recordFieldOffset(13) + 4, 3, "AB ");  // lost's filler
   writeFileBytes(carFile(), bravo("   ") + record);
   const EditorRun shown = run({"show", "2"});
   EXPECT_EQ(shown.status, 0) << shown.err;
@@ -128,6 +128,8 @@ struct ChangeCase {
   std::function<std::string()> expected;
   const char* message;  // part of what it says on standard error
 };
+
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
 
 class ChangeTest : public RacetimeCars, public ::testing::WithParamInterface<ChangeCase> {};
 
@@ -230,6 +232,8 @@ struct RefusalCase {
   int status;
   const char* message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusalTest : public RacetimeCars, public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -625,6 +629,8 @@ struct BoundedCase {
   int status;
   const char* message;  // part of standard error
 };
+
+void PrintTo(const BoundedCase& c, std::ostream* out) { *out << c.name; }
 
 class BoundedMemoryTest : public RacetimeCars, public ::testing::WithParamInterface<BoundedCase> {};
 

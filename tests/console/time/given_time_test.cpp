@@ -1,7 +1,7 @@
 // Seconds and rates as a user types them: decimal, checked against the
 // longest time the clock is given.
 
-#include "console/time/seconds.h"
+#include "console/time/given_time.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "console/time/clock_tick.h"
 #include "console/files/file_errors.h"
 #include "console/time/seconds.h"
-#include "console/files/output_file.h"
+#include "console/files/file_paths.h"
 
 namespace racetime {
 
@@ -307,6 +307,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
       return fail("--shots: cannot make the folder " + given.shots);
     headless.shotsDirectory = shotsFolder;
   }
+  headless.carFile = std::filesystem::path(kCarFileName);  // in the current folder, the data folder
   return std::nullopt;
 }
 

@@ -14,7 +14,7 @@
 #include "model/ladder_derivation.h"
 #include "model/sample_cars.h"
 #include "console/runtime_error.h"
-#include "console/files/output_file.h"
+#include "console/files/file_paths.h"
 
 namespace racetime {
 

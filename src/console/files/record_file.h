@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/files/file_calls.h"
+#include "console/files/file_writer.h"
 #include "console/files/single_bytes.h"
 
 namespace racetime {
@@ -38,11 +41,10 @@ struct RecordFile {
   std::string recordBuffer;  // recordLength bytes
   bool lastReadComplete = false;
   bool written = false;  // a putRecord since the open
-  // Set while the file is open for replacement: the records are read and
-  // written in `copyPath`, a copy beside `target`, which replaces `target`
+  // Open while the file is open for replacement: the records are read and
+  // written in the writer's new file (`descriptor`), which replaces the file
   // only when committed.
-  std::filesystem::path copyPath;
-  std::filesystem::path target;
+  std::optional<FileWriter> replacement;
 };
 
 struct RecordFiles {
@@ -61,7 +63,6 @@ struct RecordFiles {
   // Told once a file's new bytes are complete (Platform::filesChanged); the
   // console sets it to its platform.
   Platform* platform = nullptr;
-  unsigned copiesMade = 0;  // numbers the names of replacement copies
 };
 
 // Opens the file (name turned to upper case) for reading and writing; a
@@ -76,25 +77,29 @@ void openRandomFile(RecordFiles& files, int fileNumber, std::string_view name, i
 // Whether a file of this name was opened earlier in this run.
 bool openedBefore(const RecordFiles& files, std::string_view name);
 
-// Opens the file for replacement: the same checks as openRandomFile (a file
+// Opens the file for replacement through the file writer
+// (console/files/file_writer.h): the same checks as openRandomFile (a file
 // that could not be opened for writing is refused the same way), then its
-// bytes are copied to a new file in the same folder and every record
+// bytes are copied to a new hidden file in the same folder and every record
 // operation works on the copy. A car file that is a symbolic link is followed
 // to the file it names, which is the one replaced. A missing file counts as
-// empty.
+// empty. A signal to end cuts the copy short (QuitRequest).
 void openReplacement(RecordFiles& files, int fileNumber, std::string_view name, int recordLength);
 
 // Puts the copy in place of the file: flushed to disk, given the file's
 // permissions and owner, renamed over it, and the rename flushed. Closes the
-// file. Until the rename the old file is untouched; a failure before it leaves
-// the old file as it was (the copy is removed when the file is closed).
+// file. Until the rename the old file is untouched; a failure before it, or a
+// signal to end, leaves the old file as it was and removes the copy.
 void commitReplacement(RecordFiles& files, int fileNumber);
 
 // Replaces the file at `path` (not upper-cased; symbolic links followed) by
-// one holding `bytes`, all or nothing: the same checks and the same way as a
-// replacement opened and committed, so a missing file is created and a
-// read-only one refused (75). On any failure the old file stays as it was.
+// one holding `bytes`, or what `produce` writes, all or nothing: the checks
+// of a replacement, so a missing file is created and a read-only one or
+// anything but a regular file refused (75). On any failure, and when a signal
+// to end cuts it short (QuitRequest), the old file stays as it was.
 void replaceWholeFile(RecordFiles& files, const std::filesystem::path& path, std::string_view bytes);
+void replaceWholeFile(RecordFiles& files, const std::filesystem::path& path,
+                      const std::function<void(FileWriter&)>& produce);
 
 // Every byte of the file at `path` (not upper-cased). Errors as for an open,
 // 53 for a missing file, 75 for something that is no regular file.

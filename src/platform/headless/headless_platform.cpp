@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "console/console.h"
+#include "console/files/file_paths.h"
+#include "console/process/end_signals.h"
 #include "console/runtime_error.h"
 #include "platform/screen_shot.h"
 #include "console/time/waits.h"
@@ -14,11 +16,12 @@ namespace racetime {
 HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move(options)) {
   std::string error;
   if (options_.toneLog && !toneLog_.open(*options_.toneLog, error)) toneLogLost(error);
-  // A recording that cannot be written is said once; unlike a lost shot, it
-  // leaves the exit status as it would be without it.
   if (options_.recording.path) {
     recording_ = GifRecording::start(*options_.recording.path, options_.recording.scale, GifWriting::atOnce, error);
-    if (!recording_) std::cerr << "racetime: " << error << "\n";
+    if (!recording_) {
+      std::cerr << "racetime: " << error << "\n";
+      outputLost_ = true;
+    }
   }
 }
 
@@ -46,6 +49,10 @@ void HeadlessPlatform::scheduleTimedKeys() {
     pending_.push_back({*next.at, next.key});
     ++nextScriptKey_;
   }
+}
+
+void HeadlessPlatform::endIfSignalled() const {
+  if (const int signal = endSignal()) throw QuitRequest{128 + signal, false};
 }
 
 void HeadlessPlatform::advanceTo(Nanos time) {
@@ -79,6 +86,7 @@ void HeadlessPlatform::runTones() {
 }
 
 void HeadlessPlatform::pumpInput(KeyQueue& keys) {
+  endIfSignalled();
   scheduleTimedKeys();
   while (!pending_.empty() && pending_.front().arrival <= now_) {
     keys.push(std::move(pending_.front().key));
@@ -87,6 +95,7 @@ void HeadlessPlatform::pumpInput(KeyQueue& keys) {
 }
 
 void HeadlessPlatform::waitForInput(const Screen& screen) {
+  endIfSignalled();
   scheduleTimedKeys();
   if (pending_.empty()) {
     ++idlePoints_;
@@ -108,6 +117,7 @@ void HeadlessPlatform::waitForInput(const Screen& screen) {
 }
 
 void HeadlessPlatform::sleepUntil(const Screen& screen, Nanos deadline) {
+  endIfSignalled();
   present(screen, deadline);
   advanceTo(deadline);
 }
@@ -120,12 +130,13 @@ void HeadlessPlatform::present(const Screen& screen, Nanos until) {
   if (moment > std::max(until, now_)) return;
   lastPresent_ = moment;
   recordPicture(recording_, screen, moment);
+  if (!recording_) outputLost_ = true;
 }
 
 void HeadlessPlatform::attachSound(Sound& sound) { sound_ = &sound; }
 
 void HeadlessPlatform::finish(const Screen& screen) {
-  endRecording(recording_, now_);
+  if (recording_ && !endRecording(recording_, now_)) outputLost_ = true;
   if (options_.shotsDirectory) writeShot(screen, "final");
   std::string error;
   if (toneLog_.isOpen() && !toneLog_.complete(error)) toneLogLost(error);
@@ -134,9 +145,16 @@ void HeadlessPlatform::finish(const Screen& screen) {
 void HeadlessPlatform::writeShot(const Screen& screen, const std::string& name) {
   std::string error;
   const std::filesystem::path base = *options_.shotsDirectory / name;
-  if (writeScreenPng(screen, base.string() + ".png", error) &&
-      writeScreenTextFile(screen, base.string() + ".txt", error))
-    return;
+  const auto written = [&](const std::filesystem::path& path, auto write) {
+    if (options_.carFile && sameFile(path, *options_.carFile)) {
+      error = path.string() + ": leads to the car file " + options_.carFile->string();
+      return false;
+    }
+    const bool sweeps = !shotsSwept_;
+    shotsSwept_ = true;
+    return write(screen, path, error, sweeps);
+  };
+  if (written(base.string() + ".png", writeScreenPng) && written(base.string() + ".txt", writeScreenTextFile)) return;
   // Said once: a full disk would otherwise repeat it at every idle point.
   if (!shotLost_) std::cerr << "racetime: --shots: " << error << "; the run goes on, later shots may be missing too\n";
   shotLost_ = true;

@@ -528,14 +528,17 @@ TEST_F(RecordFileTest, WholeFileReplacementRefusesAReadOnlyFileAndAMissingFolder
 }
 
 // Killed at any step of a whole-file replacement (the process ends on the
-// spot, with no clean-up), the file holds the old bytes or the new ones.
+// spot, with no clean-up), the file holds the old bytes or the new ones; the
+// hidden file a killed writer leaves goes at the next write.
 TEST_F(RecordFileTest, WholeFileReplacementKilledAtAnyStepLeavesTheOldFileOrTheNewOne) {
   const std::string before = patterned(348);
   const std::string after = patterned(116, 5);
   bool reachedTheEnd = false;
+  int leftBehind = 0;
   for (int step = 1; !reachedTheEnd && step < 20; ++step) {
     SCOPED_TRACE(step);
     writeFileBytes(file(), before);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"}) << "the last one's leftover is gone";
     const int status = exitStatusInChild([&] {
       RecordFiles files;
       exitAtFileStep(files.calls, step);
@@ -550,8 +553,12 @@ TEST_F(RecordFileTest, WholeFileReplacementKilledAtAnyStepLeavesTheOldFileOrTheN
     if (reachedTheEnd) {
       EXPECT_EQ(now, after);
     }
+    if (folder.entries().size() > 1) ++leftBehind;
+    replaceWholeFile(console.files, file("OTHER.REF"), "the next write");
+    fs::remove(file("OTHER.REF"));
   }
   EXPECT_TRUE(reachedTheEnd);
+  EXPECT_GT(leftBehind, 0) << "some steps leave a hidden file";
 }
 
 TEST_F(RecordFileTest, WholeFileIsReadAsItIs) {

@@ -2,19 +2,17 @@
 // runs are made here; a run with the window is handed to racetime-window.
 
 #include "app/command_line.h"
-#include "app/main_flow.h"
+#include "app/headless_run.h"
 #include "app/window_program.h"
-#include "console/console.h"
-#include "platform/headless/headless_platform.h"
+#include "console/process/end_signals.h"
+#include "console/process/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   using namespace racetime;
+  openMissingStandardDescriptors();
   if (!runsWithoutWindow(argc, argv)) return runWindowProgram(argv);
+  catchEndSignals();
   RunOptions options;
   if (auto status = parseCommandLine(argc, argv, options)) return *status;
-  options.headlessOptions.recording = options.recording;
-  HeadlessPlatform platform(options.headlessOptions);
-  Console console(platform);
-  if (options.passInterval) console.passInterval = *options.passInterval;
-  return runProgram(console);
+  return runHeadless(options);
 }

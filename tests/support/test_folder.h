@@ -16,8 +16,9 @@
 namespace racetime {
 
 struct TestFolder {
-  TestFolder() {
-    std::string name = (std::filesystem::temp_directory_path() / "racetime-test-XXXXXX").string();
+  // Under `base`: by default the system's temporary folder.
+  explicit TestFolder(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+    std::string name = (base / "racetime-test-XXXXXX").string();
     if (!::mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
     path = name;
   }

@@ -15,6 +15,7 @@
 #include "model/sample_cars.h"
 #include "console/runtime_error.h"
 #include "console/files/file_paths.h"
+#include "console/files/file_writer.h"
 
 namespace racetime {
 
@@ -57,15 +58,18 @@ CarFileBytes loadCarFile(const Editor& editor) {
   return CarFileBytes{readFile(editor.file, " (racetime-cars new makes one)")};
 }
 
-void writeFile(Editor& editor, const std::filesystem::path& path, std::string_view bytes) {
+// A car file is replaced whole; an export may also go to a terminal, a pipe
+// or a device, written directly. A signal to end cuts either short.
+void writeFile(Editor& editor, const std::filesystem::path& path, std::string_view bytes, bool carFile) {
   try {
-    replaceWholeFile(editor.files, path, bytes);
+    if (carFile) replaceWholeFile(editor.files, path, bytes);
+    else writeWholeFile(path, path.string(), bytes, WriteOptions{.stopsAtEndSignal = true}, editor.files.calls);
   } catch (const RuntimeError& error) {
     failWith(kExitFailed, "cannot write " + shownPath(path) + ": " + reasonOf(error) + "; nothing changed");
   }
 }
 
-void saveCarFile(Editor& editor, const CarFileBytes& file) { writeFile(editor, editor.file, file.bytes); }
+void saveCarFile(Editor& editor, const CarFileBytes& file) { writeFile(editor, editor.file, file.bytes, true); }
 
 void tell(Editor& editor, const std::string& message) { editor.err << "racetime-cars: " << message << "\n"; }
 
@@ -336,7 +340,7 @@ void exportCars(Editor& editor, const std::string& csvFile) {
   std::vector<CarRecord> cars;
   for (std::size_t n = 1; n <= file.count(); ++n) cars.push_back(file.car(n));
   const std::string csv = exportCsv(cars);
-  if (toFile) writeFile(editor, csvFile, csv);
+  if (toFile) writeFile(editor, csvFile, csv, false);
   else editor.out << csv;
   if (file.partialBytes())
     tell(editor, "the partial record at the end of " + shownPath(editor.file) + " (" +
@@ -392,7 +396,7 @@ void newCarFile(Editor& editor, bool samples, bool force) {
   std::error_code ignored;
   if (!force && (std::filesystem::exists(editor.file, ignored) || std::filesystem::is_symlink(editor.file, ignored)))
     failWith(kExitFailed, shownPath(editor.file) + " is there already; --force replaces it");
-  writeFile(editor, editor.file, samples ? sampleCarFileBytes() : std::string());
+  writeFile(editor, editor.file, samples ? sampleCarFileBytes() : std::string(), true);
   if (samples)
     tell(editor, "made " + shownPath(editor.file) + " with the " + std::to_string(sampleCars().size()) +
                      " sample cars");

@@ -94,6 +94,7 @@ class SdlPlatform final : public Platform {
   void filesChanged() override {}
   void holdErrorReport(const Screen& screen) override;
   void finish(const Screen& screen) override;
+  bool outputLost() const override { return recordingLost_; }
 
  private:
   void drainEvents();
@@ -132,6 +133,8 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<GifRecording> recording_;
   // The recording was started by its key, and its end is said too.
   bool recordingByKey_ = false;
+  // The recording --record asked for could not be written (exit status 4).
+  bool recordingLost_ = false;
 };
 
 bool SdlPlatform::open(std::string& error) {
@@ -181,7 +184,10 @@ bool SdlPlatform::open(std::string& error) {
   if (options_.recording.path) {
     recording_ =
         GifRecording::start(*options_.recording.path, options_.recording.scale, GifWriting::inBackground, error);
-    if (!recording_) std::cerr << "racetime: " << error << "\n";
+    if (!recording_) {
+      std::cerr << "racetime: " << error << "\n";
+      recordingLost_ = true;
+    }
     error.clear();
   }
   return true;
@@ -237,8 +243,9 @@ void SdlPlatform::holdErrorReport(const Screen& screen) {
 void SdlPlatform::finish(const Screen&) {
   if (recording_) {
     const std::filesystem::path path = recording_->path();
-    if (endRecording(recording_, now()) && recordingByKey_)
-      std::cerr << "racetime: recording written to " << path.string() << "\n";
+    const bool written = endRecording(recording_, now());
+    if (written && recordingByKey_) std::cerr << "racetime: recording written to " << path.string() << "\n";
+    if (!written && !recordingByKey_) recordingLost_ = true;
   }
   if (audio_) audio_->close(!closed_);
   audio_.reset();
@@ -258,7 +265,10 @@ Nanos SdlPlatform::presentIfDue(const Screen& screen) {
   if (start < due) return due;
   window_->present(screen, changed);
   lastPresent_ = start;
-  if (changed) recordPicture(recording_, screen, start);
+  if (changed && recording_) {
+    recordPicture(recording_, screen, start);
+    if (!recording_ && !recordingByKey_) recordingLost_ = true;
+  }
   if (logPresents_) std::cerr << "racetime: present at " << start << " took " << now() - start << " ns\n";
   return kNoDeadline;
 }
@@ -341,6 +351,7 @@ void SdlPlatform::toggleRecording() {
   if (recording_) {
     const std::filesystem::path path = recording_->path();
     if (endRecording(recording_, now())) std::cerr << "racetime: recording written to " << path.string() << "\n";
+    else if (!recordingByKey_) recordingLost_ = true;
     return;
   }
   const std::filesystem::path name = timeStampedName(".gif");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -170,10 +171,17 @@ struct RecordedRun {
                     "2", "--shots", "shots"};
     options.folder = folder.path;
   }
-  void readFinalShot() const {
-    const int finalShot = ::open((folder.path / "shots" / "final.png").c_str(), O_RDONLY);
-    char bytes[4096];
-    while (::read(finalShot, bytes, sizeof bytes) > 0) {
+  // Reads the final shot to its end, or until the run has ended without it.
+  void readFinalShot(const ChildProcess& child) const {
+    const int finalShot = ::open((folder.path / "shots" / "final.png").c_str(), O_RDONLY | O_NONBLOCK);
+    bool begun = false;
+    for (;;) {
+      pollfd waits[2] = {{finalShot, POLLIN, 0}, {child.endDescriptor(), POLLIN, 0}};
+      if (::poll(waits, 2, -1) < 0) continue;
+      char bytes[4096];
+      const ssize_t got = waits[0].revents ? ::read(finalShot, bytes, sizeof bytes) : 0;
+      begun = begun || got > 0;
+      if ((got == 0 && begun) || (!waits[0].revents && waits[1].revents)) break;
     }
     ::close(finalShot);
   }
@@ -198,7 +206,7 @@ TEST(RacetimeUnderSignals, ASignalFinishesAHeadlessRecording) {
     ChildProcess child(reference.options);
     for (std::optional<FolderEvent> event; (event = events.next(child.endDescriptor())); ++writes)
       if ((event->mask & IN_MOVED_TO) && event->name == "run.gif") break;
-    reference.readFinalShot();
+    reference.readFinalShot(child);
     ASSERT_EQ(child.wait().exitStatus, 0);
   }
   ASSERT_GT(writes, 5);
@@ -212,7 +220,7 @@ TEST(RacetimeUnderSignals, ASignalFinishesAHeadlessRecording) {
       ChildProcess child(recorded.options);
       waitForEvents(events, child, std::uniform_int_distribution<int>(1, writes)(random), "run.gif");
       child.signal(signal);
-      recorded.readFinalShot();
+      recorded.readFinalShot(child);
       const ChildEnd end = child.wait();
       EXPECT_EQ(end.signal, signal);
       EXPECT_TRUE(isGif(recorded.folder.path / "run.gif"));

@@ -87,7 +87,8 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
 }
 
 ChildProcess::~ChildProcess() {
-  if (!waited_) wait();
+  signal(SIGKILL);
+  wait();
   if (pidfd_ >= 0) ::close(pidfd_);
 }
 

@@ -40,7 +40,8 @@ struct ChildEnd {
 class ChildProcess {
  public:
   explicit ChildProcess(const ChildOptions& options);
-  // Waits for a child not yet waited for.
+  // Kills (SIGKILL) and waits for a child not yet waited for: a test that
+  // failed half way never hangs on it.
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

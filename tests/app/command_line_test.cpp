@@ -271,6 +271,10 @@ void shotLinksToTheCarFile() {
   fs::create_symlink("../CARS.REF", "shots/001.png");
   fs::create_symlink("../CARS.REF", "shots/final.txt");
 }
+void readOnlyToneLog() {
+  writeFileBytes("tones.txt", "kept");
+  fs::permissions("tones.txt", fs::perms::owner_read | fs::perms::group_read);
+}
 void carFileIsAFolder() {
   fs::remove("CARS.REF");
   fs::create_directory("CARS.REF");
@@ -288,6 +292,8 @@ const RunCase kRunCases[] = {
      "racetime: --tone-log: /proc/racetime-tones.txt: no such file or directory; the run goes on without it\n"},
     {"a tone log in a missing folder", "--headless --keys E --tone-log missing/tones.txt", 4,
      "racetime: --tone-log: missing/tones.txt: no such file or directory; the run goes on without it\n"},
+    {"a read-only tone log", "--headless --keys TE --tone-log tones.txt", 4,
+     "racetime: --tone-log: tones.txt: read-only file; the run goes on without it\n", readOnlyToneLog},
     {"a shot that cannot be written, said once", "--headless --keys 'TH{Esc}E' --shots shots", 4,
      "racetime: --shots: shots/001.png: is a directory; the run goes on, later shots may be missing too\n",
      firstShotIsAFolder},
@@ -337,6 +343,9 @@ TEST(CommandLine, WholeRunsEndWithTheirStatusAndKeepTheCarFile) {
     EXPECT_EQ(readFileBytes(folder.path / ".stderr"), c.errors);
     if (fs::is_regular_file("CARS.REF")) {
       EXPECT_EQ(readFileBytes("CARS.REF"), carFileBefore);
+    }
+    if (c.setup == readOnlyToneLog) {
+      EXPECT_EQ(readFileBytes("tones.txt"), "kept");
     }
     if (c.setup == shotLinksToTheCarFile) {
       EXPECT_TRUE(fs::is_symlink("shots/001.png")) << "the link is left alone";

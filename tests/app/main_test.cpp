@@ -2,8 +2,8 @@
 // the like, closed standard descriptors, and the signals that end a headless
 // run at random moments (a recording under way, the car file's write-back).
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "console/files/file_writer.h"
 #include "model/car_record.h"
 #include "model/sample_cars.h"
 #include "support/child_process.h"
@@ -32,13 +31,6 @@ namespace fs = std::filesystem;
 // written back once.
 constexpr const char* kRaceKeys = "S1{Enter}S2{Enter}xx{at 40}xE";
 constexpr unsigned kSeed = 20261220;
-
-std::vector<std::string> hiddenFilesIn(const fs::path& folder) {
-  std::vector<std::string> found;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (isHiddenFileName(entry.path().filename().string())) found.push_back(entry.path().string());
-  return found;
-}
 
 bool isGif(const fs::path& path) {
   DecodedGif gif;
@@ -85,8 +77,8 @@ TEST(Racetime, OutputsNamingADescriptorGoWhereItLeads) {
       {"a recording through a link to /dev/stdout",
        "ln -s /dev/stdout link.gif && $R --headless --keys TE --record link.gif > out", "out", true},
       {"a tone log to /dev/stderr", "$R --headless --keys TE --tone-log /dev/stderr 2> out", "out", false},
-      {"a tone log to /dev/stdout, appended", "echo first > out && $R --headless --keys TE --tone-log /dev/stdout >> out",
-       "out", false},
+      {"a tone log to /dev/stdout, appended",
+       "echo first > out && $R --headless --keys TE --tone-log /dev/stdout >> out", "out", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -167,8 +159,8 @@ struct RecordedRun {
     fs::create_directory(folder.path / "shots");
     EXPECT_EQ(::mkfifo((folder.path / "shots" / "final.png").c_str(), 0600), 0);
     options.binary = RACETIME_BINARY;
-    options.args = {"--headless", "--keys", std::string("T") + kRaceKeys, "--record", "run.gif", "--record-scale",
-                    "2", "--shots", "shots"};
+    options.args = {"--headless", "--keys", std::string("T") + kRaceKeys, "--record", "run.gif", "--record-scale", "2",
+                    "--shots",    "shots"};
     options.folder = folder.path;
   }
   // Reads the final shot to its end, or until the run has ended without it.
@@ -237,6 +229,15 @@ std::string bigCarFile() {
   return bytes;
 }
 
+// racetime racing in `folder`, headless.
+ChildOptions raceIn(const fs::path& folder) {
+  ChildOptions options;
+  options.binary = RACETIME_BINARY;
+  options.args = {"--headless", "--keys", kRaceKeys};
+  options.folder = folder;
+  return options;
+}
+
 // The folder events of one undisturbed race, and the car file it leaves.
 struct ReferenceRace {
   int events = 0;
@@ -247,11 +248,7 @@ ReferenceRace referenceRace(const std::string& before) {
   TestFolder folder;
   writeFileBytes(folder.path / "CARS.REF", before);
   FolderEvents events(folder.path);
-  ChildOptions options;
-  options.binary = RACETIME_BINARY;
-  options.args = {"--headless", "--keys", kRaceKeys};
-  options.folder = folder.path;
-  ChildProcess child(options);
+  ChildProcess child(raceIn(folder.path));
   ReferenceRace reference;
   while (events.next(child.endDescriptor())) ++reference.events;
   EXPECT_EQ(child.wait().exitStatus, 0);
@@ -275,11 +272,7 @@ TEST(RacetimeUnderSignals, SignalsDuringTheWriteBackLeaveTheOldOrTheNewCarFile) 
     TestFolder folder;
     writeFileBytes(folder.path / "CARS.REF", before);
     FolderEvents events(folder.path);
-    ChildOptions options;
-    options.binary = RACETIME_BINARY;
-    options.args = {"--headless", "--keys", kRaceKeys};
-    options.folder = folder.path;
-    ChildProcess child(options);
+    ChildProcess child(raceIn(folder.path));
     waitForEvents(events, child, std::uniform_int_distribution<int>(0, reference.events)(random));
     child.signal(signal);
     const ChildEnd end = child.wait();
@@ -305,21 +298,13 @@ TEST(RacetimeUnderSignals, AHiddenFileLeftBySigkillGoesAtTheNextWriteBack) {
     writeFileBytes(folder.path / "CARS.REF", before);
     {
       FolderEvents events(folder.path);
-      ChildOptions options;
-      options.binary = RACETIME_BINARY;
-      options.args = {"--headless", "--keys", kRaceKeys};
-      options.folder = folder.path;
-      ChildProcess child(options);
+      ChildProcess child(raceIn(folder.path));
       waitForEvents(events, child, 1 + run % 2);  // the hidden file made, or its copy written
       child.signal(SIGKILL);
       child.wait();
     }
     leftBehind += !hiddenFilesIn(folder.path).empty();
-    ChildOptions again;
-    again.binary = RACETIME_BINARY;
-    again.args = {"--headless", "--keys", kRaceKeys};
-    again.folder = folder.path;
-    ChildProcess next(again);
+    ChildProcess next(raceIn(folder.path));
     EXPECT_EQ(next.wait().exitStatus, 0);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
   }

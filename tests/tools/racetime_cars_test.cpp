@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "console/files/file_writer.h"
 #include "model/car_file.h"
 #include "model/ladder_derivation.h"
 #include "model/sample_cars.h"
@@ -588,13 +587,6 @@ TEST_F(RacetimeCars, HelpForTheProgramAndEachSubcommandAndTheVersion) {
 
 namespace racetime {
 namespace {
-
-std::vector<std::string> hiddenFilesIn(const fs::path& folder) {
-  std::vector<std::string> found;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (isHiddenFileName(entry.path().filename().string())) found.push_back(entry.path().string());
-  return found;
-}
 
 TEST_F(RacetimeCars, TheLongestNamesTakeChangesAndExports) {
   const std::string name(250, 'c');

@@ -90,7 +90,8 @@ std::filesystem::path resolvedPath(const std::filesystem::path& path) {
 }
 
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-  struct stat first {}, second {};
+  struct stat first {};
+  struct stat second {};
   if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0) return sameInode(first, second);
   return resolvedPath(a) == resolvedPath(b);
 }

@@ -88,12 +88,13 @@ void sweepLeftovers(const fs::path& folder) {
     const int leftover =
         ::openat(folderDescriptor, entry->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (leftover < 0) continue;
-    struct stat opened {}, named {};
+    struct stat opened {};
+    struct stat named {};
     // Still the same file once locked: only then is it the leftover that
     // was found, and not a newer writer's.
     if (::fstat(leftover, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(leftover, LOCK_EX | LOCK_NB) == 0 &&
-        ::fstatat(folderDescriptor, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        ::fstatat(folderDescriptor, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino)
       ::unlinkat(folderDescriptor, entry->d_name, 0);
     ::close(leftover);
   }
@@ -165,7 +166,8 @@ int openDevice(const fs::path& path, const struct stat& status) {
 bool isHiddenFileName(std::string_view name) {
   if (name.size() != kHiddenPrefix.size() + kHiddenRandomChars + kHiddenSuffix.size()) return false;
   if (!name.starts_with(kHiddenPrefix) || !name.ends_with(kHiddenSuffix)) return false;
-  return name.substr(kHiddenPrefix.size(), kHiddenRandomChars).find_first_not_of(kHiddenChars) == std::string_view::npos;
+  return name.substr(kHiddenPrefix.size(), kHiddenRandomChars).find_first_not_of(kHiddenChars) ==
+         std::string_view::npos;
 }
 
 FileWriter::FileWriter(const FileCalls& calls) : calls_(&calls) {}
@@ -232,7 +234,8 @@ void FileWriter::start(const fs::path& path, const std::string& name, const Writ
     // as the read-only attribute is: the system lets the superuser write it.
     if (!S_ISREG(opened.st_mode) || (opened.st_mode & 0222) == 0) {
       abandon();
-      throwFileRefusal(error::permissionDenied, name, S_ISREG(opened.st_mode) ? "read-only file" : "not a regular file");
+      throwFileRefusal(error::permissionDenied, name,
+                       S_ISREG(opened.st_mode) ? "read-only file" : "not a regular file");
     }
     startHidden(end.path, &opened);
     return;
@@ -294,8 +297,10 @@ void FileWriter::copyOldBytes() {
 void FileWriter::write(std::string_view bytes) {
   if (!isOpen()) fail(EBADF);
   if (buffer_.size() + bytes.size() > kBufferBytes) flushBuffer();
-  if (bytes.size() >= kBufferBytes) writeOut(bytes);
-  else buffer_.append(bytes);
+  if (bytes.size() >= kBufferBytes)
+    writeOut(bytes);
+  else
+    buffer_.append(bytes);
 }
 
 void FileWriter::flushBuffer() {
@@ -392,9 +397,10 @@ void FileWriter::fail(int errnoValue) {
   throwFileError(errnoValue, name_);
 }
 
-void writeWholeFile(const fs::path& path, const std::string& name, std::string_view bytes,
-                    const WriteOptions& options, const FileCalls& calls) {
-  writeWholeFile(path, name, [&](FileWriter& writer) { writer.write(bytes); }, options, calls);
+void writeWholeFile(const fs::path& path, const std::string& name, std::string_view bytes, const WriteOptions& options,
+                    const FileCalls& calls) {
+  const auto writeBytes = [&](FileWriter& writer) { writer.write(bytes); };
+  writeWholeFile(path, name, writeBytes, options, calls);
 }
 
 void writeWholeFile(const fs::path& path, const std::string& name, const std::function<void(FileWriter&)>& produce,

@@ -50,44 +50,59 @@ struct WriteOptions {
 // The options of every write of a car file.
 constexpr WriteOptions kCarFileWrite{.regularOnly = true, .stopsAtEndSignal = true};
 
+// One file's new bytes, from start() to complete(). Who calls: the
+// record-file service (the car file's replacement and whole-file writes),
+// OutputFile (a run's outputs, the window's recording from its own thread),
+// the car editor. One writer is used by one thread at a time.
 class FileWriter {
  public:
   // Every write, flush and rename goes through `calls`, which must outlive
   // the writer.
   explicit FileWriter(const FileCalls& calls);
-  // A write never completed is given up: its hidden file is removed and the
-  // old file stays as it was.
+  // A write never completed is given up (abandon()). Never throws.
   ~FileWriter();
   FileWriter(FileWriter&& other) noexcept;
   FileWriter& operator=(FileWriter&& other) noexcept;
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
 
-  // Called by the record-file service, OutputFile and the car editor to begin
-  // the new bytes of the file at `path`; `name` is how errors name it. Gives
-  // up a write still under way first. Blocks while the system opens the file
-  // (a pipe: until it has a reader). Throws RuntimeError: 75 for a folder, a
-  // read-only file or one the user may not write, and with `regularOnly` for
-  // anything but a regular file; the system's refusals as their numbers.
+  // Called once a write is decided, before any of its bytes: begins the new
+  // bytes of the file at `path` (links followed); `name` is how errors name
+  // it. Gives up a write still under way first, and removes the folder's
+  // leftovers when the options say so. Blocks while the system opens the
+  // file: a pipe until it has a reader (a first signal to end lets it wait on,
+  // a second ends the wait). Throws RuntimeError: 75 for a folder, a
+  // read-only file, one the user may not write, and with `regularOnly`
+  // anything but a regular file; the system's refusals with their numbers.
+  // Throws QuitRequest when a signal to end has come and the options say it
+  // cuts the write short; nothing is made then.
   void start(const std::filesystem::path& path, const std::string& name, const WriteOptions& options);
 
-  // Called by the record-file service after start: the replaced file's bytes
-  // (none for a new file) become the start of the new ones, for changes at
-  // chosen positions through descriptor(). Throws RuntimeError.
+  // Called by the record-file service right after start(): the replaced
+  // file's bytes (none for a new file) become the start of the new ones, to
+  // be changed at chosen positions through descriptor(). Blocks while it
+  // copies; throws as write() does.
   void copyOldBytes();
 
-  // Appends `bytes` (buffered). Blocks while a pipe or a device is full.
-  // Throws RuntimeError, or QuitRequest when a signal to end cuts it short;
-  // the write is given up after either.
+  // Called for each piece of the new bytes, in order: appends them (gathered
+  // in a buffer, written out in pieces). Blocks while the disk writes, or
+  // while a pipe or a device is full. Throws RuntimeError (a full disk: 57),
+  // or QuitRequest when a signal to end cuts the write short; the write is
+  // given up after either.
   void write(std::string_view bytes);
 
-  // Writes out what is buffered and puts the file in place. Throws as write
-  // does; afterwards the writer is closed whether or not it threw, and
-  // inPlace() tells whether the new bytes took the file's place (a failure
-  // to flush the folder comes after that).
+  // Called once all bytes are given: writes out the buffer, flushes the file
+  // to disk, renames it over the old one and flushes the folder (a direct
+  // write: flushes a regular file behind the descriptor and closes). Blocks
+  // until the disk has it all. Throws as write() does; afterwards the writer
+  // is closed whether or not it threw, and inPlace() tells whether the new
+  // bytes took the file's place (a failure to flush the folder comes after
+  // that).
   void complete();
 
-  // Removes the hidden file and closes everything. Never throws.
+  // Called to give a write up: removes the hidden file and closes all; the
+  // old file stays as it was. Safe at any time, also on a closed writer.
+  // Never blocks for long; never throws.
   void abandon() noexcept;
 
   bool isOpen() const { return descriptor_ >= 0; }
@@ -111,17 +126,18 @@ class FileWriter {
   WriteOptions options_;
   std::string name_;
   int descriptor_ = -1;
-  int old_ = -1;                    // the file being replaced, until its bytes are copied
-  bool direct_ = false;             // written through a device or a descriptor
-  std::filesystem::path target_;    // the file the hidden one replaces (links followed)
-  std::filesystem::path hidden_;    // the hidden file, until it takes the target's place
-  std::int64_t position_ = 0;       // where the next bytes go in the hidden file
+  int old_ = -1;                  // the file being replaced, until its bytes are copied
+  bool direct_ = false;           // written through a device or a descriptor
+  std::filesystem::path target_;  // the file the hidden one replaces (links followed)
+  std::filesystem::path hidden_;  // the hidden file, until it takes the target's place
+  std::int64_t position_ = 0;     // where the next bytes go in the hidden file
   std::string buffer_;
   bool inPlace_ = false;
 };
 
-// Writes the whole of `path` as `bytes`, or as what `produce` writes, all or
-// nothing; `name` in errors. Throws as FileWriter does.
+// Writes the whole of `path` as `bytes`, or as what `produce` writes into the
+// writer it is given, all or nothing; `name` in errors. Blocks and throws as
+// FileWriter does (and whatever `produce` throws gives the write up).
 void writeWholeFile(const std::filesystem::path& path, const std::string& name, std::string_view bytes,
                     const WriteOptions& options, const FileCalls& calls = systemFileCalls());
 void writeWholeFile(const std::filesystem::path& path, const std::string& name,

@@ -4,8 +4,8 @@
 
 #include "console/files/file_paths.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -82,10 +82,16 @@ TEST(SameFile, OneFileByInodeOrByItsPathOnceLinksAreResolved) {
     const char* b;
     bool same;
   } cases[] = {
-      {"CARS.REF", "CARS.REF", true},   {"./CARS.REF", "CARS.REF", true}, {"sub/../CARS.REF", "CARS.REF", true},
-      {"link", "CARS.REF", true},       {"hard", "CARS.REF", true},       {"dangling", "future.ref", true},
+      {"CARS.REF", "CARS.REF", true},
+      {"./CARS.REF", "CARS.REF", true},
+      {"sub/../CARS.REF", "CARS.REF", true},
+      {"link", "CARS.REF", true},
+      {"hard", "CARS.REF", true},
+      {"dangling", "future.ref", true},
       {"sub/../future.ref", "dangling", true},
-      {"other", "CARS.REF", false},     {"cars.ref", "CARS.REF", false},  {"missing", "CARS.REF", false},
+      {"other", "CARS.REF", false},
+      {"cars.ref", "CARS.REF", false},
+      {"missing", "CARS.REF", false},
       {"sub", "CARS.REF", false},
   };
   for (const Case& c : cases) EXPECT_EQ(sameFile(c.a, c.b), c.same) << c.a << " and " << c.b;

@@ -4,8 +4,8 @@
 
 #include "console/files/file_writer.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -53,14 +53,6 @@ mode_t modeOf(const fs::path& path) {
   return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
-// The writers' hidden files anywhere below `folder`.
-std::vector<std::string> hiddenFilesIn(const fs::path& folder) {
-  std::vector<std::string> found;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (isHiddenFileName(entry.path().filename().string())) found.push_back(entry.path().string());
-  return found;
-}
-
 // Where the bytes of a regular file go: the file the path leads to, replaced
 // whole, its permissions kept; a link on the way stays a link.
 TEST(FileWriter, AReplacedFileIsTheOneThePathLeadsTo) {
@@ -68,9 +60,9 @@ TEST(FileWriter, AReplacedFileIsTheOneThePathLeadsTo) {
   struct Case {
     const char* what;
     std::function<void(const fs::path&)> setUp;
-    const char* written;      // the path given
-    std::string holds;        // the file that must hold the bytes
-    mode_t mode;              // its permissions afterwards
+    const char* written;             // the path given
+    std::string holds;               // the file that must hold the bytes
+    mode_t mode;                     // its permissions afterwards
     std::vector<std::string> links;  // paths that must still be links
   };
   const Case cases[] = {
@@ -80,7 +72,10 @@ TEST(FileWriter, AReplacedFileIsTheOneThePathLeadsTo) {
          writeFileBytes(f / "old.txt", "old bytes, longer than the new");
          fs::permissions(f / "old.txt", fs::perms(0640));
        },
-       "old.txt", "old.txt", 0640, {}},
+       "old.txt",
+       "old.txt",
+       0640,
+       {}},
       {"a link leads to the file replaced",
        [](const fs::path& f) {
          fs::create_directory(f / "data");
@@ -88,7 +83,10 @@ TEST(FileWriter, AReplacedFileIsTheOneThePathLeadsTo) {
          fs::permissions(f / "data" / "real.txt", fs::perms(0600));
          fs::create_symlink("data/real.txt", f / "link.txt");
        },
-       "link.txt", "data/real.txt", 0600, {"link.txt"}},
+       "link.txt",
+       "data/real.txt",
+       0600,
+       {"link.txt"}},
       {"a chain of links, relative and absolute",
        [](const fs::path& f) {
          fs::create_directory(f / "data");
@@ -96,13 +94,19 @@ TEST(FileWriter, AReplacedFileIsTheOneThePathLeadsTo) {
          fs::create_symlink(f / "data" / "real.txt", f / "data" / "second");
          fs::create_symlink("data/second", f / "first");
        },
-       "first", "data/real.txt", 0644, {"first", "data/second"}},
+       "first",
+       "data/real.txt",
+       0644,
+       {"first", "data/second"}},
       {"a link that leads nowhere yet makes the file it names",
        [](const fs::path& f) {
          fs::create_directory(f / "data");
          fs::create_symlink("data/made.txt", f / "dangling");
        },
-       "dangling", "data/made.txt", 0644, {"dangling"}},
+       "dangling",
+       "data/made.txt",
+       0644,
+       {"dangling"}},
       {"a name of 250 bytes", [](const fs::path&) {}, longName.c_str(), longName, 0644, {}},
   };
   const mode_t oldMask = ::umask(022);
@@ -328,9 +332,9 @@ TEST(FileWriter, RemovesTheLeftoversOfEndedWritersAndOnlyThose) {
     writeFileBytes(folder.path / name, "not a writer's");
 
   writeWholeFile(target, "CARS.REF", "cars", kCarFileWrite);
-  EXPECT_EQ(folder.entries(), (std::vector<std::string>{".CARS.REF.123-1.tmp", ".racetime-UPPER000.tmp",
-                                                         ".racetime-running0.tmp", ".racetime-short.tmp",
-                                                         "CARS.REF", "racetime-x.tmp"}));
+  EXPECT_EQ(folder.entries(),
+            (std::vector<std::string>{".CARS.REF.123-1.tmp", ".racetime-UPPER000.tmp", ".racetime-running0.tmp",
+                                      ".racetime-short.tmp", "CARS.REF", "racetime-x.tmp"}));
   ::close(running);  // that writer ends
   writeWholeFile(target, "CARS.REF", "cars", kCarFileWrite);
   EXPECT_EQ(hiddenFilesIn(folder.path), std::vector<std::string>{});

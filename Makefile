@@ -9,15 +9,18 @@
 # make install - builds and installs under PREFIX (default /usr/local), below
 #              DESTDIR when given (a staging root for packagers)
 # make deb   - builds the Debian package in $(DEB_BUILD), with Debian's
-#              compiler flags, and checks it with lintian
+#              compiler flags, and checks it with lintian (pedantic)
 # make web   - installs Emscripten when missing and builds the web page into
-#              build-web/ (index.html, racetime.js, racetime.wasm)
+#              build-web/ (index.html, racetime.js, racetime.wasm, LICENSE.txt)
 # make serve-web - builds the page and serves it on http://127.0.0.1:8000/
+# make dist  - the source tarball $(DIST_BUILD)/racetime-VERSION.tar.gz of the
+#              committed tree (git's HEAD), VERSION the CMake project's
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 DEB_BUILD  ?= build-deb
+DIST_BUILD ?= build-dist
 FUZZ_SECONDS ?=
 WEB_BUILD  ?= build-web
 WEB_CMAKE_BUILD ?= build-emscripten
@@ -27,6 +30,8 @@ WEB_PORT   ?= 8000
 WEB_ENV    := NODE_PATH=/usr/share/nodejs
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc)
+# The source tarball's test builds the unpacked tree with as many.
+export JOBS
 WERROR     := $(if $(CI),ON,OFF)
 
 # The fuzz targets as name:seconds:seed-folder[:flag]: fuzz/fuzz_<name>.cpp,
@@ -35,7 +40,7 @@ FUZZ_RUNS := car_file:20:car_file car_file_disk:10:car_file template:20:template
              line_input:20:line_input key_script:10:key_script \
              car_csv:15:car_csv:-dict=fuzz/car_csv.dict
 
-.PHONY: run test check build configure deps bench fuzz tsan install deb clean web serve-web
+.PHONY: run test check build configure deps bench fuzz tsan install deb dist clean web serve-web
 
 deps:
 	@./scripts/install-deps
@@ -106,8 +111,21 @@ deb: deps
 	      -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	cmake --build $(DEB_BUILD) -j $(JOBS)
 	cd $(DEB_BUILD) && cpack -G DEB
-	lintian --fail-on error $(DEB_BUILD)/racetime_*.deb
+	lintian --pedantic --fail-on error,warning $(DEB_BUILD)/racetime_*.deb
 	@ls $(DEB_BUILD)/*.deb
+
+# The tarball holds what is committed, as the version committed names it;
+# building from it needs no git. Only this folder's own history counts: a
+# tree unpacked inside another checkout is not one.
+dist:
+	@[ "$$(git rev-parse --show-toplevel 2>/dev/null)" = "$$(pwd -P)" ] || \
+	  { echo "dist: $$(pwd) is not a git checkout: the tarball is made of the committed tree" >&2; exit 1; }
+	@version=$$(git show HEAD:CMakeLists.txt | sed -n 's/^project(racetime VERSION \([0-9.]*\) .*/\1/p'); \
+	[ -n "$$version" ] || { echo "dist: the project() line of CMakeLists.txt names no version" >&2; exit 1; }; \
+	mkdir -p $(DIST_BUILD); \
+	git archive --format=tar.gz --prefix=racetime-$$version/ -o $(DIST_BUILD)/racetime-$$version.tar.gz HEAD; \
+	git diff --quiet HEAD || echo "dist: the changes not committed are not in it"; \
+	echo "$(DIST_BUILD)/racetime-$$version.tar.gz"
 
 web:
 	@./scripts/install-web-deps --build-only
@@ -115,7 +133,8 @@ web:
 	$(WEB_ENV) cmake --build $(WEB_CMAKE_BUILD) -j $(JOBS)
 	rm -rf $(WEB_BUILD)
 	mkdir -p $(WEB_BUILD)
-	cp $(WEB_CMAKE_BUILD)/index.html $(WEB_CMAKE_BUILD)/racetime.js $(WEB_CMAKE_BUILD)/racetime.wasm $(WEB_BUILD)/
+	cp $(WEB_CMAKE_BUILD)/index.html $(WEB_CMAKE_BUILD)/racetime.js $(WEB_CMAKE_BUILD)/racetime.wasm \
+	   $(WEB_CMAKE_BUILD)/LICENSE.txt $(WEB_BUILD)/
 
 serve-web: web
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
@@ -125,4 +144,4 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WEB_BUILD) $(WEB_CMAKE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(DIST_BUILD) $(WEB_BUILD) $(WEB_CMAKE_BUILD)

@@ -8,13 +8,11 @@
 #include <fstream>
 #include <string>
 
-#include "model/car_file.h"
 #include "model/sample_cars.h"
 #include "console/console.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
 #include "stages/race/race_road.h"
-#include "stages/race/race_setup.h"
 #include "console/text/text_output.h"
 
 namespace racetime {

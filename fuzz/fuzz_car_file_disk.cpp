@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   first.won += 1;
   last.lost += 1;
-  writeRaceResult(console.files, 1, first, static_cast<int>(records), last);
+  const RaceResult result{1, first, static_cast<int>(records), last, true};
+  check(writeRaceResult(console.files, result, ResultWriting::replaceFile) == ResultRecorded::recorded);
   const std::string after = readAll(file);
   check(after.size() == size);
   check(after.substr(0, kNameBytes) == bytes.substr(0, kNameBytes));

@@ -4,20 +4,20 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "model/car_file.h"
 #include "console/time/clock_tick.h"
 #include "console/files/file_errors.h"
-#include "console/time/seconds.h"
+#include "console/time/given_time.h"
 #include "console/files/file_paths.h"
 
 namespace racetime {
@@ -64,15 +64,6 @@ bool parseWindowSize(std::string_view text, int& width, int& height) {
          width <= kMaxWindowWidth && height <= kMaxWindowHeight;
 }
 
-// A number and nothing else; nothing for an empty or malformed text.
-std::optional<double> numberText(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end != '\0') return std::nullopt;
-  return value;
-}
-
 // The bytes of a key script file, "-" for standard input, at most
 // kMaxKeyScriptBytes of them.
 bool readKeyScriptFile(const std::string& name, std::string& script, std::string& error) {
@@ -82,6 +73,11 @@ bool readKeyScriptFile(const std::string& name, std::string& script, std::string
     error = systemReason(errno);
     return false;
   }
+  // A file says how long it is: room for all of it at once, rather than
+  // growing by copies that would hold the script twice over.
+  struct stat status {};
+  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
+    script.reserve(std::min(static_cast<std::size_t>(status.st_size), kMaxKeyScriptBytes));
   char chunk[64 * 1024];
   bool ok = true;
   for (;;) {
@@ -136,27 +132,56 @@ std::filesystem::path userDataFolder(const char* xdgDataHome, const char* home) 
   return {};
 }
 
+namespace {
+
+// The first folder on the way to `folder` (or `folder` itself) that is a
+// symbolic link to nothing, which no folder can be made through.
+std::optional<std::filesystem::path> danglingLinkOn(const std::filesystem::path& folder) {
+  std::filesystem::path step;
+  for (const std::filesystem::path& part : folder) {
+    step /= part;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(step, ec) && !std::filesystem::exists(step, ec)) return step;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::string enterDataFolder(const std::filesystem::path& folder) {
   const std::string name = folder.string();
   std::error_code ec;
   if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec))
     return name + " is not a folder";
+  if (const std::optional<std::filesystem::path> link = danglingLinkOn(folder)) {
+    std::error_code ignored;
+    return "cannot make the folder " + name + ": " + link->string() + " is a link to " +
+           std::filesystem::read_symlink(*link, ignored).string() + ", which leads nowhere";
+  }
   std::filesystem::create_directories(folder, ec);
   if (ec) return "cannot make the folder " + name + ": " + ec.message();
   // A trial file, made and removed at once: the permission bits alone do not
-  // tell (root, read-only mounts, access lists).
+  // tell (root, read-only mounts, access lists). A folder that cannot be
+  // written but holds a car file is taken, as the current folder would be:
+  // results then go into the file in place, and a file that cannot be
+  // written either is refused when the list opens it.
   std::string trial = (folder / ".racetime-write-test-XXXXXX").string();
   const int fd = ::mkstemp(trial.data());
-  if (fd < 0) return "cannot write in the folder " + name + ": " + std::strerror(errno);
-  ::close(fd);
-  ::unlink(trial.c_str());
+  if (fd < 0) {
+    const int failure = errno;
+    if (!std::filesystem::is_regular_file(folder / kCarFileName, ec))
+      return "cannot write in the folder " + name + ": " + std::strerror(failure);
+  } else {
+    ::close(fd);
+    ::unlink(trial.c_str());
+  }
   if (::chdir(folder.c_str()) != 0) return "cannot enter the folder " + name + ": " + std::strerror(errno);
   return {};
 }
 
 std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOptions& options) {
   CLI::App app{"racetime: a drag race between two cars of the car file CARS.REF"};
-  app.set_version_flag("--version", std::string("racetime ") + RACETIME_VERSION);
+  app.set_version_flag("--version", std::string("racetime ") + RACETIME_VERSION + "\n" + RACETIME_LICENCE_LINE);
   GivenTexts given;
   app.add_flag("--headless", options.headless, "Run without a window or audio, on a virtual clock");
   CLI::Option* keys = app.add_option("--keys", given.keys, "Headless: the keys typed, e.g. \"S3{Enter}\"")
@@ -249,14 +274,15 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
   if (maxSeconds->count() > 0) {
     const std::optional<Nanos> limit = nanosFromText(given.maxSeconds);
     if (!limit || *limit == 0)
-      return fail("--max-seconds: expected a number of seconds above 0 and at most " + longestTimeText() +
+      return fail("--max-seconds: expected a decimal number of seconds above 0 and at most " + longestTimeText() +
                   ", got " + given.maxSeconds);
     headless.timeLimit = *limit;
   }
   if (passRate->count() > 0) {
-    const std::optional<double> rate = numberText(given.passRate);
+    const std::optional<double> rate = decimalNumber(given.passRate);
     if (!rate || !(*rate >= kMinPassRate && *rate <= kMaxPassRate))
-      return fail("--pass-rate: expected passes per clock tick from 0.01 to 100000, got " + given.passRate);
+      return fail("--pass-rate: expected a decimal number of passes per clock tick from 0.01 to 100000, got " +
+                  given.passRate);
     options.passInterval = checkedNanos(kSecondsPerClockTick / *rate);
   }
   if (windowSize->count() > 0 &&

@@ -1,5 +1,7 @@
 #include "app/headless_run.h"
 
+#include <utility>
+
 #include "app/main_flow.h"
 #include "console/console.h"
 #include "console/process/end_signals.h"
@@ -11,7 +13,7 @@ int runHeadless(RunOptions& options) {
   int status = 0;
   {
     options.headlessOptions.recording = options.recording;
-    HeadlessPlatform platform(options.headlessOptions);
+    HeadlessPlatform platform(std::move(options.headlessOptions));
     Console console(platform);
     if (options.passInterval) console.passInterval = *options.passInterval;
     status = runProgram(console);

@@ -1,6 +1,8 @@
 // racetime: a drag race between two cars of the car file CARS.REF. Headless
 // runs are made here; a run with the window is handed to racetime-window.
 
+#include <utility>
+
 #include "app/command_line.h"
 #include "app/headless_run.h"
 #include "app/window_program.h"

@@ -1,21 +1,20 @@
 #include "app/main_flow.h"
 
-#include "console/console.h"
-
 #include <exception>
 #include <iostream>
 
-#include "stages/car_list.h"
+#include "console/console.h"
 #include "console/files/file_errors.h"
-#include "stages/car_scale.h"
-#include "stages/race/race_road.h"
-#include "stages/help_screen.h"
-#include "stages/screen_setup.h"
-#include "stages/title_screen.h"
-#include "stages/command_menu.h"
+#include "console/platform.h"
 #include "console/program_end.h"
 #include "console/runtime_error.h"
-#include "console/platform.h"
+#include "stages/car_list.h"
+#include "stages/car_scale.h"
+#include "stages/command_menu.h"
+#include "stages/frame.h"
+#include "stages/help_screen.h"
+#include "stages/race/race_road.h"
+#include "stages/title_screen.h"
 
 namespace racetime {
 

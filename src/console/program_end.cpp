@@ -2,10 +2,9 @@
 
 #include "console/console.h"
 #include "console/files/record_file.h"
-#include "console/sound/sound.h"
+#include "console/runtime_error.h"
 #include "console/text/text_output.h"
 #include "console/tones.h"
-#include "console/runtime_error.h"
 
 namespace racetime {
 

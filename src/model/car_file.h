@@ -4,6 +4,7 @@
 // record at a time, and a race's result written back.
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "model/car_record.h"
@@ -15,10 +16,22 @@ struct RecordFiles;
 constexpr int kCarFileNumber = 1;
 constexpr std::string_view kCarFileName = "CARS.REF";
 
+// How a race's result goes into the car file.
+enum class ResultWriting {
+  // A copy of the file with both records changed is put in its place: the
+  // file holds both new records or neither.
+  replaceFile,
+  // The folder takes no new file (the user may not write it): the two
+  // records are written in place, car 1's first, and the file flushed.
+  inPlace,
+};
+
 // Opens CARS.REF in the current folder as file 1. When it is missing at the
 // first open of the run it is created holding the sample cars; at a later
 // open it is created empty. An existing file, even an empty one, is kept.
-void openCarFile(RecordFiles& files);
+// Returns how a result will be written: in place when the folder does not
+// let this program put a new file in the car file's place.
+ResultWriting openCarFile(RecordFiles& files);
 
 struct CarRead {
   CarRecord car;
@@ -31,14 +44,41 @@ CarRead readCar(RecordFiles& files, int recordNumber);
 // Cars in the open car file: the whole part of its length / 116.
 std::int64_t carRecordCount(const RecordFiles& files);
 
-// Writes a race result back: car 1 as record car1Number, then car 2 as record
-// car2Number, each whole, and closes the file. The file is replaced as a
-// whole (a copy with both records written, flushed, renamed over it), so it
-// holds either both new records or neither, whatever happens on the way; its
-// bytes end as writing the two records in place would leave them (the same
-// number twice: car 2's record; a number past the end extends the file). On a
-// failure the old file stays as it was and the RuntimeError is thrown.
-void writeRaceResult(RecordFiles& files, int car1Number, const CarRecord& car1, int car2Number,
-                     const CarRecord& car2);
+// A decided race: the two cars as they were loaded for it, and the winner.
+struct RaceResult {
+  int car1Number = 0;
+  CarRecord car1;
+  int car2Number = 0;
+  CarRecord car2;
+  bool car1Won = true;
+};
+
+enum class ResultRecorded {
+  recorded,
+  // A record no longer holds the car that raced (changed, moved, removed, or
+  // the file is shorter now): nothing of the result was written.
+  carFileChanged,
+};
+
+// Whether `now` is the car `raced` was loaded as: the same name, curve and
+// transmission, bit for bit. Its counts may have changed.
+bool sameCar(const CarRecord& now, const CarRecord& raced);
+
+// Writes a race result back, holding the car file's lock all the while (when
+// another program holds it, `whenBusy` is called once and the write waits for
+// as long as it takes). Under the lock records car1Number and car2Number are
+// read again; when each still holds its car, the winner's won and the
+// loser's lost grow by 1 from what the file holds now (a count another
+// program raised meanwhile is kept), and both records are written whole,
+// car 1's first, every numeric field in the written form. Otherwise nothing
+// is written. The file is closed at the end.
+// replaceFile: a copy with both records is flushed and renamed over the
+// file, so it holds both new records or neither, whatever happens on the
+// way; its bytes end as writing the two records in place would leave them
+// (the same number twice: car 2's record). inPlace: the two records are
+// written into the file and it is flushed. On a failure the RuntimeError is
+// thrown; a replaced file then stays as it was.
+ResultRecorded writeRaceResult(RecordFiles& files, const RaceResult& result, ResultWriting writing,
+                               const std::function<void()>& whenBusy = {});
 
 }  // namespace racetime

@@ -9,11 +9,11 @@ namespace racetime {
 
 namespace {
 
-constexpr int kTransCodeOffset = carFieldOffset(kTransCodeField);  // 95
-constexpr int kWonOffset = carFieldOffset(kWonField);              // 102
-constexpr int kLostOffset = carFieldOffset(kLostField);            // 109
+constexpr int kTransCodeOffset = recordFieldOffset(kTransCodeField);  // 95
+constexpr int kWonOffset = recordFieldOffset(kWonField);              // 102
+constexpr int kLostOffset = recordFieldOffset(kLostField);            // 109
 
-constexpr int curveOffset(int index) { return carFieldOffset(1 + index); }
+constexpr int curveOffset(int index) { return recordFieldOffset(1 + index); }
 
 float numberAt(std::string_view record, int offset) { return bytesToSingle(record.substr(offset, 4)); }
 

@@ -6,7 +6,6 @@
 // written as blanks.
 
 #include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,24 +14,24 @@ namespace racetime {
 constexpr int kCurveValues = 10;
 constexpr int kNameBytes = 25;
 constexpr int kNumericFieldBytes = 7;
-constexpr int kCarFields = 14;
+constexpr int kRecordFields = 14;
 constexpr int kCarRecordLength = kNameBytes + (kCurveValues + 3) * kNumericFieldBytes;  // 116
 
 // Widths of the record's fields in order: name, curve 1 to 10, transCode,
 // won, lost.
-constexpr std::array<int, kCarFields> kCarFieldWidths = {kNameBytes,          kNumericFieldBytes,
-                                                         kNumericFieldBytes, kNumericFieldBytes,
-                                                         kNumericFieldBytes, kNumericFieldBytes,
-                                                         kNumericFieldBytes, kNumericFieldBytes,
-                                                         kNumericFieldBytes, kNumericFieldBytes,
-                                                         kNumericFieldBytes, kNumericFieldBytes,
-                                                         kNumericFieldBytes, kNumericFieldBytes};
+constexpr std::array<int, kRecordFields> kRecordFieldWidths = {kNameBytes,          kNumericFieldBytes,
+                                                               kNumericFieldBytes, kNumericFieldBytes,
+                                                               kNumericFieldBytes, kNumericFieldBytes,
+                                                               kNumericFieldBytes, kNumericFieldBytes,
+                                                               kNumericFieldBytes, kNumericFieldBytes,
+                                                               kNumericFieldBytes, kNumericFieldBytes,
+                                                               kNumericFieldBytes, kNumericFieldBytes};
 
-// Byte offset in a record of field `field`, counted as kCarFieldWidths is:
+// Byte offset in a record of field `field`, counted as kRecordFieldWidths is:
 // 0 the name, 1 to 10 the curve values, 11 transCode, 12 won, 13 lost.
-constexpr int carFieldOffset(int field) {
+constexpr int recordFieldOffset(int field) {
   int offset = 0;
-  for (int i = 0; i < field; ++i) offset += kCarFieldWidths[i];
+  for (int i = 0; i < field; ++i) offset += kRecordFieldWidths[i];
   return offset;
 }
 constexpr int kTransCodeField = 11;

@@ -16,7 +16,6 @@
 
 #include "console/screen.h"
 #include "console/time/nanos.h"
-#include "console/screen.h"
 #include "platform/gif_writer.h"
 
 namespace racetime {

@@ -10,10 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "console/files/output_file.h"
 #include "console/screen.h"
 #include "console/time/nanos.h"
-#include "console/screen.h"
-#include "console/files/output_file.h"
 
 struct GifFileType;
 

@@ -1,18 +1,18 @@
 #include "stages/car_list.h"
 
-#include "console/console.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
 
-#include "model/car_file.h"
+#include "console/console.h"
 #include "console/keys/keyboard.h"
 #include "console/numbers.h"
+#include "console/standard_error.h"
 #include "console/text/template.h"
-#include "stages/screen_setup.h"
 #include "console/text/text_output.h"
+#include "model/car_file.h"
+#include "stages/frame.h"
 
 namespace racetime {
 
@@ -51,7 +51,11 @@ Stage listEntry(Program& program) {
   endLine(console);
   printAt(console, 3, 3, kListRule);
   endLine(console);
-  openCarFile(console.files);
+  state.resultWriting = openCarFile(console.files);
+  if (state.resultWriting == ResultWriting::inPlace && !state.inPlaceSaid) {
+    sayOnStandardError(kInPlaceNote);
+    state.inPlaceSaid = true;
+  }
   state.list.carsInFile = carRecordCount(console.files);
   state.list.noCars = false;
   state.list.line = 1;

@@ -12,9 +12,12 @@ inline constexpr const char* kListRule =
 inline constexpr const char* kListRowTemplate =
     " ##     \\                              \\   \\         \\   ###   ####";
 inline constexpr const char* kNoCarsMessage = "NO CARS IN CARS.REF";
+inline constexpr const char* kInPlaceNote =
+    "race results are written into CARS.REF in place, because its folder is read-only";
 
 // Clears the frame's inside, prints the header, opens the car file and starts
-// the list at record 1.
+// the list at record 1. When the folder takes no new file (results are then
+// written in place) it says so on standard error, once a run.
 Stage listEntry(Program& program);
 
 // Reads and prints records until a page of 16 is full, then calls the menu.

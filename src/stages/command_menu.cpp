@@ -1,9 +1,8 @@
 #include "stages/command_menu.h"
 
 #include "console/keys/keyboard.h"
-#include "console/sound/sound.h"
-#include "console/tones.h"
 #include "console/text/text_output.h"
+#include "console/tones.h"
 
 namespace racetime {
 

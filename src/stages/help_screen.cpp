@@ -1,13 +1,12 @@
 #include "stages/help_screen.h"
 
-#include "console/console.h"
-
 #include <string>
 
-#include "console/keys/keyboard.h"
+#include "console/console.h"
 #include "console/files/record_file.h"
-#include "stages/screen_setup.h"
+#include "console/keys/keyboard.h"
 #include "console/text/text_output.h"
+#include "stages/frame.h"
 
 namespace racetime {
 

@@ -1,11 +1,10 @@
 #include "stages/title_screen.h"
 
 #include "console/graphics/graphics.h"
-#include "console/sound/sound.h"
 #include "console/text/template.h"
-#include "console/tones.h"
 #include "console/text/text_output.h"
 #include "console/time/waits.h"
+#include "console/tones.h"
 
 namespace racetime {
 

@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "support/sanitized_build.h"
 #include "support/stage_run.h"
 #include "support/test_folder.h"
 
@@ -156,19 +156,43 @@ const ParseCase kParseCases[] = {
     {{"--headless", "--record", "a.gif", "--record-scale", "11"}, 2, "--record-scale"},
     // Times: finite, above 0 where a limit, at most ten years.
     {{"--headless", "--max-seconds", "1e10"}, 2,
-     "--max-seconds: expected a number of seconds above 0 and at most " + kLongest + ", got 1e10"},
+     "--max-seconds: expected a decimal number of seconds above 0 and at most " + kLongest + ", got 1e10"},
     {{"--headless", "--max-seconds", "315576000.001"}, 2, "got 315576000.001"},
     {{"--headless", "--max-seconds", "nan"}, 2, "got nan"},
     {{"--headless", "--max-seconds", "inf"}, 2, "got inf"},
     {{"--headless", "--max-seconds", "0"}, 2, "got 0"},
     {{"--headless", "--max-seconds", "-5"}, 2, "got -5"},
     {{"--headless", "--max-seconds", "5s"}, 2, "got 5s"},
+    // Numbers as typed: decimal, with nothing around them.
+    {{"--headless", "--max-seconds", "0x10"}, 2, "got 0x10"},
+    {{"--headless", "--max-seconds", " 5"}, 2, "got  5"},
+    {{"--headless", "--max-seconds", "5 "}, 2, "got 5 "},
+    {{"--headless", "--max-seconds", "+5"}, 2, "got +5"},
+    {{"--headless", "--max-seconds", "5e"}, 2, "got 5e"},
+    {{"--headless", "--max-seconds", "."}, 2, "got ."},
+    {{"--headless", "--max-seconds", "infinity"}, 2, "got infinity"},
+    {{"--headless", "--max-seconds", "1e-400"}, 2, "got 1e-400"},  // 0 seconds
+    {{"--headless", "--max-seconds", "1e400"}, 2, "got 1e400"},
+    {{"--headless", "--max-seconds", ".5"}, std::nullopt, ""},
+    {{"--headless", "--max-seconds", "5."}, std::nullopt, ""},
+    {{"--headless", "--max-seconds", "2.5E+1"}, std::nullopt, ""},
+    {{"--headless", "--keys", "{at 0x10}E"}, 2, "--keys: line 1, column 1: {at 0x10} needs a time from 0 to"},
+    {{"--headless", "--keys", "{at  1}E"}, 2, "--keys: line 1, column 1: {at  1} needs a time from 0 to"},
+    {{"--headless", "--keys", "{at 1 }E"}, 2, "--keys: line 1, column 1: {at 1 } needs a time from 0 to"},
+    {{"--headless", "--keys", "{at +1}E"}, 2, "--keys: line 1, column 1: {at +1} needs a time from 0 to"},
+    {{"--headless", "--keys", "{at 1e-400}E"}, std::nullopt, ""},
+    {{"--pass-rate", "0x10"}, 2, "got 0x10"},
+    {{"--pass-rate", " 1"}, 2, "got  1"},
+    {{"--pass-rate", "1 "}, 2, "got 1 "},
+    {{"--pass-rate", "0x1p-2"}, 2, "got 0x1p-2"},
+    {{"--pass-rate", "1e5"}, std::nullopt, ""},
     {{"--headless", "--keys", "{at 1e10}E"}, 2,
      "--keys: line 1, column 1: {at 1e10} needs a time from 0 to " + kLongest},
     {{"--headless", "--keys", "{at inf}E"}, 2, "--keys: line 1, column 1: {at inf} needs a time from 0 to"},
     {{"--headless", "--keys", "{at nan}E"}, 2, "--keys: line 1, column 1: {at nan} needs a time from 0 to"},
     {{"--headless", "--keys", "{at 5}{at 6}E"}, 2, "--keys: line 1, column 7: a second {at} before the key"},
-    {{"--pass-rate", "nan"}, 2, "--pass-rate: expected passes per clock tick from 0.01 to 100000, got nan"},
+    {{"--pass-rate", "nan"}, 2,
+     "--pass-rate: expected a decimal number of passes per clock tick from 0.01 to 100000, got nan"},
     {{"--pass-rate", "inf"}, 2, "got inf"},
     {{"--pass-rate", "0.005"}, 2, "got 0.005"},
     {{"--pass-rate", "100001"}, 2, "got 100001"},
@@ -235,10 +259,11 @@ TEST(CommandLine, GivesTheValuesAsTheRunUsesThem) {
                                "2", "--start-time", "23:59:59", "--shots", "a/b", "--tone-log", "t.txt"});
   ASSERT_EQ(parsed.status, std::nullopt) << parsed.errors;
   const HeadlessOptions& headless = parsed.options.headlessOptions;
-  ASSERT_EQ(headless.keys.size(), 5u);
-  EXPECT_EQ(headless.keys[0].key, "S");
-  EXPECT_EQ(headless.keys[0].at, 2 * kNanosPerSecond);
-  EXPECT_EQ(headless.keys[2].key, "\r");
+  const std::vector<ScriptKey> keys = scriptKeys(headless.keys);
+  ASSERT_EQ(keys.size(), 5u);
+  EXPECT_EQ(keys[0].key, "S");
+  EXPECT_EQ(keys[0].at, 2 * kNanosPerSecond);
+  EXPECT_EQ(keys[2].key, "\r");
   EXPECT_EQ(headless.timeLimit, 2'500'000'000);
   EXPECT_EQ(parsed.options.passInterval, 27'462'747) << "two passes a tick";
   EXPECT_EQ(headless.startTimeOfDay, 86399 * kNanosPerSecond);
@@ -305,9 +330,10 @@ const RunCase kRunCases[] = {
      "racetime: --shots: cannot make the folder /proc/racetime-shots\nRun with --help for more information.\n"},
     {"a key past ten years", "--headless --keys '{at 1e10}E'", 2,
      "racetime: --keys: line 1, column 1: {at 1e10} needs a time from 0 to 315576000 seconds (ten "
-     "years)\nRun with --help for more information.\n"},
+     "years), in decimal\nRun with --help for more information.\n"},
     {"a time limit of 1e10", "--headless --keys E --max-seconds 1e10", 2,
-     "racetime: --max-seconds: expected a number of seconds above 0 and at most 315576000 seconds (ten years), got "
+     "racetime: --max-seconds: expected a decimal number of seconds above 0 and at most 315576000 seconds (ten "
+     "years), got "
      "1e10\nRun with --help for more information.\n"},
     {"a run past its time limit", "--headless --keys '{at 100}E' --max-seconds 5", 3,
      "racetime: the run passed its time limit of 5 virtual seconds\n"},
@@ -373,6 +399,48 @@ TEST(CommandLine, ALostShotDoesNotStopTheLaterOnes) {
     EXPECT_GT(fs::file_size(name), 0u) << name;
 }
 
+// A key script file of the largest size is kept in at most three times its
+// size: each run here may take no more memory for its data than that and a
+// little for the program itself.
+TEST(CommandLine, AKeyScriptFileOfTheLargestSizeIsKeptInBoundedMemory) {
+  // A sanitizer's shadow memory leaves no room for a data limit: there, only
+  // what the run says is checked.
+  const std::string limitKiB =
+      kSanitizedBuild ? "unlimited" : std::to_string((3 * kMaxKeyScriptBytes + (32 << 20)) >> 10);
+  struct Case {
+    const char* what;
+    std::string unit;  // repeated to fill the file
+    int status;
+    const char* errors;
+  };
+  const char* timeLimit = "racetime: the run passed its time limit of 5 virtual seconds\n";
+  const Case cases[] = {
+      {"plain keys", "x", 3, timeLimit},
+      // All at once: the type-ahead takes 15, and the script has ended.
+      {"timed keys", "{at 0}x", 0, ""},
+      {"named and timed keys", "ab{Enter}{at 12.5}x\n", 3, timeLimit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestFolder folder;
+    InsideFolder inside(folder.path);
+    writeFileBytes("CARS.REF", kCarFile);
+    {
+      std::string block;
+      while (block.size() < (1 << 20)) block += c.unit;
+      block.resize((1 << 20) / c.unit.size() * c.unit.size());
+      std::ofstream out("keys.txt", std::ios::binary);
+      for (std::size_t written = 0; written + block.size() <= kMaxKeyScriptBytes; written += block.size()) out << block;
+    }
+    const std::string command = "ulimit -d " + limitKiB + " && '" + RACETIME_BINARY +
+                                "' --headless --max-seconds 5 --keys-file keys.txt 2>stderr.txt";
+    const int result = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(result));
+    EXPECT_EQ(WEXITSTATUS(result), c.status) << readFileBytes("stderr.txt");
+    EXPECT_EQ(readFileBytes("stderr.txt"), c.errors);
+  }
+}
+
 // Each test may change the current folder; this puts it back.
 class DataFolder : public testing::Test {
  protected:
@@ -426,6 +494,7 @@ TEST_F(DataFolder, AnExistingFolderIsEnteredAsItIs) {
 
 TEST_F(DataFolder, FoldersThatCannotBeMadeOrWrittenAreRefusedAndLeftAlone) {
   writeFileBytes(folder.path / "file", "x");
+  fs::create_symlink("missing/place", folder.path / "nowhere");
   struct Case {
     fs::path path;
     std::string expected;
@@ -436,6 +505,12 @@ TEST_F(DataFolder, FoldersThatCannotBeMadeOrWrittenAreRefusedAndLeftAlone) {
       {folder.path / "file" / "sub", "cannot make the folder " + (folder.path / "file" / "sub").string() + ": "},
       {"/proc", "cannot write in the folder /proc: "},
       {"/proc/racetime-data", "cannot make the folder /proc/racetime-data: "},
+      {folder.path / "nowhere", "cannot make the folder " + (folder.path / "nowhere").string() + ": " +
+                                    (folder.path / "nowhere").string() +
+                                    " is a link to missing/place, which leads nowhere"},
+      {folder.path / "nowhere" / "sub", "cannot make the folder " + (folder.path / "nowhere" / "sub").string() +
+                                            ": " + (folder.path / "nowhere").string() +
+                                            " is a link to missing/place, which leads nowhere"},
   };
   const fs::path before = fs::current_path();
   for (const Case& c : cases) {
@@ -443,10 +518,12 @@ TEST_F(DataFolder, FoldersThatCannotBeMadeOrWrittenAreRefusedAndLeftAlone) {
     EXPECT_EQ(error.substr(0, c.expected.size()), c.expected) << error;
     if (c.expected.ends_with(": ")) {
       EXPECT_GT(error.size(), c.expected.size()) << "no reason given: " << error;
+    } else {
+      EXPECT_EQ(error, c.expected);
     }
     EXPECT_EQ(fs::current_path(), before) << c.path;
   }
-  EXPECT_EQ(folder.entries(), std::vector<std::string>{"file"});
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"file", "nowhere"}));
 }
 
 TEST_F(DataFolder, DataDirEntersTheFolderAndKeepsRelativeOutputsWhereTheyWereTyped) {

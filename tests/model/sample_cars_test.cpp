@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/car_file.h"
+#include "model/car_record.h"
 
 namespace racetime {
 namespace {

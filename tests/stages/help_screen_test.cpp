@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "console/text/screen_text.h"
 #include "support/stage_run.h"
 
 namespace racetime {

@@ -65,6 +65,9 @@ bool makeOwnDev() {
   ::close_range(3, ~0U, 0);
   if (options.ownDev && !makeOwnDev()) ::_exit(125);
   if (!options.folder.empty() && ::chdir(options.folder.c_str()) != 0) ::_exit(126);
+  const rlimit data{options.dataBytes, options.dataBytes};
+  if (options.dataBytes != RLIM_INFINITY && ::setrlimit(RLIMIT_DATA, &data) != 0) ::_exit(126);
+  if (options.watchdogSeconds) ::alarm(options.watchdogSeconds);
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);

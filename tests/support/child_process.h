@@ -4,6 +4,7 @@
 // an open descriptor of the test, or closed). The test can wait for it, or
 // signal it first at a moment of its choosing.
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <array>
@@ -30,6 +31,10 @@ struct ChildOptions {
   // devices), so that a program that wrongly replaced /dev/stdout would harm
   // only that. Needs the rights to make a mount namespace (see ownDevWorks).
   bool ownDev = false;
+  // The most memory it may take for its data (RLIMIT_DATA), and a watchdog
+  // (SIGALRM after that many seconds, 0: none) that ends a run that hangs.
+  rlim_t dataBytes = RLIM_INFINITY;
+  unsigned watchdogSeconds = 0;
 };
 
 struct ChildEnd {

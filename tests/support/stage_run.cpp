@@ -1,7 +1,5 @@
 #include "support/stage_run.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <fstream>

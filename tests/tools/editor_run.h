@@ -3,11 +3,14 @@
 // user would from a shell, and keeps what it wrote to standard output and
 // standard error and its exit status.
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/sanitized_build.h"
 #include "support/test_folder.h"
 
 namespace racetime {
@@ -18,8 +21,16 @@ struct EditorRun {
   std::string err;
 };
 
+// Bounds a run may be given: the most memory it may take for its data (as
+// RLIMIT_DATA counts it: the heap and private mappings), and a watchdog that
+// ends a run that hangs (0: none).
+struct RunLimits {
+  rlim_t dataBytes = RLIM_INFINITY;
+  unsigned watchdogSeconds = 0;
+};
+
 inline EditorRun runProgram(const std::string& binary, const std::filesystem::path& folder,
-                            const std::vector<std::string>& args) {
+                            const std::vector<std::string>& args, const RunLimits& limits = {}) {
   const TestFolder streams;
   ChildOptions options;
   options.binary = binary;
@@ -27,6 +38,8 @@ inline EditorRun runProgram(const std::string& binary, const std::filesystem::pa
   options.folder = folder;
   options.streams[1].path = streams.path / "out";
   options.streams[2].path = streams.path / "err";
+  options.dataBytes = limits.dataBytes;
+  options.watchdogSeconds = limits.watchdogSeconds;
   ChildProcess child(options);
   EditorRun run;
   run.status = child.wait().exitStatus;
@@ -35,8 +48,9 @@ inline EditorRun runProgram(const std::string& binary, const std::filesystem::pa
   return run;
 }
 
-inline EditorRun runEditor(const std::filesystem::path& folder, const std::vector<std::string>& args) {
-  return runProgram(RACETIME_CARS_BINARY, folder, args);
+inline EditorRun runEditor(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                           const RunLimits& limits = {}) {
+  return runProgram(RACETIME_CARS_BINARY, folder, args, limits);
 }
 
 }  // namespace racetime

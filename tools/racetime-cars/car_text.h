@@ -30,6 +30,16 @@ std::optional<std::string> parseName(std::string_view typed, std::string& error)
 // controls as they are; control characters and malformed bytes as \xNN.
 std::string terminalSafe(std::string_view text);
 
+// A text from a file or the command line as a message shows it: in quotes,
+// terminal-safe, and when longer than kShownTextBytes only its start, with
+// its length: "AAAAAAAA"... (50000000 bytes).
+constexpr std::size_t kShownTextBytes = 40;
+std::string quotedText(std::string_view text);
+
+// The start of the text, at most kShownTextBytes of it, in quotes and
+// terminal-safe: "AAAAAAAA".
+std::string quotedStart(std::string_view text);
+
 // The shortest text that reads back as exactly this single ("5.8", "0.1",
 // "1e+20", "-0"); NaN and the infinities as "NaN", "Inf" and "-Inf".
 std::string numberText(float value);
@@ -37,6 +47,12 @@ std::string numberText(float value);
 // A number written in full with nothing after it, as a single: no NaN, no
 // infinity, nothing past the single's range, no blanks, no trailing text.
 std::optional<float> parseNumber(std::string_view text);
+
+// A number as parseNumber takes it ("12", "1e+07", "3.0", "-0") whose exact
+// value, as written, is a whole number from `least` to `most` (at most
+// 2^24, which a single holds exactly): "16777217", "0.9999999999" and
+// "2.5" are refused, never rounded to a neighbour that would pass.
+std::optional<float> parseExactWholeNumber(std::string_view text, long long least, long long most);
 
 // A whole number from `least` to `most`, digits only (no sign, no point).
 std::optional<long long> parseWholeNumber(std::string_view text, long long least, long long most);

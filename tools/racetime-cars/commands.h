@@ -1,9 +1,13 @@
 #pragma once
-// The editor's subcommands. Each reads the car file, does its work in memory
-// and, when it changes anything, writes the whole file back at once through
-// the all-or-nothing replacement: nothing is written unless every value of
-// the command line was taken.
+// The editor's subcommands. Each reads the car file a piece at a time and,
+// when it changes anything, writes the new file beside it, a piece at a
+// time, through the all-or-nothing replacement that puts it in place at the
+// end: so memory does not grow with the file, and nothing is written unless
+// every value of the command line was taken.
+// A command that changes the file holds the car file's lock from before it
+// reads the file until it has put the new one in place.
 
+#include <chrono>
 #include <filesystem>
 #include <iosfwd>
 #include <string>
@@ -17,6 +21,10 @@ namespace racetime {
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;      // the operation failed, or check found problems
 constexpr int kExitBadCommand = 2;  // a bad command line, a bad value
+
+// How long a command that changes the car file waits for another program
+// that is changing it.
+constexpr std::chrono::seconds kLockPatience{5};
 
 // Ends a command: the message goes to standard error, the status is returned.
 struct CommandFailure {

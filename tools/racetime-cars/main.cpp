@@ -23,7 +23,7 @@ int runCommand(int argc, char** argv) {
                "CARS.REF.\nNames are shown and taken in UTF-8 through the PC character set (code page 437); a control "
                "byte is written \\xNN and a backslash \\\\.",
                "racetime-cars"};
-  app.set_version_flag("--version", std::string("racetime-cars ") + RACETIME_VERSION);
+  app.set_version_flag("--version", std::string("racetime-cars ") + RACETIME_VERSION + "\n" + RACETIME_LICENCE_LINE);
   app.require_subcommand(1);
   app.fallthrough();
   std::string file = "CARS.REF";

@@ -28,14 +28,10 @@ int fileErrorNumber(int errnoValue) {
       return error::tooManyFiles;
     case ENXIO:
     case ENODEV:
-#ifdef ENOMEDIUM
     case ENOMEDIUM:
-#endif
       return error::diskNotReady;
-#ifdef EUCLEAN
     case EUCLEAN:  // the file system found its own structures damaged
       return error::diskMediaError;
-#endif
     default:
       // EIO, and the errors with no number of their own: a full disk or quota
       // (ENOSPC, EDQUOT), a file too large (EFBIG). A write the device could

@@ -7,8 +7,6 @@
 
 namespace racetime {
 
-struct RuntimeError;
-
 // The error number for an errno value of a failed file operation:
 // no access 75, no such path 76, read-only file system 70, too many open
 // files 67, no such device 71, device failure (EIO, and a full disk or quota,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +10,6 @@
 
 #include "console/platform.h"
 #include "console/files/file_errors.h"
-#include "console/files/file_paths.h"
 #include "console/numbers.h"
 #include "console/runtime_error.h"
 
@@ -18,7 +18,6 @@ namespace racetime {
 namespace {
 
 constexpr double kMaxRecordPosition = 4294967295.0;  // a byte position must fit in 32 bits
-constexpr std::size_t kReadChunk = 64 * 1024;
 
 [[noreturn]] void fail(int errorNumber) { throw RuntimeError{errorNumber, place::recordFile}; }
 
@@ -190,39 +189,50 @@ void replaceWholeFile(RecordFiles& files, const std::filesystem::path& path,
   writeWholeFile(path, path.string(), produce, kCarFileWrite, files.calls);
 }
 
-std::string readWholeFile(const std::filesystem::path& path) {
-  const std::string name = path.string();
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
-    if (errno == ENOENT) throwFileRefusal(error::fileNotFound, name, systemReason(ENOENT));
-    throwFileError(errno, name);
+FileReader::FileReader(FileReader&& other) noexcept
+    : descriptor(std::exchange(other.descriptor, -1)),
+      name(std::move(other.name)),
+      size(other.size),
+      calls(std::move(other.calls)) {}
+
+FileReader& FileReader::operator=(FileReader&& other) noexcept {
+  if (this != &other) {
+    if (descriptor >= 0) ::close(descriptor);
+    descriptor = std::exchange(other.descriptor, -1);
+    name = std::move(other.name);
+    size = other.size;
+    calls = std::move(other.calls);
+  }
+  return *this;
+}
+
+FileReader::~FileReader() {
+  if (descriptor >= 0) ::close(descriptor);
+}
+
+FileReader openForReading(const std::filesystem::path& path) {
+  FileReader file;
+  file.name = path.string();
+  // Without O_NONBLOCK the open of a FIFO would wait for a writer for ever.
+  file.descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (file.descriptor < 0) {
+    if (errno == ENOENT) throwFileRefusal(error::fileNotFound, file.name, systemReason(ENOENT));
+    throwFileError(errno, file.name);
   }
   struct stat status {};
-  if (::fstat(descriptor, &status) != 0) {
-    const int failure = errno;
-    ::close(descriptor);
-    throwFileError(failure, name);
-  }
-  if (!S_ISREG(status.st_mode)) {
-    ::close(descriptor);
-    throwFileRefusal(error::permissionDenied, name,
+  if (::fstat(file.descriptor, &status) != 0) throwFileError(errno, file.name);
+  if (!S_ISREG(status.st_mode))
+    throwFileRefusal(error::permissionDenied, file.name,
                      S_ISDIR(status.st_mode) ? "a folder, not a file" : "not a regular file");
-  }
-  std::string bytes;
-  std::string chunk(kReadChunk, '\0');
-  const FileCalls calls = systemFileCalls();
-  for (;;) {
-    std::size_t got = 0;
-    const auto position = static_cast<std::int64_t>(bytes.size());
-    if (const int failure = readFully(calls, descriptor, chunk.data(), chunk.size(), position, got)) {
-      ::close(descriptor);
-      throwFileError(failure, name);
-    }
-    if (got == 0) break;
-    bytes.append(chunk, 0, got);
-  }
-  ::close(descriptor);
-  return bytes;
+  file.size = static_cast<std::int64_t>(status.st_size);
+  return file;
+}
+
+std::size_t readAt(const FileReader& file, std::int64_t position, std::span<char> bytes) {
+  std::size_t got = 0;
+  if (const int failure = readFully(file.calls, file.descriptor, bytes.data(), bytes.size(), position, got))
+    throwFileError(failure, file.name);
+  return got;
 }
 
 std::vector<FieldView> defineFields(RecordFiles& files, int fileNumber, std::span<const int> widths) {
@@ -277,6 +287,11 @@ void putRecord(RecordFiles& files, int fileNumber, double recordNumber) {
                                      file.recordBuffer.size(), position))
     throwFileError(failure, file.name);
   file.written = true;
+}
+
+void flushRecordFile(RecordFiles& files, int fileNumber) {
+  RecordFile& file = openFile(files, fileNumber);
+  if (files.calls.syncFile(file.descriptor) != 0) throwFileError(errno, file.name);
 }
 
 bool endOfFile(const RecordFiles& files, int fileNumber) { return !openFile(files, fileNumber).lastReadComplete; }

@@ -15,7 +15,6 @@
 
 #include "console/files/file_calls.h"
 #include "console/files/file_writer.h"
-#include "console/files/single_bytes.h"
 
 namespace racetime {
 
@@ -101,9 +100,27 @@ void replaceWholeFile(RecordFiles& files, const std::filesystem::path& path, std
 void replaceWholeFile(RecordFiles& files, const std::filesystem::path& path,
                       const std::function<void(FileWriter&)>& produce);
 
-// Every byte of the file at `path` (not upper-cased). Errors as for an open,
-// 53 for a missing file, 75 for something that is no regular file.
-std::string readWholeFile(const std::filesystem::path& path);
+// A file opened for reading only, read a piece at a time at any position.
+// The open never blocks: a FIFO, a device or a folder is refused at once.
+struct FileReader {
+  FileReader() = default;
+  FileReader(FileReader&& other) noexcept;
+  FileReader& operator=(FileReader&& other) noexcept;
+  ~FileReader();
+
+  int descriptor = -1;
+  std::string name;       // as the errors give it
+  std::int64_t size = 0;  // the file's length when it was opened
+  FileCalls calls = systemFileCalls();
+};
+
+// Opens the file at `path` (not upper-cased). Errors as for an open, 53 for
+// a missing file, 75 for something that is no regular file.
+FileReader openForReading(const std::filesystem::path& path);
+
+// Reads into `bytes` from `position`; returns how many bytes came, fewer only
+// at the end of the file. A failure is the system's file error.
+std::size_t readAt(const FileReader& file, std::int64_t position, std::span<char> bytes);
 
 // Views over consecutive slices of the buffer from byte 0, one per width.
 // Error 52 for a file not open, 50 when the widths add up to more than the
@@ -130,6 +147,10 @@ void getRecord(RecordFiles& files, int fileNumber, double recordNumber);
 // Writes the whole buffer as record `recordNumber`; past the end of the file
 // it extends the file (a gap reads as zero bytes).
 void putRecord(RecordFiles& files, int fileNumber, double recordNumber);
+
+// Flushes what was written to the file to the disk. A file open for
+// replacement is flushed when it is committed.
+void flushRecordFile(RecordFiles& files, int fileNumber);
 
 // True unless the last getRecord found all the record's bytes; true right
 // after opening.

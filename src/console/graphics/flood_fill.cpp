@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "console/graphics/flood_fill.h"
-#include "console/graphics/graphics.h"
 #include "console/console.h"
+#include "console/graphics/graphics.h"
 #include "console/runtime_error.h"
+#include "console/screen.h"
 
 namespace racetime {
 namespace {

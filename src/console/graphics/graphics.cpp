@@ -14,6 +14,7 @@
 
 #include "console/numbers.h"
 #include "console/runtime_error.h"
+#include "console/screen.h"
 
 namespace racetime {
 namespace {
@@ -163,6 +164,12 @@ std::optional<Trace> startTrace(std::int64_t rx, std::int64_t ry) {
 
 // Calls plot(X, Y) for every point of one quadrant of the curve, from (0, ry)
 // to (rx, 0).
+// The midpoint ellipse walk, in whole numbers: the curve is p x^2 + q y^2 = m
+// (m, p and q as startTrace makes them), e is p x^2 + q y^2 - m at the current
+// point, s = 2 p x and t = 2 q y its slopes along x and y, u and v the changes
+// of e for the next step in x and in y. While the curve is flatter than 45
+// degrees (s < t) each step goes one in x and, when the midpoint lies outside,
+// one down in y; after that one down in y and, when it lies inside, one in x.
 template <class Plot>
 void traceQuadrant(const Trace& start, Plot&& plot) {
   const std::int64_t p = start.p, q = start.q;

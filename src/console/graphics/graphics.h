@@ -13,8 +13,6 @@
 #include <cstddef>
 #include <optional>
 
-#include "console/screen.h"
-
 namespace racetime {
 
 struct Console;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/keys/key_queue.h"
+#include "console/keys/key_codes.h"
 
 namespace racetime {
 

@@ -1,9 +1,8 @@
 #include "console/sound/sound.h"
-#include "console/numbers.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "console/numbers.h"
 
 namespace racetime {
 

@@ -17,7 +17,7 @@ namespace racetime {
 
 // The speaker's timer input: the frequency heard is this divided by the
 // speaker setting.
-constexpr int kSpeakerClock = 1193182;
+constexpr int kSpeakerClock = 1193182;  // the PC timer's 1193181.67 Hz, as the PC speaker's divisor reckons it
 // The tone player beats 32 times per clock tick, so one unit is 2048 / 1193180 s
 // (about 1.716 ms).
 constexpr int kUnitsPerTick = 32;

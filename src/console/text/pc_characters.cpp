@@ -51,7 +51,7 @@ char32_t pcCharacter(unsigned char code) { return kPcCharacters[code]; }
 
 std::string cp437ToUtf8(unsigned char code) {
   std::string out;
-  appendUtf8(out, kPcCharacters[code]);
+  appendUtf8(out, pcCharacter(code));
   return out;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "console/console.h"
 #include "console/runtime_error.h"
 #include "console/text/text_output.h"
 
@@ -10,7 +9,7 @@ namespace racetime {
 
 namespace {
 
-enum class FieldKind { none, numeric, text };
+enum class TemplateFieldKind { none, numeric, text };
 
 struct NumericField {
   std::size_t width = 0;
@@ -62,12 +61,12 @@ bool readNumericField(std::string_view text, std::size_t start, NumericField& fi
   return true;
 }
 
-FieldKind fieldAt(std::string_view text, std::size_t at) {
+TemplateFieldKind fieldAt(std::string_view text, std::size_t at) {
   const char c = text[at];
-  if (c == '\\' || c == '!' || c == '&') return FieldKind::text;
+  if (c == '\\' || c == '!' || c == '&') return TemplateFieldKind::text;
   NumericField ignored;
   std::size_t end = 0;
-  return readNumericField(text, at, ignored, end) ? FieldKind::numeric : FieldKind::none;
+  return readNumericField(text, at, ignored, end) ? TemplateFieldKind::numeric : TemplateFieldKind::none;
 }
 
 // Copies literal text from `at` into `out` up to the next field start, which
@@ -79,14 +78,14 @@ std::size_t copyLiteral(std::string_view text, std::size_t at, std::string& out)
       at += 2;
       continue;
     }
-    if (fieldAt(text, at) != FieldKind::none) break;
+    if (fieldAt(text, at) != TemplateFieldKind::none) break;
     out += text[at++];
   }
   return at;
 }
 
 // Leading literal text up to the next field, which must be of `wanted` kind.
-std::size_t copyLeading(const Template& format, FieldKind wanted, std::string& out) {
+std::size_t copyLeading(const Template& format, TemplateFieldKind wanted, std::string& out) {
   const std::size_t at = copyLiteral(format.text, format.position, out);
   if (at >= format.text.size()) fail(error::illegalFunctionCall);  // a template without fields
   if (fieldAt(format.text, at) != wanted) fail(error::typeMismatch);
@@ -206,7 +205,7 @@ void setTemplate(Template& format, std::string_view text) {
 
 std::string formatNumber(Template& format, double number) {
   std::string out;
-  const std::size_t start = copyLeading(format, FieldKind::numeric, out);
+  const std::size_t start = copyLeading(format, TemplateFieldKind::numeric, out);
   NumericField field;
   std::size_t end = 0;
   readNumericField(format.text, start, field, end);
@@ -216,7 +215,7 @@ std::string formatNumber(Template& format, double number) {
 
 std::string formatText(Template& format, std::string_view text) {
   std::string out;
-  const std::size_t start = copyLeading(format, FieldKind::text, out);
+  const std::size_t start = copyLeading(format, TemplateFieldKind::text, out);
   const std::string_view tmpl = format.text;
   std::size_t end = start + 1;
   switch (tmpl[start]) {

@@ -2,8 +2,8 @@
 
 #include "console/console.h"
 #include "console/numbers.h"
-#include "console/sound/sound.h"
 #include "console/platform.h"
+#include "console/time/clock_tick.h"
 
 namespace racetime {
 
@@ -12,7 +12,7 @@ std::int64_t clockTicksAt(Nanos timeOfDay) {
 }
 
 float readTimer(Console& console) {
-  return static_cast<float>(clockTicksAt(console.platform.timeOfDay())) * kSecondsPerTick;
+  return static_cast<float>(clockTicksAt(console.platform.timeOfDay())) * kTimerReadingStep;
 }
 
 }  // namespace racetime

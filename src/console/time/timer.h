@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "console/time/clock_tick.h"
 #include "console/time/nanos.h"
 
 namespace racetime {

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "model/car_file.h"
+#include "model/car_record.h"
 #include "model/race/race_state.h"
 
 namespace racetime {

@@ -1,6 +1,6 @@
 #include "model/race/race_clock.h"
 
-#include "console/time/timer.h"  // the day the timer counts in
+#include "console/time/nanos.h"  // the day the timer counts in
 
 namespace racetime {
 

@@ -1,11 +1,12 @@
 #include "platform/headless/headless_platform.h"
 
-#include <cmath>
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
-#include "console/console.h"
 #include "console/files/file_paths.h"
+#include "console/keys/key_queue.h"
 #include "console/process/end_signals.h"
 #include "console/runtime_error.h"
 #include "platform/screen_shot.h"
@@ -43,11 +44,20 @@ void HeadlessPlatform::toneLogLost(const std::string& error) {
 Nanos HeadlessPlatform::timeOfDay() { return (options_.startTimeOfDay + now_) % kNanosPerDay; }
 
 void HeadlessPlatform::scheduleTimedKeys() {
-  while (nextScriptKey_ < options_.keys.size()) {
-    const ScriptKey& next = options_.keys[nextScriptKey_];
+  while (!scriptEnded(options_.keys, nextScriptKey_)) {
+    std::size_t after = 0;
+    ScriptKey next = scriptKeyAt(options_.keys, nextScriptKey_, after);
     if (!next.at || *next.at > now_) return;
-    pending_.push_back({*next.at, next.key});
-    ++nextScriptKey_;
+    nextScriptKey_ = after;
+    if (next.stop) {
+      stopHere();
+      continue;
+    }
+    // Once due, every pending key goes to the type-ahead queue in one pump,
+    // which keeps at most its capacity of them: a key behind as many others
+    // would be lost there, so it is lost here, and a script of a million keys
+    // at one moment does not hold a million keys in memory.
+    if (pending_.size() < KeyQueue::kCapacity) schedule({*next.at, std::move(next.key)});
   }
 }
 
@@ -55,7 +65,56 @@ void HeadlessPlatform::endIfSignalled() const {
   if (const int signal = endSignal()) throw QuitRequest{128 + signal, false};
 }
 
+std::optional<Nanos> HeadlessPlatform::nextTimedStop() {
+  // The run of timed items from the next one is looked through once, and
+  // what it found holds until the item where the look ended has been taken:
+  // a stop comes no earlier than the keys before it in the script, so the
+  // latest of their moments stays its moment while they are taken.
+  if (!stopLookedFor_ || nextScriptKey_ > stopLookEnd_) {
+    stopLookedFor_ = true;
+    stopDue_.reset();
+    Nanos due = 0;
+    std::size_t position = nextScriptKey_;
+    while (!scriptEnded(options_.keys, position)) {
+      std::size_t after = 0;
+      const ScriptKey item = scriptKeyAt(options_.keys, position, after);
+      if (!item.at) break;
+      due = std::max(due, *item.at);
+      if (item.stop) {
+        stopDue_ = due;
+        break;
+      }
+      position = after;
+    }
+    stopLookEnd_ = position;
+  }
+  if (!stopDue_) return std::nullopt;
+  // Keys taken already arrive first.
+  return std::max({now_, *stopDue_, latestArrival_});
+}
+
+void HeadlessPlatform::schedule(PendingKey key) {
+  latestArrival_ = std::max(latestArrival_, key.arrival);
+  pending_.push_back(std::move(key));
+}
+
+void HeadlessPlatform::stopHere() {
+  std::cout.flush();
+  std::cerr.flush();
+  ::raise(SIGSTOP);
+}
+
 void HeadlessPlatform::advanceTo(Nanos time) {
+  // A timed stop on the way: the clock halts at its moment, and the run
+  // stops there.
+  for (std::optional<Nanos> stop = nextTimedStop(); stop && *stop <= time; stop = nextTimedStop()) {
+    moveClockTo(*stop);
+    scheduleTimedKeys();  // the keys due before it, then the stop
+  }
+  moveClockTo(time);
+}
+
+void HeadlessPlatform::moveClockTo(Nanos time) {
   if (time <= now_) return;
   if (time > options_.timeLimit) {
     now_ = options_.timeLimit;
@@ -104,13 +163,26 @@ void HeadlessPlatform::waitForInput(const Screen& screen) {
       std::snprintf(name, sizeof name, "%03d", idlePoints_);
       writeShot(screen, name);
     }
-    if (nextScriptKey_ >= options_.keys.size()) {
-      present(screen, now_);
-      throw QuitRequest{0, true};
+    while (pending_.empty()) {
+      if (scriptEnded(options_.keys, nextScriptKey_)) {
+        present(screen, now_);
+        throw QuitRequest{0, true};
+      }
+      std::size_t after = 0;
+      ScriptKey next = scriptKeyAt(options_.keys, nextScriptKey_, after);
+      if (next.stop && !next.at) {  // at this idle point, after its shot
+        nextScriptKey_ = after;
+        stopHere();
+      } else if (next.stop) {  // the idle point lasts until the stop's moment
+        present(screen, *next.at);
+        advanceTo(std::max(now_, *next.at));
+        scheduleTimedKeys();
+      } else {
+        nextScriptKey_ = after;
+        const Nanos arrival = next.at ? std::max(now_, *next.at) : now_ + kScriptKeyDelay;
+        schedule({arrival, std::move(next.key)});
+      }
     }
-    const ScriptKey& next = options_.keys[nextScriptKey_++];
-    const Nanos arrival = next.at ? std::max(now_, *next.at) : now_ + kScriptKeyDelay;
-    pending_.push_back({arrival, next.key});
   }
   present(screen, pending_.front().arrival);
   advanceTo(pending_.front().arrival);

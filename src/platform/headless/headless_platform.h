@@ -3,7 +3,6 @@
 // at a given time of day and moves only when the program waits, so a run takes
 // milliseconds and gives the same result every time.
 
-#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <limits>
@@ -21,7 +20,7 @@
 namespace racetime {
 
 struct HeadlessOptions {
-  std::vector<ScriptKey> keys;
+  KeyScript keys;
   std::optional<std::filesystem::path> shotsDirectory;
   // The car file, which no shot may write over (a link in the shots folder
   // could lead to it).
@@ -67,19 +66,32 @@ class HeadlessPlatform : public Platform {
   // Idle points met so far.
   int idlePoints() const { return idlePoints_; }
 
+ protected:
+  // A stop of the key script has come: stops the process (SIGSTOP) until it
+  // is continued. Tests see the moment instead.
+  virtual void stopHere();
+
  private:
   struct PendingKey {
     Nanos arrival;
     Key key;
   };
 
-  // Moves the virtual clock forward to `time`; ends the run past its limit.
+  // Moves the virtual clock forward to `time`, stopping the run on the way
+  // at each timed stop of the script that comes due; ends the run past its
+  // limit.
   void advanceTo(Nanos time);
+  void moveClockTo(Nanos time);
+  // The moment the script's next stop comes due, when every item before it
+  // is timed too (the latest of their times, now at the earliest).
+  std::optional<Nanos> nextTimedStop();
+  void schedule(PendingKey key);
   // Ends the run (QuitRequest) when a signal asked the program to end.
   void endIfSignalled() const;
   // Runs the tone player on to the virtual clock, logging the tones it starts.
   void runTones();
-  // Schedules the timed script keys whose moment has come.
+  // Schedules the timed script keys whose moment has come; a stop whose
+  // moment has come stops the run.
   void scheduleTimedKeys();
   void writeShot(const Screen& screen, const std::string& name);
   // Presents `screen` to the recording where a window would: in a wait that
@@ -90,7 +102,12 @@ class HeadlessPlatform : public Platform {
 
   HeadlessOptions options_;
   Nanos now_ = 0;
-  std::size_t nextScriptKey_ = 0;
+  std::size_t nextScriptKey_ = 0;  // a position in options_.keys
+  // What nextTimedStop found: the stop's moment, and the position where it ended.
+  bool stopLookedFor_ = false;
+  std::size_t stopLookEnd_ = 0;
+  std::optional<Nanos> stopDue_;
+  Nanos latestArrival_ = 0;  // of the keys scheduled so far
   std::deque<PendingKey> pending_;
   int idlePoints_ = 0;
   Sound* sound_ = nullptr;

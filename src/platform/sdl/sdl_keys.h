@@ -9,8 +9,7 @@
 
 #include <optional>
 
-#include "console/keys/key_queue.h"
-#include "platform/pc_keys.h"
+#include "console/keys/key_codes.h"
 
 namespace racetime {
 

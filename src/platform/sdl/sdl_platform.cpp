@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <deque>
@@ -17,6 +16,7 @@
 #include "console/runtime_error.h"
 #include "platform/event_wait.h"
 #include "platform/local_time.h"
+#include "platform/pc_keys.h"
 #include "platform/screen_shot.h"
 #include "platform/picture_geometry.h"
 #include "platform/sdl/sdl_audio.h"

@@ -10,7 +10,6 @@
 
 #include "console/screen.h"
 #include "console/time/nanos.h"
-#include "console/screen.h"
 #include "platform/picture_geometry.h"
 #include "platform/sdl/sdl_options.h"
 

@@ -28,3 +28,5 @@ set(RACETIME_README_URL "../README.md#racetime-in-the-browser" CACHE STRING
     "Where the page's link to the README's sections points")
 set(RACETIME_VERSION ${PROJECT_VERSION})
 configure_file(${CMAKE_SOURCE_DIR}/src/platform/web/index.html.in ${CMAKE_BINARY_DIR}/index.html @ONLY)
+# The licence the page's footer links, beside the page (.txt: served as text).
+configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt COPYONLY)

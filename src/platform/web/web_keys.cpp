@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/text/pc_characters.h"
+#include "platform/pc_keys.h"
 
 namespace racetime {
 

@@ -4,9 +4,9 @@
 
 #include "console/graphics/graphics.h"
 #include "console/keys/keyboard.h"
-#include "console/sound/sound.h"
-#include "console/tones.h"
+#include "console/screen.h"
 #include "console/text/text_output.h"
+#include "console/tones.h"
 
 namespace racetime {
 

@@ -5,8 +5,8 @@
 #include "console/graphics/graphics.h"
 #include "console/keys/keyboard.h"
 #include "console/text/template.h"
-#include "model/race/curve_model.h"
 #include "console/text/text_output.h"
+#include "model/race/curve_model.h"
 
 namespace racetime {
 

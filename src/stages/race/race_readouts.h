@@ -3,9 +3,9 @@
 // clock, the speeds approached, the distance bars, the cars at the finish,
 // the end message, the tie line and the continue prompt. All in light green.
 
-#include "model/car_file.h"
-#include "program/program.h"
+#include "model/car_record.h"
 #include "model/race/race_state.h"
+#include "program/program.h"
 
 namespace racetime {
 

@@ -1,15 +1,14 @@
 #include "stages/race/race_result.h"
 
-#include "console/console.h"
-
 #include <string>
 
-#include "model/car_file.h"
-#include "console/sound/sound.h"
-#include "stages/race/takeover.h"
-#include "console/tones.h"
+#include "console/console.h"
+#include "console/standard_error.h"
 #include "console/text/text_output.h"
 #include "console/time/waits.h"
+#include "console/tones.h"
+#include "model/car_file.h"
+#include "stages/race/takeover.h"
 
 namespace racetime {
 
@@ -17,6 +16,9 @@ namespace {
 
 constexpr double kTypingToneHz = 66;
 constexpr double kTypingToneTicks = 0.2;
+
+constexpr int kNotRecordedColour = 12;  // light red
+constexpr int kReadoutColour = 10;
 
 void carWon(Program& program, CarRecord& winner, const CarRun& winnerRun, CarRecord& loser, const CarRun& loserRun) {
   typeOut(program, kWinnerRow, kWinnerBaseColumn, winner.name + " WON");
@@ -26,7 +28,10 @@ void carWon(Program& program, CarRecord& winner, const CarRun& winnerRun, CarRec
   loser.lost += 1;
   showTakeover(program.console, lead, winnerPosition);
   const ProgramState& state = program.state;
-  writeRaceResult(program.console.files, state.car1Number, state.car1, state.car2Number, state.car2);
+  const RaceResult result{state.car1Number, state.car1, state.car2Number, state.car2, &winner == &state.car1};
+  const ResultRecorded recorded = writeRaceResult(program.console.files, result, state.resultWriting,
+                                                  [] { sayOnStandardError(kWaitingToRecord); });
+  if (recorded == ResultRecorded::carFileChanged) showNotRecorded(program.console);
 }
 
 }  // namespace
@@ -39,6 +44,16 @@ void typeOut(Program& program, int row, int baseColumn, std::string_view text) {
     if (program.state.soundSwitch == 1) playTone(console, kTypingToneHz, kTypingToneTicks);
     pause(console, kTypingPauseCounts);
   }
+}
+
+void showNotRecorded(Console& console) {
+  sayOnStandardError(std::string(kNotRecorded[0]) + " " + kNotRecorded[1]);
+  setTextColour(console, kNotRecordedColour);
+  for (int line = 0; line < 2; ++line) {
+    printAt(console, kNotRecordedRow + line, kStatusColumn, std::string(kStatusWidth, ' '));
+    printAt(console, kNotRecordedRow + line, kStatusColumn, kNotRecorded[line]);
+  }
+  setTextColour(console, kReadoutColour);
 }
 
 void car1Won(Program& program, const RaceState& race) {

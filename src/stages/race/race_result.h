@@ -20,10 +20,28 @@ constexpr int kTypingPauseCounts = 40;
 // of 40 counts after it, so the line is seen appearing letter by letter.
 void typeOut(Program& program, int row, int baseColumn, std::string_view text);
 
+// Said on standard error when another program is writing the car file as a
+// result is to be written; the result waits for it.
+inline constexpr const char* kWaitingToRecord =
+    "CARS.REF is being changed by another program; the result is written as soon as it is done";
+
+// When the cars that raced are no longer in their records, in two lines of
+// the status window (rows 17 and 18, in place of the speeds and the end
+// message) and as one line on standard error.
+inline constexpr const char* kNotRecorded[2] = {"the car file changed during the race;",
+                                                "this result was not recorded"};
+constexpr int kNotRecordedRow = 17;
+constexpr int kStatusColumn = 5;
+constexpr int kStatusWidth = 39;  // columns 5 to 43, inside the status window's frame
+
+void showNotRecorded(Console& console);
+
 // Car 1 has won (car 2's position is less than car 1's): its name and " WON"
 // typed out, the takeover shown, the counts raised and both records written
-// back, car 1's first. A failure of the write-back is thrown after all of
-// that has been shown, with the old file kept as it was.
+// back, car 1's first, to the cars that raced: when the file no longer holds
+// them there, nothing is written and showNotRecorded says so. A failure of
+// the write-back is thrown after all of that has been shown, with a replaced
+// file kept as it was.
 void car1Won(Program& program, const RaceState& race);
 // The same with the roles of the cars swapped; car 1's record is still
 // written first.

@@ -7,7 +7,6 @@
 #include "stages/race/race_result.h"
 #include "console/time/pass_pace.h"
 #include "console/files/record_file.h"
-#include "console/sound/sound.h"
 #include "console/time/timer.h"
 #include "model/race/curve_model.h"
 #include "model/race/race_clock.h"

@@ -4,10 +4,11 @@
 
 #include "console/graphics/graphics.h"
 #include "console/keys/keyboard.h"
+#include "console/screen.h"
 #include "console/text/template.h"
+#include "console/text/text_output.h"
 #include "model/race/car_length.h"
 #include "model/race/curve_model.h"
-#include "console/text/text_output.h"
 
 namespace racetime {
 

@@ -1,13 +1,12 @@
 #include "stages/race/takeover.h"
 
-#include "console/console.h"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <numbers>
 
+#include "console/console.h"
 #include "console/graphics/flood_fill.h"
 #include "console/graphics/graphics.h"
 #include "console/text/template.h"

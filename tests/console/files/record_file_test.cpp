@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -561,14 +561,75 @@ TEST_F(RecordFileTest, WholeFileReplacementKilledAtAnyStepLeavesTheOldFileOrTheN
   EXPECT_GT(leftBehind, 0) << "some steps leave a hidden file";
 }
 
-TEST_F(RecordFileTest, WholeFileIsReadAsItIs) {
+TEST_F(RecordFileTest, AFileIsReadAPieceAtATimeAsItIs) {
   const std::string bytes = patterned(200 * 1024 + 5);
   writeFileBytes(file("lower.ref"), bytes);
-  EXPECT_EQ(readWholeFile(file("lower.ref")), bytes);
+  const FileReader reader = openForReading(file("lower.ref"));
+  EXPECT_EQ(reader.size, static_cast<std::int64_t>(bytes.size()));
+  std::string piece(1000, '\0');
+  EXPECT_EQ(readAt(reader, 116, piece), 1000u);
+  EXPECT_EQ(piece, bytes.substr(116, 1000));
+  EXPECT_EQ(readAt(reader, reader.size - 5, piece), 5u) << "fewer at the end";
+  EXPECT_EQ(piece.substr(0, 5), bytes.substr(bytes.size() - 5));
   writeFileBytes(file(), "");
-  EXPECT_EQ(readWholeFile(file()), "");
-  EXPECT_EQ(errorNumberOf([&] { readWholeFile(file("MISSING")); }), error::fileNotFound);
-  EXPECT_EQ(errorNumberOf([&] { readWholeFile(folder.path); }), error::permissionDenied) << "a folder";
+  EXPECT_EQ(openForReading(file()).size, 0);
+}
+
+TEST_F(RecordFileTest, AReadRefusesWhatIsNoRegularFileAtOnce) {
+  ASSERT_EQ(::mkfifo(file("FIFO").c_str(), 0600), 0);
+  struct Case {
+    fs::path path;
+    int errorNumber;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {file("MISSING"), error::fileNotFound, "no such file or directory"},
+      {folder.path, error::permissionDenied, "a folder, not a file"},
+      {file("FIFO"), error::permissionDenied, "not a regular file"},  // with no writer: an open would wait
+      {"/dev/null", error::permissionDenied, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    try {
+      openForReading(c.path);
+      ADD_FAILURE() << "no error";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.errorNumber, c.errorNumber);
+      EXPECT_EQ(e.reason, c.reason);
+    }
+  }
+}
+
+// A replacement given its bytes in pieces of every size.
+TEST_F(RecordFileTest, AFileIsReplacedAPieceAtATime) {
+  writeFileBytes(file(), patterned(232));
+  const std::string bytes = patterned(300 * 1024 + 7, 3);
+  replaceWholeFile(console.files, file(), [&](FileWriter& replacement) {
+    std::size_t at = 0;
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{116}, std::size_t{70000}, std::size_t{65536},
+                                    std::size_t{3}, std::size_t{200 * 1024}}) {
+      const std::size_t length = std::min(piece, bytes.size() - at);
+      replacement.write(std::string_view(bytes).substr(at, length));
+      at += length;
+    }
+    replacement.write(std::string_view(bytes).substr(at));
+    EXPECT_EQ(readFileBytes(file()), patterned(232)) << "the old file until the end";
+  });
+  EXPECT_EQ(readFileBytes(file()), bytes);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+}
+
+TEST_F(RecordFileTest, AReplacementDroppedUnfinishedLeavesTheOldFileAndNoCopy) {
+  writeFileBytes(file(), patterned(232));
+  {
+    FileWriter replacement(console.files.calls);
+    replacement.start(file(), "CARS.REF", kCarFileWrite);
+    replacement.write(patterned(100 * 1024));
+    FileWriter moved = std::move(replacement);
+    moved.write("more");
+  }
+  EXPECT_EQ(readFileBytes(file()), patterned(232));
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "support/test_console.h"
 #include "console/text/text_output.h"
 #include "console/time/waits.h"
-#include "console/platform.h"
 
 namespace racetime {
 namespace {
@@ -24,13 +23,18 @@ TEST(PollKey, ReturnsNothingAtOnceThenKeysInOrder) {
 }
 
 TEST(PollKey, TypeAheadHoldsFifteenKeysAndDropsTheRest) {
-  std::string script;
-  for (int i = 0; i < 20; ++i) script += "{at 1}" + std::string(1, static_cast<char>('a' + i));
-  TestConsole test(TestConsole::withKeys(script));
-  pause(test.console, 2000);  // busy while all twenty are typed
-  std::string read;
-  for (Key key = pollKey(test.console); !key.empty(); key = pollKey(test.console)) read += key;
-  EXPECT_EQ(read, "abcdefghijklmno");
+  for (const int count : {20, 200000}) {
+    SCOPED_TRACE(count);
+    std::string script;
+    for (int i = 0; i < count; ++i) script += "{at 1}" + std::string(1, static_cast<char>('a' + i % 26));
+    script += "{at 3}z";
+    TestConsole test(TestConsole::withKeys(script));
+    pause(test.console, 2000);  // busy while all of them are typed
+    std::string read;
+    for (Key key = pollKey(test.console); !key.empty(); key = pollKey(test.console)) read += key;
+    EXPECT_EQ(read, "abcdefghijklmno");
+    EXPECT_EQ(waitKey(test.console), "z") << "the key after them is typed at its time";
+  }
 }
 
 TEST(WaitKey, AKeyArrivesAtTheIdlePointAndTakesVirtualTime) {
@@ -111,7 +115,7 @@ TEST(ReadLine, KeepsAtMost255Characters) {
 
 TEST(ReadLine, TakesControlKeysIntoTheLineAndEchoesThemAsBlanks) {
   HeadlessOptions options;
-  for (const char* key : {"4", "\x01", "\x1a", "5", "\r"}) options.keys.push_back({Key(key), std::nullopt});
+  for (const char* key : {"4", "\x01", "\x1a", "5", "\r"}) addScriptKey(options.keys, Key(key));
   TestConsole test(options);
   setScreenMode(test.console, kGraphicsMode);
   moveCursor(test.console, 5, 1);

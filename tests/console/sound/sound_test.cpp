@@ -1,201 +1,21 @@
+// The tone player: its units on the program's clock, and the player between
+// two threads, as in the window: the program's flow queues, stops and asks
+// while the audio device's callback (here a thread of the test's own) renders
+// and so runs the player on. `make tsan` runs these under ThreadSanitizer too.
+
 #include "console/sound/sound.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
-#include <limits>
-#include <sstream>
+#include <thread>
 #include <vector>
 
-#include "console/runtime_error.h"
-#include "support/case_name.h"
-#include "support/test_console.h"
-#include "console/tones.h"
-#include "console/program_end.h"
-#include "console/platform.h"
+#include "console/sound/tone_synth.h"
 
 namespace racetime {
-
-void PrintTo(const ToneStart& t, std::ostream* out) {
-  *out << "{" << t.startUnit << " " << t.frequencyHz << " Hz " << t.durationUnits << "}";
-}
-
 namespace {
-
-// The player's timeline as the tests see it: the tones it starts while the
-// test runs it on by hand (the virtual clock stays where it is meanwhile).
-std::vector<ToneStart> runOn(TonePlayer& player, std::int64_t units) {
-  std::vector<ToneStart> started;
-  player.advance(units, &started);
-  return started;
-}
-
-struct DurationCase {
-  double ticks;
-  int units;
-};
-
-void PrintTo(const DurationCase& c, std::ostream* out) { *out << c.ticks << " ticks, " << c.units << " units"; }
-
-class ToneDuration : public ::testing::TestWithParam<DurationCase> {};
-
-TEST_P(ToneDuration, SoundsForWholeUnitsOfAThirtySecondTick) {
-  TestConsole t;
-  TonePlayer& player = t.console.sound.player;
-  playTone(t.console, 66, GetParam().ticks);
-  const int units = GetParam().units;
-  EXPECT_EQ(runOn(player, 1), (std::vector<ToneStart>{{1, 66, units}}));
-  runOn(player, units - 1);
-  EXPECT_NE(player.soundingDivisor(), 0);
-  EXPECT_FALSE(player.idle());
-  runOn(player, 1);
-  EXPECT_EQ(player.soundingDivisor(), 0);
-  EXPECT_TRUE(player.idle());
-}
-
-INSTANTIATE_TEST_SUITE_P(Ticks, ToneDuration,
-                         ::testing::Values(DurationCase{7, 224}, DurationCase{1, 32}, DurationCase{0.5, 16},
-                                           DurationCase{0.3, 10}, DurationCase{0.2, 6},
-                                           // halves to even; nothing shorter than one unit
-                                           DurationCase{0.015625, 1}, DurationCase{0.046875, 2},
-                                           DurationCase{0.078125, 2},
-                                           DurationCase{0.001, 1}, DurationCase{65536, 2097152}),
-                         [](const auto& testCase) {
-                           std::ostringstream ticks;
-                           ticks << testCase.param.ticks << "_ticks";
-                           return caseName(ticks.str());
-                         });
-
-TEST(Sound, SpeakerSettingIsTheWholePartOf1193182OverTheFrequency) {
-  struct {
-    double frequencyHz;
-    int divisor;
-  } const cases[] = {{400, 2982}, {800, 1491}, {1000, 1193}, {37, 32248}, {32767, 36}, {37.5, 31399}};
-  for (const auto& c : cases) {
-    TestConsole t;
-    playTone(t.console, c.frequencyHz, 1);
-    runOn(t.console.sound.player, 1);
-    EXPECT_EQ(t.console.sound.player.soundingDivisor(), c.divisor) << c.frequencyHz << " Hz";
-  }
-}
-
-TEST(Sound, ThreeMenuTonesReturnAtOnceAndPlayBackToBack) {
-  TestConsole t;
-  playTone(t.console, 800, 1);
-  playTone(t.console, 900, 1);
-  playTone(t.console, 1000, 1);
-  EXPECT_EQ(t.platform.now(), 0);
-  EXPECT_EQ(runOn(t.console.sound.player, 200),
-            (std::vector<ToneStart>{{1, 800, 32}, {33, 900, 32}, {65, 1000, 32}}));
-  EXPECT_TRUE(t.console.sound.player.idle());
-  EXPECT_EQ(t.console.sound.player.silenceUnit(), 200);
-}
-
-TEST(Sound, AToneQueuedWhilePlayingJoinsTheQueueWithoutGap) {
-  TestConsole t;
-  TonePlayer& player = t.console.sound.player;
-  playTone(t.console, 400, 1);
-  runOn(player, 20);
-  playTone(t.console, 500, 0.5);
-  EXPECT_EQ(runOn(player, 100), (std::vector<ToneStart>{{33, 500, 16}}));
-}
-
-TEST(Sound, TheThirtyThirdToneWaitsUntilTheFirstHasPlayed) {
-  TestConsole t;
-  for (int i = 0; i < kToneQueueCapacity; ++i) playTone(t.console, 1000 + i, 1);
-  EXPECT_EQ(t.platform.now(), 0);
-  EXPECT_EQ(t.console.sound.player.unitsElapsed(), 0);
-
-  playTone(t.console, 2000, 1);
-  // The first tone sounded from unit 1 for 32 units; the wait ends just as it
-  // is taken out.
-  EXPECT_EQ(t.platform.now(), nanosAtUnit(33));
-  EXPECT_EQ(t.console.sound.player.unitsElapsed(), 33);
-  EXPECT_EQ(t.console.sound.player.silenceUnit(), 1 + 33 * 32);
-}
-
-TEST(Sound, DurationZeroStopsTheSoundingToneAndKeepsTheQueue) {
-  TestConsole t;
-  TonePlayer& player = t.console.sound.player;
-  playTone(t.console, 800, 1);
-  playTone(t.console, 900, 1);
-  runOn(player, 10);
-  playTone(t.console, 800, 0);
-  EXPECT_EQ(player.soundingDivisor(), 0);
-  EXPECT_FALSE(player.idle());
-  EXPECT_TRUE(runOn(player, 500).empty());
-
-  playTone(t.console, 1000, 1);
-  EXPECT_EQ(runOn(player, 100), (std::vector<ToneStart>{{511, 900, 32}, {543, 1000, 32}}));
-}
-
-TEST(Sound, DurationZeroWhileIdleDoesNothing) {
-  TestConsole t;
-  playTone(t.console, 800, 0);
-  EXPECT_TRUE(t.console.sound.player.idle());
-  EXPECT_TRUE(runOn(t.console.sound.player, 10).empty());
-}
-
-TEST(Sound, ArgumentsOutOfRangeAreError5) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  struct {
-    double frequencyHz;
-    double ticks;
-  } const bad[] = {{36, 1}, {36.5, 1}, {-400, 1}, {0, 1}, {32768, 1}, {nan, 1},
-                   {400, -0.1}, {400, 65536.01}, {400, nan}, {36, 0}};
-  for (const auto& c : bad) {
-    TestConsole t;
-    try {
-      playTone(t.console, c.frequencyHz, c.ticks);
-      ADD_FAILURE() << "no error for " << c.frequencyHz << " Hz, " << c.ticks << " ticks";
-    } catch (const RuntimeError& e) {
-      EXPECT_EQ(e.errorNumber, error::illegalFunctionCall);
-      EXPECT_EQ(e.place, place::sound);
-    }
-    EXPECT_TRUE(t.console.sound.player.idle());
-  }
-  TestConsole t;
-  EXPECT_NO_THROW(playTone(t.console, 37, 1));
-  EXPECT_NO_THROW(playTone(t.console, 36.6, 65536));
-}
-
-TEST(Sound, EndOfProgramWaitsForTheQueuedTones) {
-  TestConsole t;
-  playTone(t.console, 400, 7);
-  playTone(t.console, 400, 7);
-  playTone(t.console, 1500, 10);
-  endProgram(t.console);
-  // 1 + 224 + 224 + 320: the last tone ends there and the speaker goes off.
-  EXPECT_EQ(t.platform.now(), nanosAtUnit(769));
-  EXPECT_TRUE(t.console.sound.player.idle());
-}
-
-TEST(Sound, EndOfProgramAlsoPlaysTonesLeftAfterAStop) {
-  TestConsole t;
-  playTone(t.console, 800, 1);
-  playTone(t.console, 900, 1);
-  t.console.sound.player.advance(5);
-  playTone(t.console, 800, 0);
-  drainTones(t.console);
-  EXPECT_TRUE(t.console.sound.player.idle());
-  EXPECT_EQ(t.console.sound.player.unitsElapsed(), 5 + 1 + 32);
-}
-
-TEST(Sound, StopTonesEmptiesTheQueue) {
-  TestConsole t;
-  for (int i = 0; i < 5; ++i) playTone(t.console, 500, 1);
-  stopTones(t.console);
-  EXPECT_TRUE(t.console.sound.player.idle());
-  EXPECT_TRUE(runOn(t.console.sound.player, 1000).empty());
-}
-
-TEST(Sound, PlayerStoppedWithAFullQueueStartsAgainForTheNextTone) {
-  TestConsole t;
-  for (int i = 0; i < kToneQueueCapacity; ++i) playTone(t.console, 500, 1);
-  playTone(t.console, 500, 0);  // before the first beat: nothing sounded, all 32 stay
-  playTone(t.console, 600, 1);  // waits for room instead of hanging
-  EXPECT_EQ(t.platform.now(), nanosAtUnit(33));
-}
 
 TEST(Sound, UnitsAreExactOnTheProgramClock) {
   // One unit is 2048 / 1193180 s.
@@ -208,6 +28,51 @@ TEST(Sound, UnitsAreExactOnTheProgramClock) {
   EXPECT_EQ(unitAtNanos(2048 * kNanosPerSecond * 100), 119'318'000);
   EXPECT_EQ(unitAtNanos(nanosAtUnit(987'654'321)), 987'654'321);
   EXPECT_EQ(unitAtNanos(nanosAtUnit(987'654'321) - 1), 987'654'320);
+}
+
+Tone toneOf(int frequencyHz, int durationUnits) {
+  return Tone{frequencyHz, kSpeakerClock / frequencyHz, durationUnits};
+}
+
+TEST(TonePlayerThreads, QueueStopAndClearWhileTheCallbackRunsThePlayer) {
+  TonePlayer player;
+  ToneRenderer renderer(player, 48000);
+  std::atomic<bool> done{false};
+  std::atomic<bool> finite{true};
+  std::thread callback([&] {
+    std::vector<float> buffer(256);
+    while (!done.load()) {
+      renderer.render(buffer.data(), static_cast<int>(buffer.size()), 0.3f);
+      for (float sample : buffer)
+        if (!std::isfinite(sample)) finite.store(false);
+    }
+  });
+
+  constexpr int kTones = 300;
+  for (int queued = 0; queued < kTones;) {
+    if (player.tryQueue(toneOf(400 + queued, 1 + queued % 3))) {
+      ++queued;
+      if (queued % 40 == 0) player.stopSounding();
+      if (queued % 97 == 0) player.clear();
+    } else {
+      std::this_thread::yield();  // a full queue: the callback frees a place
+    }
+    // The flow's questions while the player runs.
+    (void)player.silenceUnit();
+    (void)player.nextFreeUnit();
+    (void)player.soundingDivisor();
+  }
+  player.resume();
+  while (!player.idle()) std::this_thread::yield();
+  done.store(true);
+  callback.join();
+
+  EXPECT_TRUE(finite.load());
+  EXPECT_TRUE(player.idle());
+  EXPECT_EQ(player.soundingDivisor(), 0);
+  EXPECT_EQ(player.nextFreeUnit(), -1);
+  EXPECT_EQ(player.silenceUnit(), player.unitsElapsed());
+  EXPECT_GT(player.unitsElapsed(), 0) << "the callback ran the player";
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "support/test_console.h"
 #include "console/time/waits.h"
-#include "console/platform.h"
 
 namespace racetime {
 namespace {
@@ -44,7 +43,7 @@ TEST(Timer, StepsOncePerTick) {
   t.platform.sleepUntil(t.console.screen, 54'925'493);
   EXPECT_EQ(readTimer(t.console), 0.0f);
   t.platform.sleepUntil(t.console.screen, 54'925'494);
-  EXPECT_EQ(readTimer(t.console), kSecondsPerTick);
+  EXPECT_EQ(readTimer(t.console), kTimerReadingStep);
 }
 
 TEST(Timer, TwoReadingsWithinOneTickAreEqual) {
@@ -55,7 +54,7 @@ TEST(Timer, TwoReadingsWithinOneTickAreEqual) {
   EXPECT_EQ(readTimer(t.console), first);
   pause(t.console, 1);
   EXPECT_GT(readTimer(t.console), first);
-  EXPECT_NEAR(readTimer(t.console) - first, kSecondsPerTick, 0.01);
+  EXPECT_NEAR(readTimer(t.console) - first, kTimerReadingStep, 0.01);
 }
 
 TEST(Timer, FallsBackToNearZeroJustAfterMidnight) {
@@ -63,7 +62,7 @@ TEST(Timer, FallsBackToNearZeroJustAfterMidnight) {
   EXPECT_NEAR(readTimer(t.console), 86399.0, 0.06);
   pause(t.console, 1500);
   // Half a second into the new day: 9 ticks.
-  EXPECT_EQ(readTimer(t.console), 9.0f * kSecondsPerTick);
+  EXPECT_EQ(readTimer(t.console), 9.0f * kTimerReadingStep);
 }
 
 }  // namespace

@@ -147,6 +147,49 @@ TEST(RaceResult, AReadOnlyCarFileEndsWithError75AfterTheResultIsShown) {
   EXPECT_EQ(run.carFileAfter, before);
 }
 
+// The cars are no longer in their records when the result comes to be
+// written (here car 1's record was renamed while the first menu showed):
+// nothing is written, and two lines in light red take the place of the
+// speeds and the end message in the status window; everything else on the
+// screen is as a recorded race leaves it, and the continue prompt follows.
+TEST(RaceResult, ACarFileChangedDuringTheRaceRecordsNothingAndSaysSo) {
+  const std::string before = threeCars(kBlanks);
+  const StageRun recorded = runStages(raceKeys(2, 1), before);
+  std::string changed = before;
+  changed.replace(116, 4, "QUIC");
+  StageSetup setup;
+  setup.atIdle = [&](int idlePoint) {
+    if (idlePoint != 1) return;
+    writeFileBytes("CARS.NEW", changed);
+    std::filesystem::rename("CARS.NEW", "CARS.REF");
+  };
+  ::testing::internal::CaptureStderr();
+  const StageRun run = runStages(raceKeys(2, 1), before, setup);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.carFileAfter, changed);
+  EXPECT_EQ(err, "racetime: the car file changed during the race; this result was not recorded\n");
+  const int finish = finishOf(run);
+  ASSERT_GT(finish, 0);
+  EXPECT_EQ(run.row(finish, 17).substr(4, 39), "the car file changed during the race;  ");
+  EXPECT_EQ(run.row(finish, 18).substr(4, 39), "this result was not recorded           ");
+  const Screen& shown = run.idle(finish);
+  const Screen& usual = recorded.idle(finishOf(recorded));
+  int red = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const bool inTheLines = x >= 32 && x < 43 * 8 && y >= 16 * 8 && y < 18 * 8;
+      if (!inTheLines) {
+        ASSERT_EQ(shown.at(x, y), usual.at(x, y)) << x << ", " << y;
+      } else if (shown.at(x, y) != 0) {
+        EXPECT_EQ(shown.at(x, y), 12) << x << ", " << y;
+        ++red;
+      }
+    }
+  }
+  EXPECT_GT(red, 100);
+}
+
 // The program killed at any step of the write-back, inside a real race,
 // leaves the car file as it was or with both new records, never anything else.
 TEST(RaceResult, KilledAtAnyStepOfTheWriteBackLeavesTheOldFileOrTheNewOne) {

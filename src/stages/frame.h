@@ -1,5 +1,5 @@
 #pragma once
-// The program's framed screen with its caption.
+// The frame: the program's border with its caption, and the clearing of its inside.
 
 #include "program/program.h"
 

@@ -5,7 +5,6 @@
 #include "console/text/font.h"
 #include "support/test_console.h"
 #include "console/text/text_output.h"
-#include "console/program_end.h"
 #include "console/runtime_error.h"
 
 namespace racetime {
@@ -226,14 +225,6 @@ TEST(PlainNumberForm, NonNumbersFromACarFileStillPrint) {
   EXPECT_EQ(plainNumberForm(std::numeric_limits<float>::quiet_NaN()), " NaN ");
   EXPECT_EQ(plainNumberForm(std::numeric_limits<float>::infinity()), " Inf ");
   EXPECT_EQ(plainNumberForm(-std::numeric_limits<float>::infinity()), "-Inf ");
-}
-
-TEST_F(TextOutput, RuntimeErrorReportIsOneLineInBrightWhite) {
-  moveCursor(console, 5, 10);
-  setTextColour(console, 2);
-  writeRuntimeErrorReport(console, {5, 1234});
-  EXPECT_EQ(test.row(6).substr(0, 26), "Error 5  at pgm-ctr: 1234 ");
-  EXPECT_EQ(console.textColour, 15);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-#include "stages/screen_setup.h"
+#include "stages/frame.h"
 
 #include "console/graphics/graphics.h"
+#include "console/screen.h"
 #include "console/text/text_output.h"
 
 namespace racetime {

@@ -105,6 +105,30 @@ TEST(CarText, NumbersAreReadStrictly) {
   EXPECT_EQ(parseWholeNumber("99999999999999999999999", 1, 20), std::nullopt);
 }
 
+// Counts and codes are taken as written: a value that is not exactly a whole
+// number in the range is refused, even where a single would round it into one.
+TEST(CarText, WholeNumbersAreTakenExactlyAsWritten) {
+  struct Case {
+    const char* text;
+    std::optional<float> value;
+  };
+  const Case cases[] = {
+      {"0", 0.0f},          {"16777216", 16777216.0f}, {"1e+07", 1e7f},           {"3.0", 3.0f},
+      {"1.5e1", 15.0f},     {"0.03e2", 3.0f},          {"00012", 12.0f},          {"1677721.6e1", 16777216.0f},
+      {"16777217", {}},     {"16777216.5", {}},        {"0.9999999999", {}},      {"2.9999999999999", {}},
+      {"1.5", {}},          {"1e-1", {}},              {"-1", {}},                {"1e8", {}},
+      {"1e38", {}},         {"0x10", {}},              {" 1", {}},                {"1 ", {}},
+      {"+1", {}},           {"", {}},                  {"1e400", {}},             {"100000000000000000000", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseExactWholeNumber(c.text, 0, 16777216), c.value) << c.text;
+  const std::optional<float> minusZero = parseExactWholeNumber("-0", 0, 16777216);
+  ASSERT_TRUE(minusZero);
+  EXPECT_TRUE(std::signbit(*minusZero)) << "0 keeps its sign, so an exported -0 comes back as it was";
+  EXPECT_EQ(parseExactWholeNumber("7", 1, 7), 7.0f);
+  EXPECT_EQ(parseExactWholeNumber("0", 1, 7), std::nullopt);
+  EXPECT_EQ(parseExactWholeNumber("1.0000001", 1, 7), std::nullopt);
+}
+
 TEST(CarText, TerminalSafeTextKeepsCharactersAndEscapesControls) {
   EXPECT_EQ(terminalSafe("Caf\u00E9 \u20AC"), "Caf\u00E9 \u20AC");
   EXPECT_EQ(terminalSafe("a\x1B[2Jb\x07"), "a\\x1B[2Jb\\x07");

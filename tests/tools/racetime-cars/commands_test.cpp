@@ -9,12 +9,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "model/car_file.h"
+#include "model/car_record.h"
 #include "model/ladder_derivation.h"
 #include "model/sample_cars.h"
 #include "console/files/single_bytes.h"
@@ -49,7 +50,7 @@ const std::string kThreeCars = alpha(kJunk) + bravo("   ") + charlie(kJunk);
 // `bytes` with field `field` of record `record` (from 1) written as `value`
 // in the program's written form.
 std::string withNumber(std::string bytes, int record, int field, float value) {
-  bytes.replace(static_cast<std::size_t>((record - 1) * 116 + carFieldOffset(field)), 7, singleToBytes(value) + "   ");
+  bytes.replace(static_cast<std::size_t>((record - 1) * 116 + recordFieldOffset(field)), 7, singleToBytes(value) + "   ");
   return bytes;
 }
 
@@ -99,8 +100,8 @@ TEST_F(RacetimeCars, ListsEveryFieldAsJson) {
 TEST_F(RacetimeCars, ShowsEveryFieldAndTheFillersThatAreNotBlanks) {
   writeFileBytes(carFile(), bravo("   ") + charlie("   "));
   std::string record = charlie("   ");
-  record.replace(carFieldOffset(2) + 4, 3, kJunk);    // t40's filler
-  record.replace(carFieldOffset(13) + 4, 3, "AB ");  // lost's filler
+  record.replace(recordFieldOffset(2) + 4, 3, kJunk);    // t40's filler
+  record.replace(recordFieldOffset(13) + 4, 3, "AB ");  // lost's filler
   writeFileBytes(carFile(), bravo("   ") + record);
   const EditorRun shown = run({"show", "2"});
   EXPECT_EQ(shown.status, 0) << shown.err;
@@ -131,6 +132,8 @@ struct ChangeCase {
   std::function<std::string()> expected;
   const char* message;  // part of what it says on standard error
 };
+
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
 
 class ChangeTest : public RacetimeCars, public ::testing::WithParamInterface<ChangeCase> {};
 
@@ -169,6 +172,10 @@ const ChangeCase kChanges[] = {
      {"set", "1", "name=\u00C7234567890123456789012345"},
      [] { return withName(kThreeCars, 1, "\x80" "234567890123456789012345"); },
      "set name"},
+    {"SetTheLargestCountInEitherForm",
+     {"set", "2", "won=16777216", "lost=1.6777216e+07"},
+     [] { return withNumber(withNumber(kThreeCars, 2, kWonField, 16777216), 2, kLostField, 16777216); },
+     "set won, lost"},
     {"RemoveFirst", {"remove", "1"}, [] { return bravo("   ") + charlie(kJunk); },
      "removed record 1 \"Alpha\"; records 2 to 3 are now 1 to 2"},
     {"RemoveMiddle", {"remove", "2"}, [] { return alpha(kJunk) + charlie(kJunk); },
@@ -230,6 +237,8 @@ struct RefusalCase {
   const char* message;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
 class RefusalTest : public RacetimeCars, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RefusalTest, SaysWhyAndLeavesTheFile) {
@@ -273,6 +282,12 @@ const RefusalCase kRefusals[] = {
     {"TransmissionZero", {"set", "1", "trans=0"}, 2, "trans: \"0\" must be a transmission code, a whole number from 1 to 7"},
     {"TransmissionEight", {"set", "1", "trans=8"}, 2, "trans: \"8\" must be a transmission code"},
     {"TransmissionFraction", {"set", "1", "trans=2.5"}, 2, "trans: \"2.5\" must be a transmission code"},
+    // Counts and codes as written, never rounded into the range.
+    {"CountPastTheLargest", {"set", "1", "won=16777217"}, 2, "won: \"16777217\" must be a whole number from 0 to 16777216"},
+    {"CountJustBelowOne", {"set", "1", "won=0.9999999999"}, 2, "won: \"0.9999999999\" must be a whole number"},
+    {"CountJustBelowThree", {"set", "1", "lost=2.9999999999999"}, 2, "lost: \"2.9999999999999\" must be a whole"},
+    {"CountInHexadecimal", {"set", "1", "won=0x10"}, 2, "won: \"0x10\" must be a whole number"},
+    {"TransmissionJustAboveOne", {"set", "1", "trans=1.00000001"}, 2, "trans: \"1.00000001\" must be a transmission"},
     {"UnknownField", {"set", "1", "speed=3"}, 2, "\"speed=3\" is not FIELD=VALUE"},
     {"NoEquals", {"set", "1", "t30"}, 2, "\"t30\" is not FIELD=VALUE"},
     {"FieldTwice", {"set", "1", "t30=1", "t30=2"}, 2, "t30 given twice"},
@@ -576,8 +591,237 @@ TEST_F(RacetimeCars, HelpForTheProgramAndEachSubcommandAndTheVersion) {
             std::string::npos);
   const EditorRun version = run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string("racetime-cars ") + RACETIME_VERSION + "\n");
+  EXPECT_EQ(version.out,
+            std::string("racetime-cars ") + RACETIME_VERSION + "\nMIT licence, copyright 2026 the racetime authors\n");
   EXPECT_EQ(carBytes(), kThreeCars);
+}
+
+
+// Inputs of any length are read in memory of a size of their own: each run
+// here may take far less memory for its data than its input is long. The
+// car file is 40 MB: three cars, then records of zero bytes.
+constexpr std::size_t kLongFileRecords = 350000;
+constexpr rlim_t kBoundedData = 16 << 20;
+
+void longCarFile(const fs::path& folder) {
+  fs::resize_file(folder / "CARS.REF", kLongFileRecords * kCarRecordLength);
+}
+
+const std::string kCsvHeader = "name,trans,won,lost,t30,t40,t50,t60,t70,t80,t90,t100,c9,c10\n";
+
+void longCsv(const fs::path& folder) {
+  std::string row = "Lima,1,0,0,1,2,3,4,5,6,0,0,0,0\n";
+  std::string rows;
+  for (int i = 0; i < 20000; ++i) rows += row;
+  std::ofstream out(folder / "cars.csv", std::ios::binary);
+  out << kCsvHeader;
+  for (int i = 0; i < 50; ++i) out << rows;  // a million cars, 31 MB
+}
+
+void rowOfCommas(const fs::path& folder) {
+  writeFileBytes(folder / "cars.csv", kCsvHeader + std::string(20 << 20, ',') + "\n");
+}
+
+void longCell(const fs::path& folder) {
+  writeFileBytes(folder / "cars.csv", kCsvHeader + "\xC3\xA9" + std::string(20 << 20, 'A') + ",1,0,0,1,2,3,4,5,6,0,0,0,0\n");
+}
+
+struct BoundedCase {
+  const char* name;
+  void (*setup)(const fs::path& folder);
+  std::vector<std::string> args;
+  int status;
+  const char* message;  // part of standard error
+};
+
+void PrintTo(const BoundedCase& c, std::ostream* out) { *out << c.name; }
+
+class BoundedMemoryTest : public RacetimeCars, public ::testing::WithParamInterface<BoundedCase> {};
+
+TEST_P(BoundedMemoryTest, ReadsInputsOfAnyLengthInBoundedMemory) {
+  const BoundedCase& c = GetParam();
+  c.setup(folder.path);
+  // A sanitizer's shadow memory leaves no room for a data limit: there, only
+  // what the run says is checked.
+  const EditorRun ran = runEditor(folder.path, c.args, {kSanitizedBuild ? RLIM_INFINITY : kBoundedData, 120});
+  EXPECT_EQ(ran.status, c.status) << ran.err;
+  EXPECT_NE(ran.err.find(c.message), std::string::npos) << ran.err;
+  EXPECT_LT(ran.err.size(), 1000u) << "no message repeats a long input";
+}
+
+const BoundedCase kBoundedCases[] = {
+    {"List", longCarFile, {"list"}, 0, ""},
+    {"ListAsJson", longCarFile, {"list", "--json"}, 0, ""},
+    {"Show", longCarFile, {"show", "350000"}, 0, ""},
+    {"Check", longCarFile, {"check"}, 1, "CARS.REF: 350000 cars, "},
+    {"Set", longCarFile, {"set", "350000", "won=1"}, 0, "record 350000"},
+    {"Remove", longCarFile, {"remove", "1"}, 0, "removed record 1 \"Alpha\""},
+    {"ResetAll", longCarFile, {"reset", "--all"}, 0, "for all 350000 cars"},
+    {"Export", longCarFile, {"export", "cars.csv"}, 0, "warning: importing this would be refused at line 5: trans"},
+    {"Add", longCarFile, {"add", "Kilo", "--trans", "1", "--times", "30=1"}, 0, "added record 350001"},
+    {"ImportAMillionCars", longCsv, {"import", "cars.csv"}, 0, "added 1000000 cars as records 4 to 1000003"},
+    {"ImportARowOfCommas", rowOfCommas, {"import", "cars.csv"}, 1,
+     "cars.csv: line 2: a row of more than 16384 bytes; a car's row takes far fewer; nothing imported"},
+    {"ImportALongCell", longCell, {"import", "cars.csv"}, 1,
+     "cars.csv: line 2: name: a cell of more than 1024 bytes, starting \"\u00E9AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"...; "
+     "nothing imported"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BoundedMemoryTest, ::testing::ValuesIn(kBoundedCases), CaseNamedByName());
+
+// A value from a CSV that reaches a message is shown as names are: its
+// control bytes escaped, so that no header or cell drives the terminal, and
+// a long one only by its start.
+TEST_F(RacetimeCars, CsvTextInAMessageIsEscapedAndShortened) {
+  struct Case {
+    const char* what;
+    std::string csv;
+    std::string message;
+  };
+  const std::string row = "A,1,0,0,1,2,3,4,5,6,0,0,0,0\n";
+  const Case cases[] = {
+      {"an escape sequence in the header", "name,trans,\x1B[2J\n", "line 1: no field is called \"\\x1B[2J\""},
+      {"an operating system command in the header", "name,\x1B]0;owned\x07,won\n",
+       "no field is called \"\\x1B]0;owned\\x07\""},
+      {"a NUL in the header", std::string("na\0me,trans\n", 12), "no field is called \"na\\x00me\""},
+      {"a C1 control in the header", "name,\xC2\x9B" "31m\n", "no field is called \"\\xC2\\x9B31m\""},
+      {"malformed UTF-8 in the header", "name,tr\xFF" "ans\n", "no field is called \"tr\\xFFans\""},
+      {"a long header cell", "name," + std::string(500, 'x') + "\n",
+       "no field is called \"" + std::string(40, 'x') + "\"... (500 bytes)"},
+      {"an escape sequence in a cell", kCsvHeader + "A,1,0,0,1,2,3,\x1B[31m,5,6,0,0,0,0\n",
+       "line 2: t60: \"\\x1B[31m\" must be a number"},
+      {"a long cell", kCsvHeader + "A,1,0,0,1,2,3," + std::string(1000, '9') + "x,5,6,0,0,0,0\n",
+       "line 2: t60: \"" + std::string(40, '9') + "\"... (1001 bytes) must be a number"},
+      {"a long name", kCsvHeader + std::string(30, 'N') + "\x1B" + std::string(30, 'N') + ",1,0,0,1,2,3,4,5,6,0,0,0,0\n",
+       "line 2: name: \"" + std::string(30, 'N') + "\\x1B" + std::string(9, 'N') + "\"... (61 bytes) holds the control"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFileBytes(folder.path / "cars.csv", c.csv);
+    const EditorRun imported = run({"import", "cars.csv"});
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_NE(imported.err.find(c.message), std::string::npos) << imported.err;
+    for (const char control : {'\x1B', '\x07', '\0', '\x9B'})
+      EXPECT_EQ(imported.err.find(control), std::string::npos) << "a control byte reached the terminal";
+    EXPECT_EQ(carBytes(), kThreeCars);
+  }
+}
+
+// A FIFO is no car file and no CSV: refused at once, never waited on.
+TEST_F(RacetimeCars, AFifoIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo((folder.path / "fifo").c_str(), 0600), 0);
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--file", "fifo", "list"}, "cannot read fifo: not a regular file"},
+      {{"--file", "fifo", "show", "1"}, "cannot read fifo: not a regular file"},
+      {{"--file", "fifo", "check"}, "cannot read fifo: not a regular file"},
+      {{"--file", "fifo", "export"}, "cannot read fifo: not a regular file"},
+      {{"--file", "fifo", "set", "1", "won=1"}, "cannot read fifo: not a regular file"},
+      {{"--file", "fifo", "add", "Lima", "--trans", "1", "--times", "30=1"}, "cannot read fifo: not a regular file"},
+      {{"--file", "fifo", "new", "--force"}, "cannot write fifo: not a regular file"},
+      {{"import", "fifo"}, "cannot read fifo: not a regular file"},
+      {{"--file", "fifo", "import", "fifo", "--replace"}, "cannot read fifo: not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const EditorRun refused = runEditor(folder.path, c.args, {RLIM_INFINITY, 60});
+    EXPECT_EQ(refused.status, 1) << "-1: it hung and was stopped";
+    EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
+  }
+  EXPECT_EQ(carBytes(), kThreeCars);
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"CARS.REF", "fifo"}));
+}
+
+// Messages that say what is wrong, and a CSV without cars that leaves the
+// file alone.
+TEST_F(RacetimeCars, ImportSaysWhatIsWrongWithTheCsv) {
+  struct Case {
+    const char* what;
+    std::string csv;
+    int status;
+    const char* message;
+  };
+  const std::string row = "A,1,0,0,1,2,3,4,5,6,0,0,0,0";
+  const std::string header = kCsvHeader.substr(0, kCsvHeader.size() - 1);
+  const Case cases[] = {
+      {"CR line ends", header + "\r" + row + "\r", 1,
+       "cars.csv: line 1: a line ends in CR alone, as in old Mac files; save the file with LF or CR LF line ends; "
+       "nothing imported"},
+      {"a CR line end after CR LF ones", header + "\r\n" + row + "\r\n" + row + "\r" + row, 1,
+       "line 3: a line ends in CR alone"},
+      {"a header and no cars", kCsvHeader, 0, "cars.csv holds no cars; nothing added"},
+      {"a header and blank lines", kCsvHeader + "\n\r\n\n", 0, "cars.csv holds no cars; nothing added"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFileBytes(folder.path / "cars.csv", c.csv);
+    struct stat before {};
+    ASSERT_EQ(::stat(carFile().c_str(), &before), 0);
+    const EditorRun imported = run({"import", "cars.csv"});
+    EXPECT_EQ(imported.status, c.status);
+    EXPECT_NE(imported.err.find(c.message), std::string::npos) << imported.err;
+    struct stat after {};
+    ASSERT_EQ(::stat(carFile().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the car file was not replaced";
+    EXPECT_EQ(carBytes(), kThreeCars);
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"CARS.REF", "cars.csv"}));
+  }
+}
+
+// racetime's list reaches records 1 to 32767 only: a write past them is
+// said, and check finds such records and counts a race can no longer raise.
+TEST_F(RacetimeCars, RecordsRacetimeCannotReachAreSaid) {
+  const std::string car = bravo("   ");
+  std::string cars;
+  for (int i = 0; i < 32766; ++i) cars += car;
+  const std::string csv = kCsvHeader + "Lima,1,0,0,1,2,3,4,5,6,0,0,0,0\nMike,1,0,0,1,2,3,4,5,6,0,0,0,0\n";
+  struct Case {
+    const char* what;
+    int records;  // in the file first
+    std::vector<std::string> args;
+    int status;
+    const char* said;     // part of standard error; "" for nothing
+    const char* notSaid;  // never on standard error
+  };
+  const Case cases[] = {
+      {"add record 32767", 32766, {"add", "Lima", "--trans", "1", "--times", "30=1"}, 0, "added record 32767",
+       "cannot be raced"},
+      {"add record 32768", 32767, {"add", "Lima", "--trans", "1", "--times", "30=1"}, 0,
+       "warning: record 32768 cannot be raced in racetime, whose list stops at record 32767", ""},
+      {"import records 32767 and 32768", 32766, {"import", "cars.csv"}, 0,
+       "warning: record 32768 cannot be raced in racetime, whose list stops at record 32767", ""},
+      {"import records 32768 and 32769", 32767, {"import", "cars.csv"}, 0,
+       "warning: records 32768 to 32769 cannot be raced in racetime", ""},
+      {"import records 1 and 2 in place of all", 32767, {"import", "cars.csv", "--replace"}, 0,
+       "now holds the 2 cars of cars.csv", "cannot be raced"},
+      {"set a record past 32767", 32768, {"set", "32768", "won=1"}, 0, "record 32768", "cannot be raced"},
+  };
+  writeFileBytes(folder.path / "cars.csv", csv);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes;
+    for (int i = 0; i < c.records; ++i) bytes += car;
+    writeFileBytes(carFile(), bytes);
+    const EditorRun ran = run(c.args);
+    EXPECT_EQ(ran.status, c.status) << ran.err;
+    EXPECT_NE(ran.err.find(c.said), std::string::npos) << ran.err;
+    if (*c.notSaid) {
+      EXPECT_EQ(ran.err.find(c.notSaid), std::string::npos) << ran.err;
+    }
+  }
+
+  cars += car + car;  // 32768 cars
+  writeFileBytes(carFile(), withNumber(withNumber(cars, 2, kWonField, 16777216), 3, kLostField, 3e7f));
+  const EditorRun checked = run({"check"});
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_EQ(checked.out,
+            "record 2 \"Bravo\": won (16777216) is 16777216 or more, which a race can no longer raise\n"
+            "record 3 \"Bravo\": lost (3e+07) is 16777216 or more, which a race can no longer raise\n"
+            "CARS.REF: record 32768 cannot be raced in racetime, whose list stops at record 32767\n");
+  EXPECT_NE(checked.err.find("CARS.REF: 32768 cars, 3 problems found"), std::string::npos) << checked.err;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   using namespace racetime;
   openMissingStandardDescriptors();
   if (!runsWithoutWindow(argc, argv)) return runWindowProgram(argv);
-  catchEndSignals();
+  const EndSignalsCaught caught;
   RunOptions options;
   if (auto status = parseCommandLine(argc, argv, options)) return *status;
   return runHeadless(options);

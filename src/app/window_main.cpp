@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   RunOptions options;
   if (auto status = parseCommandLine(argc, argv, options)) return *status;
   if (options.headless) {
-    catchEndSignals();
+    const EndSignalsCaught caught;
     return runHeadless(options);
   }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "console/files/file_lock.h"
 #include "console/files/file_paths.h"
 #include "console/files/file_writer.h"
+#include "console/process/end_signals.h"
 #include "console/runtime_error.h"
 #include "console/time/given_time.h"
 #include "console/time/pass_pace.h"
@@ -114,7 +116,12 @@ void forEachRecord(const CarFileReading& cars, std::size_t first, std::size_t la
 // and put in its place at the end; dropped unfinished (a failure, a signal to
 // end), it leaves the file as it was.
 struct Rewrite {
-  Rewrite(const Editor& editor, const std::filesystem::path& file) : writer(editor.files.calls), path(file) {}
+  Rewrite(const Editor& editor, const std::filesystem::path& file)
+      : caught(std::make_unique<EndSignalsCaught>()), writer(editor.files.calls), path(file) {}
+  // While a write is under way, a signal to end cuts it short in order (its
+  // hidden file removed) and ends the editor afterwards; outside one it ends
+  // the editor at once, as there is nothing to finish.
+  std::unique_ptr<EndSignalsCaught> caught;
   FileWriter writer;
   std::filesystem::path path;
 };

@@ -155,11 +155,10 @@ int runCommand(int argc, char** argv) {
 }  // namespace
 
 // Descriptors 0 to 2 are made safe first; a signal to end (SIGTERM, SIGINT,
-// SIGHUP) cuts a write short, its hidden file removed, and the editor then
-// ends by that signal.
+// SIGHUP) during a write cuts it short, its hidden file removed, and the
+// editor then ends by that signal.
 int main(int argc, char** argv) {
   openMissingStandardDescriptors();
-  catchEndSignals();
   const int status = runCommand(argc, argv);
   if (const int signal = endSignal()) endBySignal(signal);
   return status;

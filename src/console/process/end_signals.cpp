@@ -27,18 +27,23 @@ extern "C" void noteEndSignal(int signal) {
 
 }  // namespace
 
-void catchEndSignals() {
+EndSignalsCaught::EndSignalsCaught() {
   struct sigaction noting {};
   noting.sa_handler = &noteEndSignal;
   // Each of the three waits for the others' handler; no SA_RESTART, so that a
   // blocked open or write returns and its caller can look at what came.
   sigemptyset(&noting.sa_mask);
   for (const int signal : kEndSignals) sigaddset(&noting.sa_mask, signal);
-  for (const int signal : kEndSignals) {
-    struct sigaction current {};
-    if (signal == SIGHUP && ::sigaction(SIGHUP, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
-    ::sigaction(signal, &noting, nullptr);
+  for (int n = 0; n < 3; ++n) {
+    struct sigaction& before = before_[n];
+    if (::sigaction(kEndSignals[n], nullptr, &before) != 0) continue;
+    if (kEndSignals[n] == SIGHUP && before.sa_handler == SIG_IGN) continue;
+    ::sigaction(kEndSignals[n], &noting, nullptr);
   }
+}
+
+EndSignalsCaught::~EndSignalsCaught() {
+  for (int n = 0; n < 3; ++n) ::sigaction(kEndSignals[n], &before_[n], nullptr);
 }
 
 int endSignal() { return signalNoted; }

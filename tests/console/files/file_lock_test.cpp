@@ -113,7 +113,7 @@ TEST_F(FileLockTest, ASignalToEndEndsTheWait) {
     ASSERT_EQ(::pipe(waiting), 0);
     const pid_t child = ::fork();
     if (child == 0) {
-      catchEndSignals();
+      const EndSignalsCaught caught;
       FileLock lock;
       const auto busy = [&] {
         if (!sentWhileWaiting) ::raise(SIGTERM);

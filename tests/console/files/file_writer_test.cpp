@@ -404,7 +404,7 @@ TEST(FileWriter, ASignalToEndCutsACarFileShortAndLetsAnOutputFinish) {
     const fs::path path = folder.path / "CARS.REF";
     writeFileBytes(path, before);
     const int status = exitStatusInChild([&] {
-      catchEndSignals();
+      const EndSignalsCaught caught;
       if (c.step == 0) ::raise(c.signal);
       FileCalls calls = systemFileCalls();
       const auto real = calls.writeAt;

@@ -11,18 +11,21 @@
 #include "console/runtime_error.h"
 #include "platform/screen_shot.h"
 #include "console/time/waits.h"
+#include "platform/tone_device.h"
 
 namespace racetime {
 
-HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move(options)) {
+HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
+    : options_(std::move(options)), presenter_(nullptr, kNanosPerDisplayFrame) {
   std::string error;
   if (options_.toneLog && !toneLog_.open(*options_.toneLog, error)) toneLogLost(error);
   if (options_.recording.path) {
-    recording_ = GifRecording::start(*options_.recording.path, options_.recording.scale, GifWriting::atOnce, error);
-    if (!recording_) {
+    auto recording = GifRecording::start(*options_.recording.path, options_.recording.scale, GifWriting::atOnce, error);
+    if (!recording) {
       std::cerr << "racetime: " << error << "\n";
       outputLost_ = true;
     }
+    presenter_.startRecording(std::move(recording), now_);
   }
 }
 
@@ -130,11 +133,8 @@ void HeadlessPlatform::moveClockTo(Nanos time) {
 
 void HeadlessPlatform::runTones() {
   if (!sound_) return;
-  TonePlayer& player = sound_->player;
-  const std::int64_t units = unitAtNanos(now_) - player.unitsElapsed();
-  if (units <= 0) return;
   started_.clear();
-  player.advance(units, toneLog_.isOpen() ? &started_ : nullptr);
+  followClock(sound_->player, now_, 0, toneLog_.isOpen() ? &started_ : nullptr);
   if (started_.empty()) return;
   std::string lines;
   for (const ToneStart& tone : started_)
@@ -165,7 +165,7 @@ void HeadlessPlatform::waitForInput(const Screen& screen) {
     }
     while (pending_.empty()) {
       if (scriptEnded(options_.keys, nextScriptKey_)) {
-        present(screen, now_);
+        presenter_.presentWithin(screen, now_, now_);
         throw QuitRequest{0, true};
       }
       std::size_t after = 0;
@@ -174,7 +174,7 @@ void HeadlessPlatform::waitForInput(const Screen& screen) {
         nextScriptKey_ = after;
         stopHere();
       } else if (next.stop) {  // the idle point lasts until the stop's moment
-        present(screen, *next.at);
+        presenter_.presentWithin(screen, now_, *next.at);
         advanceTo(std::max(now_, *next.at));
         scheduleTimedKeys();
       } else {
@@ -184,31 +184,20 @@ void HeadlessPlatform::waitForInput(const Screen& screen) {
       }
     }
   }
-  present(screen, pending_.front().arrival);
+  presenter_.presentWithin(screen, now_, pending_.front().arrival);
   advanceTo(pending_.front().arrival);
 }
 
 void HeadlessPlatform::sleepUntil(const Screen& screen, Nanos deadline) {
   endIfSignalled();
-  present(screen, deadline);
+  presenter_.presentWithin(screen, now_, deadline);
   advanceTo(deadline);
-}
-
-void HeadlessPlatform::present(const Screen& screen, Nanos until) {
-  if (!recording_ || !recording_->differs(screen)) return;
-  // As in the window, a wait presents at least at its start when a frame's
-  // time has passed, even if its deadline has too.
-  const Nanos moment = std::max(now_, lastPresent_ + kNanosPerDisplayFrame);
-  if (moment > std::max(until, now_)) return;
-  lastPresent_ = moment;
-  recordPicture(recording_, screen, moment);
-  if (!recording_) outputLost_ = true;
 }
 
 void HeadlessPlatform::attachSound(Sound& sound) { sound_ = &sound; }
 
 void HeadlessPlatform::finish(const Screen& screen) {
-  if (recording_ && !endRecording(recording_, now_)) outputLost_ = true;
+  presenter_.endRecording(now_);
   if (options_.shotsDirectory) writeShot(screen, "final");
   std::string error;
   if (toneLog_.isOpen() && !toneLog_.complete(error)) toneLogLost(error);

@@ -5,8 +5,6 @@
 
 #include <deque>
 #include <filesystem>
-#include <limits>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "platform/gif_recording.h"
 #include "platform/headless/key_script.h"
 #include "console/files/output_file.h"
+#include "platform/presenter.h"
 
 namespace racetime {
 
@@ -59,9 +58,9 @@ class HeadlessPlatform : public Platform {
   void attachSound(Sound& sound) override;
   void filesChanged() override {}
   // The report is presented as the window would show it; no time passes.
-  void holdErrorReport(const Screen& screen) override { present(screen, now_); }
+  void holdErrorReport(const Screen& screen) override { presenter_.presentWithin(screen, now_, now_); }
   void finish(const Screen& screen) override;
-  bool outputLost() const override { return outputLost_; }
+  bool outputLost() const override { return outputLost_ || presenter_.recordingFailed(); }
 
   // Idle points met so far.
   int idlePoints() const { return idlePoints_; }
@@ -94,10 +93,6 @@ class HeadlessPlatform : public Platform {
   // moment has come stops the run.
   void scheduleTimedKeys();
   void writeShot(const Screen& screen, const std::string& name);
-  // Presents `screen` to the recording where a window would: in a wait that
-  // lasts until `until`, when the screen has changed, at most once per display
-  // frame (a present that a frame's wait holds back comes later in the wait).
-  void present(const Screen& screen, Nanos until);
   void toneLogLost(const std::string& error);
 
   HeadlessOptions options_;
@@ -116,8 +111,10 @@ class HeadlessPlatform : public Platform {
   bool shotsSwept_ = false;  // the shots folder's leftovers removed
   bool outputLost_ = false;
   std::vector<ToneStart> started_;
-  std::unique_ptr<GifRecording> recording_;
-  Nanos lastPresent_ = std::numeric_limits<Nanos>::min() / 2;
+  // Presents to the recording where a window would present, on the virtual
+  // clock: in a wait, when the screen has changed, at most once per display
+  // frame (a present that a frame's wait holds back comes later in the wait).
+  Presenter presenter_;
 };
 
 }  // namespace racetime

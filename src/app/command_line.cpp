@@ -14,11 +14,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "model/car_file.h"
-#include "console/time/clock_tick.h"
 #include "console/files/file_errors.h"
+#include "console/files/file_paths.h"
 #include "console/time/given_time.h"
-#include "console/files/output_file.h"
+#include "console/time/pass_pace.h"
+#include "model/car_file.h"
 
 namespace racetime {
 
@@ -26,9 +26,6 @@ namespace {
 
 constexpr int kMinWindowWidth = 640;
 constexpr int kMinWindowHeight = 480;
-// Race passes per clock tick: from one pass every 100 ticks to 100000 a tick.
-constexpr double kMinPassRate = 0.01;
-constexpr double kMaxPassRate = 100000;
 
 // The flags' texts as given; each is checked after the parse.
 struct GivenTexts {
@@ -47,16 +44,6 @@ bool numberPair(std::string_view text, char separator, int& first, int& second) 
   const std::size_t at = text.find(separator);
   return at != std::string_view::npos && wholeNumber(text.substr(0, at), first) &&
          wholeNumber(text.substr(at + 1), second);
-}
-
-bool parseTimeOfDay(std::string_view text, Nanos& out) {
-  const std::size_t colon = text.find(':');
-  if (colon == std::string_view::npos) return false;
-  int h = 0, m = 0, s = 0;
-  if (!wholeNumber(text.substr(0, colon), h) || !numberPair(text.substr(colon + 1), ':', m, s)) return false;
-  if (h > 23 || m > 59 || s > 59) return false;
-  out = ((h * 60LL + m) * 60 + s) * kNanosPerSecond;
-  return true;
 }
 
 bool parseWindowSize(std::string_view text, int& width, int& height) {
@@ -269,8 +256,11 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
     if (!readKeyScriptFile(given.keysFile, script, error) || !parseKeyScript(script, headless.keys, error))
       return fail("--keys-file " + given.keysFile + ": " + error);
   }
-  if (startTime->count() > 0 && !parseTimeOfDay(given.startTime, headless.startTimeOfDay))
-    return fail("--start-time: expected HH:MM:SS, got " + given.startTime);
+  if (startTime->count() > 0) {
+    const std::optional<Nanos> timeOfDay = timeOfDayFromText(given.startTime);
+    if (!timeOfDay) return fail("--start-time: expected HH:MM:SS, got " + given.startTime);
+    headless.startTimeOfDay = *timeOfDay;
+  }
   if (maxSeconds->count() > 0) {
     const std::optional<Nanos> limit = nanosFromText(given.maxSeconds);
     if (!limit || *limit == 0)
@@ -279,11 +269,10 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
     headless.timeLimit = *limit;
   }
   if (passRate->count() > 0) {
-    const std::optional<double> rate = decimalNumber(given.passRate);
-    if (!rate || !(*rate >= kMinPassRate && *rate <= kMaxPassRate))
+    options.passInterval = passIntervalFromText(given.passRate);
+    if (!options.passInterval)
       return fail("--pass-rate: expected a decimal number of passes per clock tick from 0.01 to 100000, got " +
                   given.passRate);
-    options.passInterval = checkedNanos(kSecondsPerClockTick / *rate);
   }
   if (windowSize->count() > 0 &&
       !parseWindowSize(given.windowSize, options.windowOptions.width, options.windowOptions.height))
@@ -333,6 +322,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
       return fail("--shots: cannot make the folder " + given.shots);
     headless.shotsDirectory = shotsFolder;
   }
+  headless.carFile = std::filesystem::path(kCarFileName);  // in the current folder, the data folder
   return std::nullopt;
 }
 

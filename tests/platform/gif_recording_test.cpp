@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "console/time/waits.h"
+#include "platform/presenter.h"
 #include "support/captured_errors.h"
 #include "support/gif_decode.h"
 #include "support/test_folder.h"
@@ -59,13 +61,16 @@ TEST_P(BothWritings, AWriteFailureIsSaidOnceAndEndsTheRecording) {
   std::string error;
   std::unique_ptr<GifRecording> recording = GifRecording::start("/dev/full", 0, GetParam(), error);
   ASSERT_TRUE(recording) << error;
-  for (int i = 0; i < 400 && recording; ++i) {
+  // Fed as the platforms feed it: by the presenter of what is shown.
+  Presenter presenter(nullptr, kNanosPerDisplayFrame);
+  presenter.startRecording(std::move(recording), 0);
+  for (int i = 0; i < 400 && presenter.recording(); ++i) {
     Screen screen;
     screen.pixels.fill(static_cast<std::uint8_t>(i % 16));
-    recordPicture(recording, screen, i * 50 * kMilli);
+    presenter.presentWithin(screen, i * 50 * kMilli, i * 50 * kMilli);
   }
-  endRecording(recording, 20 * kNanosPerSecond);
-  EXPECT_FALSE(recording);
+  presenter.endRecording(20 * kNanosPerSecond);
+  EXPECT_FALSE(presenter.recording());
   EXPECT_EQ(errors.text.str(), "racetime: the recording stopped: /dev/full: no space left on device\n");
 }
 

@@ -31,7 +31,8 @@ const std::string kRace = "S2{Enter}S3{Enter}xx{at 60}xE";
 const std::string kInPlaceLine = std::string("racetime: ") + kInPlaceNote + "\n";
 
 // The user the program runs as: this one (no uid), or "nobody" when the tests
-// run as the superuser; not possible when the superuser cannot become nobody.
+// run as the superuser; not possible when the superuser cannot become nobody
+// or nobody cannot run the programs (a build inside a folder of root's own).
 struct TestUser {
   bool possible = true;
   std::optional<uid_t> uid;
@@ -40,7 +41,11 @@ struct TestUser {
 TestUser testUser() {
   if (::geteuid() != 0) return {};
   const pid_t child = ::fork();
-  if (child == 0) ::_exit(::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 ? 0 : 1);
+  if (child == 0)
+    ::_exit(::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 && ::access(RACETIME_BINARY, X_OK) == 0 &&
+                    ::access(RACETIME_CARS_BINARY, X_OK) == 0
+                ? 0
+                : 1);
   int status = 0;
   if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return {false, std::nullopt};

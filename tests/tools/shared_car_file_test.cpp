@@ -260,6 +260,50 @@ TEST_F(SharedCarFile, TheEditorWaitsForTheLockAndChangesTheFileTheHolderLeft) {
   EXPECT_EQ(readFileBytes(carFile()), expected);
 }
 
+// A league finds the file locked as it records: it says so, waits, and adds
+// its wins and losses to the counts of the file the holder left.
+TEST_F(SharedCarFile, ALeagueWaitsForTheLockAndRecordsOnTheCountsTheHolderLeft) {
+  CarRecord raised = decodeCarRecord(recordOf(sampleCarFileBytes(), kCar1));
+  raised.won = 5;
+  std::string meanwhile = sampleCarFileBytes();
+  meanwhile.replace((kCar1 - 1) * 116, 116, encodeCarRecord(raised));
+  // What the league records on that file when nothing holds it.
+  const TestFolder alone;
+  writeFileBytes(alone.path / "CARS.REF", meanwhile);
+  ASSERT_EQ(runEditor(alone.path, {"league", "--record"}).status, 0);
+
+  HeldLock holder(carFile());
+  StartedProgram league = startProgram(RACETIME_CARS_BINARY, folder.path, {"league", "--record"});
+  ASSERT_TRUE(
+      readErrorUntil(league, "racetime-cars: CARS.REF is being changed by another program; waiting up to 5 seconds\n"))
+      << league.err;
+  replaceFile(carFile(), meanwhile);
+  holder.release();
+  const EditorRun ended = finishProgram(league);
+  EXPECT_EQ(ended.status, 0) << ended.err;
+  EXPECT_EQ(readFileBytes(carFile()), readFileBytes(alone.path / "CARS.REF"));
+}
+
+// The holder moved the cars (one removed): the league's counts would go to
+// other cars, so it records nothing.
+TEST_F(SharedCarFile, ALeagueRecordsNothingWhenTheCarsMovedMeanwhile) {
+  HeldLock holder(carFile());
+  StartedProgram league = startProgram(RACETIME_CARS_BINARY, folder.path, {"league", "--record"});
+  ASSERT_TRUE(
+      readErrorUntil(league, "racetime-cars: CARS.REF is being changed by another program; waiting up to 5 seconds\n"))
+      << league.err;
+  const std::string meanwhile = sampleCarFileBytes().substr(116);  // record 1 removed
+  replaceFile(carFile(), meanwhile);
+  holder.release();
+  const EditorRun ended = finishProgram(league);
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_NE(ended.err.find("racetime-cars: CARS.REF changed while the league ran (it holds 25 cars now); nothing "
+                           "recorded\n"),
+            std::string::npos)
+      << ended.err;
+  EXPECT_EQ(readFileBytes(carFile()), meanwhile);
+}
+
 // A holder that does not let go: the editor gives up after its few seconds,
 // says so and changes nothing.
 TEST_F(SharedCarFile, TheEditorGivesUpOnALockHeldTooLong) {

@@ -14,18 +14,6 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kReadPiece = 64 * 1024;
 
-std::string cell(std::string_view text) {
-  const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
-                     (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-  if (!quote) return std::string(text);
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
 // The CSV's bytes as the rows take them, a piece of the source at a time.
 struct CsvBytes {
   const CsvSource& source;
@@ -186,6 +174,18 @@ bool readHeader(const Row& header, std::vector<const CarField*>& columns, std::s
 
 }  // namespace
 
+std::string csvCell(std::string_view text) {
+  const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                     (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  if (!quote) return std::string(text);
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
 std::string csvHeader() {
   std::string text;
   for (const CarField& field : carFields()) text += (text.empty() ? "" : ",") + std::string(field.name);
@@ -196,7 +196,7 @@ std::string csvRow(const CarRecord& car) {
   std::string text;
   for (const CarField& field : carFields()) {
     if (&field != &carFields().front()) text += ',';
-    text += cell(carFieldText(car, field));
+    text += csvCell(carFieldText(car, field));
   }
   return text + '\n';
 }

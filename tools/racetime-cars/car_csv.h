@@ -31,6 +31,10 @@ std::string csvRow(const CarRecord& car);
 // The header, then a row for each car.
 std::string exportCsv(std::span<const CarRecord> cars);
 
+// One cell as written: quoted with " (inner quotes doubled) when it holds a
+// comma, a quote or a line break, or begins or ends with a blank.
+std::string csvCell(std::string_view text);
+
 // What an import would refuse in the car's row, as "FIELD: why", or an
 // empty text when it would take the row.
 std::string importRefusal(const CarRecord& car);

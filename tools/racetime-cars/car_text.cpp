@@ -37,18 +37,51 @@ std::string_view withoutTrailingBlanks(std::string_view nameBytes) {
   return nameBytes.substr(0, end == std::string_view::npos ? 0 : end + 1);
 }
 
+// One byte of a name in its shown form.
+std::string shownByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (isControl(byte)) return hexEscape(byte);
+  if (c == '\\') return "\\\\";
+  return cp437ToUtf8(byte);
+}
+
 }  // namespace
 
 std::string nameText(std::string_view nameBytes) {
-  nameBytes = withoutTrailingBlanks(nameBytes);
   std::string text;
-  for (const char c : nameBytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (isControl(byte)) text += hexEscape(byte);
-    else if (c == '\\') text += "\\\\";
-    else text += cp437ToUtf8(byte);
-  }
+  for (const char c : withoutTrailingBlanks(nameBytes)) text += shownByte(c);
   return text;
+}
+
+std::string nameTextWithin(std::string_view nameBytes, std::size_t columns) {
+  const std::string whole = nameText(nameBytes);
+  if (displayColumns(whole) <= columns || columns == 0) return whole;
+  std::string text;
+  std::size_t used = 0;
+  for (const char c : withoutTrailingBlanks(nameBytes)) {
+    const std::string shown = shownByte(c);
+    if (used + displayColumns(shown) > columns - 1) break;
+    text += shown;
+    used += displayColumns(shown);
+  }
+  return text + "\xE2\x80\xA6";  // …
+}
+
+std::size_t displayColumns(std::string_view text) {
+  std::size_t columns = 0;
+  for (const char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++columns;
+  return columns;
+}
+
+std::string padRight(const std::string& text, std::size_t columns) {
+  const std::size_t used = displayColumns(text);
+  return text + std::string(used < columns ? columns - used : 0, ' ');
+}
+
+std::string padLeft(const std::string& text, std::size_t columns) {
+  const std::size_t used = displayColumns(text);
+  return std::string(used < columns ? columns - used : 0, ' ') + text;
 }
 
 std::string nameUtf8(std::string_view nameBytes) {

@@ -17,6 +17,11 @@ namespace racetime {
 // The name's bytes in the shown form, trailing blanks left off.
 std::string nameText(std::string_view nameBytes);
 
+// The shown name cut to at most `columns` columns when it is wider (a name
+// with control bytes or backslashes can be): whole characters and escapes
+// only, the last column then "…".
+std::string nameTextWithin(std::string_view nameBytes, std::size_t columns);
+
 // The name's bytes in UTF-8 with the control bytes as the control characters
 // of the same numbers, trailing blanks left off: for JSON, which escapes them.
 std::string nameUtf8(std::string_view nameBytes);
@@ -56,6 +61,15 @@ std::optional<float> parseExactWholeNumber(std::string_view text, long long leas
 
 // A whole number from `least` to `most`, digits only (no sign, no point).
 std::optional<long long> parseWholeNumber(std::string_view text, long long least, long long most);
+
+// Display columns of UTF-8 text: one a character (the PC characters are each
+// one column wide).
+std::size_t displayColumns(std::string_view text);
+
+// The text padded with blanks to `columns` columns, on the right or the left;
+// a wider text stays as it is.
+std::string padRight(const std::string& text, std::size_t columns);
+std::string padLeft(const std::string& text, std::size_t columns);
 
 // The text as a JSON string, quotes included; control characters escaped.
 std::string jsonString(std::string_view utf8);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -10,12 +11,20 @@
 #include "car_csv.h"
 #include "car_fields.h"
 #include "car_text.h"
+#include "console/files/file_lock.h"
+#include "console/files/file_paths.h"
+#include "console/files/file_writer.h"
+#include "console/process/end_signals.h"
+#include "console/runtime_error.h"
+#include "console/time/given_time.h"
+#include "console/time/pass_pace.h"
+#include "league.h"
+#include "league_progress.h"
+#include "league_table.h"
+#include "model/car_file.h"
 #include "model/car_record.h"
 #include "model/ladder_derivation.h"
 #include "model/sample_cars.h"
-#include "console/runtime_error.h"
-#include "console/files/file_lock.h"
-#include "console/files/output_file.h"
 
 namespace racetime {
 
@@ -103,23 +112,36 @@ void forEachRecord(const CarFileReading& cars, std::size_t first, std::size_t la
   }
 }
 
-// A new version of a file, written a piece at a time beside it and put in its
-// place at the end; dropped unfinished, it leaves the file as it was.
+// A new version of a file, written a piece at a time through the file writer
+// and put in its place at the end; dropped unfinished (a failure, a signal to
+// end), it leaves the file as it was.
 struct Rewrite {
-  FileReplacement replacement;
+  Rewrite(const Editor& editor, const std::filesystem::path& file)
+      : caught(std::make_unique<EndSignalsCaught>()), writer(editor.files.calls), path(file) {}
+  // While a write is under way, a signal to end cuts it short in order (its
+  // hidden file removed) and ends the editor afterwards; outside one it ends
+  // the editor at once, as there is nothing to finish.
+  std::unique_ptr<EndSignalsCaught> caught;
+  FileWriter writer;
   std::filesystem::path path;
 };
 
-Rewrite startRewrite(Editor& editor, const std::filesystem::path& path) {
-  return Rewrite{writing(path, [&] { return startReplacing(editor.files, path); }), path};
+// The car file: a regular file, replaced whole. An export may also go to a
+// terminal, a pipe or a device, written directly.
+constexpr WriteOptions kExportWrite{.stopsAtEndSignal = true};
+
+Rewrite startRewrite(Editor& editor, const std::filesystem::path& path, const WriteOptions& options = kCarFileWrite) {
+  Rewrite rewrite(editor, path);
+  writing(path, [&] { rewrite.writer.start(path, path.string(), options); });
+  return rewrite;
 }
 
 void put(Rewrite& rewrite, std::string_view bytes) {
-  writing(rewrite.path, [&] { appendBytes(rewrite.replacement, bytes); });
+  writing(rewrite.path, [&] { rewrite.writer.write(bytes); });
 }
 
 void finish(Rewrite& rewrite) {
-  writing(rewrite.path, [&] { finishReplacing(rewrite.replacement); });
+  writing(rewrite.path, [&] { rewrite.writer.complete(); });
 }
 
 // Copies the car file's bytes from `begin` to `end` into the rewrite.
@@ -218,24 +240,6 @@ std::string jsonNumber(float value) {
   return "\"" + numberText(value) + "\"";
 }
 
-// Display columns of UTF-8 text: one per character (the PC characters are
-// each one column wide).
-std::size_t columnsOf(std::string_view text) {
-  std::size_t columns = 0;
-  for (const char c : text)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++columns;
-  return columns;
-}
-
-std::string padded(const std::string& text, std::size_t columns) {
-  const std::size_t used = columnsOf(text);
-  return text + std::string(used < columns ? columns - used : 0, ' ');
-}
-
-std::string padLeft(const std::string& text, std::size_t columns) {
-  return std::string(text.size() < columns ? columns - text.size() : 0, ' ') + text;
-}
-
 // "KEY=VALUE,KEY=VALUE" split at the commas and the first "=" of each.
 std::vector<std::pair<std::string, std::string>> pairsOf(const std::string& list, const std::string& option) {
   std::vector<std::pair<std::string, std::string>> pairs;
@@ -291,7 +295,110 @@ std::string ladderText(const CarRecord& car) {
   return text;
 }
 
+float carScaleOf(const std::string& scale) {
+  if (scale == "short") return 4;
+  if (scale == "long") return 0.5f;
+  if (scale == "medium") return 1;
+  failWith(kExitBadCommand, "--scale: \"" + terminalSafe(scale) + "\" is none of short, medium, long");
+}
+
+std::string countText(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The car with its counts raised by the league as its races would have
+// raised them: one race at a time, in single precision.
+CarRecord withLeagueCounts(CarRecord car, const CarTally& tally) {
+  for (int race = 0; race < tally.won; ++race) car.won += 1;
+  for (int race = 0; race < tally.lost; ++race) car.lost += 1;
+  return car;
+}
+
+// Writes the league's wins and losses into the car file, holding its lock,
+// as the races would have written them there: read again under the lock,
+// each record must still hold the car raced (the same name, curve and
+// transmission); its counts grow from what the file holds now (a count that
+// another program raised meanwhile is kept), one race at a time, and a car
+// with a won or lost race is written whole, as a race writes its cars back
+// (every numeric field in the written form). Every other byte stays as it
+// is. When any car raced is no longer in its record, nothing is written.
+void recordLeague(Editor& editor, std::span<const CarRecord> raced, std::span<const CarTally> tallies) {
+  std::size_t decided = 0;
+  for (const CarTally& tally : tallies) decided += static_cast<std::size_t>(tally.won);
+  if (decided == 0) {
+    tell(editor, "every race was a dead tie: nothing to record");
+    return;
+  }
+  const FileLock lock = lockForChange(editor);
+  const CarFileReading file = openCars(editor);
+  const auto changed = [&](const std::string& how) {
+    failWith(kExitFailed, shownPath(editor.file) + " changed while the league ran (" + how + "); nothing recorded");
+  };
+  if (file.count() < raced.size()) changed("it holds " + std::to_string(file.count()) + " cars now");
+  Rewrite rewrite = startRewrite(editor, editor.file);
+  forEachRecord(file, 1, raced.size(), [&](std::size_t n, std::string_view record) {
+    const CarRecord now = decodeCarRecord(record);
+    if (!sameCar(now, raced[n - 1])) changed("record " + std::to_string(n) + " holds another car now");
+    const CarTally& tally = tallies[n - 1];
+    put(rewrite, tally.won + tally.lost > 0 ? encodeCarRecord(withLeagueCounts(now, tally)) : std::string(record));
+  });
+  copyBytes(file, static_cast<std::int64_t>(raced.size() * kRecordLength), file.file.size, rewrite);
+  finish(rewrite);
+  tell(editor, "recorded " + countText(decided, "won race", "won races") + " in " + shownPath(editor.file));
+}
+
 }  // namespace
+
+void runLeagueCommand(Editor& editor, const LeagueOptions& options) {
+  LeagueRules rules;
+  rules.carScale = carScaleOf(options.scale);
+  const std::optional<Nanos> interval = passIntervalFromText(options.passRate);
+  if (!interval)
+    failWith(kExitBadCommand,
+             "--pass-rate: expected a decimal number of passes per clock tick from 0.01 to 100000, got " +
+                 terminalSafe(options.passRate));
+  rules.passInterval = *interval;
+  const std::optional<Nanos> start = timeOfDayFromText(options.startTime);
+  if (!start) failWith(kExitBadCommand, "--start-time: expected HH:MM:SS, got " + terminalSafe(options.startTime));
+  rules.startTimeOfDay = *start;
+  const int startSecond = static_cast<int>(*start / kNanosPerSecond);  // below 86400
+  char startText[32];
+  std::snprintf(startText, sizeof startText, "%02d:%02d:%02d", startSecond / 3600, startSecond / 60 % 60,
+                startSecond % 60);
+  rules.bothWays = options.bothWays;
+
+  const CarFileReading file = openCars(editor);
+  const std::size_t count = std::min<std::size_t>(file.count(), kReachableRecords);
+  if (count < 2)
+    failWith(kExitFailed, shownPath(editor.file) + " holds " + (count == 0 ? "no cars" : "1 car") +
+                              ": a league needs two cars or more");
+  if (const std::string unraced = unreachableRecords(1, static_cast<std::int64_t>(file.count())); !unraced.empty())
+    tell(editor, unraced + ": not raced");
+  if (file.partialBytes())
+    tell(editor, shownPath(editor.file) + " ends with a partial record of " + std::to_string(file.partialBytes()) +
+                     " bytes, not raced");
+  std::vector<CarRecord> cars;
+  cars.reserve(count);
+  forEachRecord(file, 1, count, [&](std::size_t, std::string_view record) { cars.push_back(decodeCarRecord(record)); });
+
+  ProgressLine line{editor.err};
+  std::function<void(const LeagueProgress&)> progress;
+  if (options.progress) progress = [&line](const LeagueProgress& now) { line.show(now); };
+  const std::vector<CarTally> tallies = runLeague(cars, rules, options.threads, progress);
+  line.erase();
+  if (options.raced) options.raced();
+
+  const std::vector<Standing> standings = standingsOf(tallies);
+  if (options.json)
+    editor.out << standingsJson(standings, cars,
+                                {options.scale, *decimalNumber(options.passRate), startText, options.bothWays});
+  else if (options.csv)
+    editor.out << standingsCsv(standings, cars);
+  else
+    editor.out << standingsTable(standings, cars);
+  editor.out.flush();
+  if (options.record) recordLeague(editor, cars, tallies);
+}
 
 void listCars(Editor& editor, bool json) {
   const CarFileReading file = openCars(editor);
@@ -314,8 +421,8 @@ void listCars(Editor& editor, bool json) {
     forEachRecord(file, 1, file.count(), [&](std::size_t n, std::string_view record) {
       const CarRecord car = decodeCarRecord(record);
       const char* text = transmissionText(car.transCode);
-      editor.out << padLeft(std::to_string(n), 4) << "  " << padded(nameText(car.name), 25) << "  "
-                 << padded(text ? text : "(" + numberText(car.transCode) + ")", 13) << "  "
+      editor.out << padLeft(std::to_string(n), 4) << "  " << padRight(nameText(car.name), 25) << "  "
+                 << padRight(text ? text : "(" + numberText(car.transCode) + ")", 13) << "  "
                  << padLeft(numberText(car.won), 5) << "  " << padLeft(numberText(car.lost), 5) << "  "
                  << padLeft(numberText(car.curve[3]), 5) << "\n";
     });
@@ -332,7 +439,7 @@ void showCar(Editor& editor, const std::string& number) {
   const std::string record = recordOf(file, n);
   const CarRecord car = decodeCarRecord(record);
   const auto line = [&](const std::string& label, const std::string& value) {
-    editor.out << padded(label, 16) << value << "\n";
+    editor.out << padRight(label, 16) << value << "\n";
   };
   line("record", std::to_string(n));
   line("name", nameText(car.name));
@@ -462,7 +569,7 @@ void exportCars(Editor& editor, const std::string& csvFile) {
     failWith(kExitBadCommand, terminalSafe(csvFile) + " is the car file: the CSV would take the place of its cars");
   const CarFileReading file = openCars(editor);
   std::optional<Rewrite> csv;
-  if (toFile) csv = startRewrite(editor, csvFile);
+  if (toFile) csv = startRewrite(editor, csvFile, kExportWrite);
   const auto write = [&](const std::string& text) {
     if (csv) put(*csv, text);
     else editor.out << text;

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -46,6 +47,21 @@ struct AddOptions {
   std::string roadTest;  // "0-30=2.2,0-60=5.1,..."
 };
 
+struct LeagueOptions {
+  std::string scale = "medium";        // short, medium or long
+  std::string passRate = "1";          // race passes per clock tick, as racetime's --pass-rate
+  std::string startTime = "12:00:00";  // when every race's clock starts, HH:MM:SS
+  bool bothWays = false;
+  bool record = false;  // the wins and losses into the car file
+  bool csv = false;
+  bool json = false;
+  bool progress = false;  // a progress line on standard error (a terminal) for a league over a second
+  unsigned threads = 0;   // 0: chosen by the league's size
+  // Called once the races are run, before anything is written: where a test
+  // changes the file under the league.
+  std::function<void()> raced;
+};
+
 void listCars(Editor& editor, bool json);
 void showCar(Editor& editor, const std::string& number);
 void addCar(Editor& editor, const AddOptions& options);
@@ -57,5 +73,9 @@ void importCars(Editor& editor, const std::string& csvFile, bool replace);
 // Returns kExitFailed when it found anything.
 int checkCars(Editor& editor);
 void newCarFile(Editor& editor, bool samples, bool force);
+// Races every car against every other and prints the standings; with
+// `record` adds the wins and losses to the car file as the races would have,
+// in one replacement of the whole file at the end.
+void runLeagueCommand(Editor& editor, const LeagueOptions& options);
 
 }  // namespace racetime

@@ -3,6 +3,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
 #include <exception>
 #include <iostream>
 #include <string>
@@ -10,10 +12,15 @@
 
 #include "car_text.h"
 #include "commands.h"
+#include "console/process/end_signals.h"
+#include "console/process/standard_descriptors.h"
+#include "console/runtime_error.h"
 
 using namespace racetime;
 
-int main(int argc, char** argv) {
+namespace {
+
+int runCommand(int argc, char** argv) {
   CLI::App app{"racetime-cars: the car editor of racetime. Adds, changes or removes the cars kept in the car file "
                "CARS.REF.\nNames are shown and taken in UTF-8 through the PC character set (code page 437); a control "
                "byte is written \\xNN and a backslash \\\\.",
@@ -84,6 +91,26 @@ int main(int argc, char** argv) {
   newCommand->add_flag("--samples", samples, "Put the sample cars in it");
   newCommand->add_flag("--force", force, "Replace a file that is there already");
 
+  LeagueOptions league;
+  CLI::App* leagueCommand =
+      app.add_subcommand("league", "Race every car against every other by racetime's rules and print the standings");
+  leagueCommand->add_option("--scale", league.scale, "The race length: short, medium or long (default medium)")
+      ->check(CLI::IsMember({"short", "medium", "long"}))
+      ->type_name("LENGTH");
+  leagueCommand
+      ->add_option("--pass-rate", league.passRate,
+                   "Race passes per clock tick, 0.01 to 100000, as racetime's (default 1)")
+      ->type_name("N");
+  leagueCommand
+      ->add_option("--start-time", league.startTime,
+                   "The time of day at which every race's clock starts (default 12:00:00)")
+      ->type_name("HH:MM:SS");
+  leagueCommand->add_flag("--both-ways", league.bothWays, "Race each pair twice, each car once as car 1");
+  leagueCommand->add_flag("--record", league.record,
+                          "Add the wins and losses to the car file as the races would have (a dead tie adds nothing)");
+  CLI::Option* csv = leagueCommand->add_flag("--csv", league.csv, "The standings as CSV");
+  leagueCommand->add_flag("--json", league.json, "The standings as JSON")->excludes(csv);
+
   app.footer("Exit status: 0 done, 1 the operation failed or check found problems, 2 a bad command line or value.");
   try {
     app.parse(argc, argv);
@@ -92,6 +119,7 @@ int main(int argc, char** argv) {
   }
 
   Editor editor{file, std::cout, std::cerr, {}};
+  league.progress = ::isatty(STDERR_FILENO) == 1;
   try {
     int status = kExitDone;
     if (list->parsed()) listCars(editor, json);
@@ -103,6 +131,8 @@ int main(int argc, char** argv) {
     else if (exportCommand->parsed()) exportCars(editor, csvFile);
     else if (importCommand->parsed()) importCars(editor, csvFile, replace);
     else if (newCommand->parsed()) newCarFile(editor, samples, force);
+    else if (leagueCommand->parsed())
+      runLeagueCommand(editor, league);
     else status = checkCars(editor);
     std::cout.flush();
     if (!std::cout) {
@@ -114,8 +144,22 @@ int main(int argc, char** argv) {
     std::cout.flush();
     std::cerr << "racetime-cars: " << failure.message << "\n";
     return failure.status;
+  } catch (const QuitRequest& quit) {
+    return quit.exitStatus;  // a signal to end cut the write short; nothing changed
   } catch (const std::exception& e) {
     std::cerr << "racetime-cars: " << terminalSafe(e.what()) << "\n";
     return kExitFailed;
   }
+}
+
+}  // namespace
+
+// Descriptors 0 to 2 are made safe first; a signal to end (SIGTERM, SIGINT,
+// SIGHUP) during a write cuts it short, its hidden file removed, and the
+// editor then ends by that signal.
+int main(int argc, char** argv) {
+  openMissingStandardDescriptors();
+  const int status = runCommand(argc, argv);
+  if (const int signal = endSignal()) endBySignal(signal);
+  return status;
 }

@@ -1,5 +1,6 @@
 #include "console/time/given_time.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -47,6 +48,30 @@ std::optional<Nanos> nanosFromText(std::string_view seconds) {
 
 std::string longestTimeText() {
   return std::to_string(static_cast<long long>(kMaxSeconds)) + " seconds (ten years)";
+}
+
+namespace {
+
+// Digits only, no sign and no blank, at most `most`.
+bool wholeNumberUpTo(std::string_view text, int most, int& value) {
+  const char* end = text.data() + text.size();
+  const auto [stop, failure] = std::from_chars(text.data(), end, value);
+  return failure == std::errc() && stop == end && !text.empty() && text[0] != '-' && value <= most;
+}
+
+}  // namespace
+
+std::optional<Nanos> timeOfDayFromText(std::string_view text) {
+  const std::size_t first = text.find(':');
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::size_t second = text.find(':', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  int h = 0, m = 0, s = 0;
+  if (!wholeNumberUpTo(text.substr(0, first), 23, h) ||
+      !wholeNumberUpTo(text.substr(first + 1, second - first - 1), 59, m) ||
+      !wholeNumberUpTo(text.substr(second + 1), 59, s))
+    return std::nullopt;
+  return ((h * 60LL + m) * 60 + s) * kNanosPerSecond;
 }
 
 }  // namespace racetime

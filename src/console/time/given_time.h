@@ -34,4 +34,8 @@ std::optional<Nanos> nanosFromText(std::string_view seconds);
 // The longest time, for messages: "315576000 seconds (ten years)".
 std::string longestTimeText();
 
+// A time of day given as HH:MM:SS ("09:30:00", "9:30:0"; hours 0 to 23) as
+// nanoseconds since midnight; nothing for any other text.
+std::optional<Nanos> timeOfDayFromText(std::string_view text);
+
 }  // namespace racetime

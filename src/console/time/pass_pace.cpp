@@ -5,8 +5,16 @@
 
 #include "console/console.h"
 #include "console/platform.h"
+#include "console/time/clock_tick.h"
+#include "console/time/given_time.h"
 
 namespace racetime {
+
+std::optional<Nanos> passIntervalFromText(std::string_view passesPerTick) {
+  const std::optional<double> rate = decimalNumber(passesPerTick);
+  if (!rate || !(*rate >= kMinPassRate && *rate <= kMaxPassRate)) return std::nullopt;
+  return checkedNanos(kSecondsPerClockTick / *rate);
+}
 
 PassPace startPassPace(Console& console) { return {console.platform.now(), 1}; }
 

@@ -11,8 +11,8 @@ std::int64_t clockTicksAt(Nanos timeOfDay) {
   return mulDivFloor(timeOfDay, kTickTimerHz, kTimerPeriodsPerTick * kNanosPerSecond);
 }
 
-float readTimer(Console& console) {
-  return static_cast<float>(clockTicksAt(console.platform.timeOfDay())) * kTimerReadingStep;
-}
+float timerReadingAt(Nanos timeOfDay) { return static_cast<float>(clockTicksAt(timeOfDay)) * kTimerReadingStep; }
+
+float readTimer(Console& console) { return timerReadingAt(console.platform.timeOfDay()); }
 
 }  // namespace racetime

@@ -20,16 +20,6 @@ void findLastBands(RaceState& race, const CarRecord& car1, const CarRecord& car2
   race.car2.lastBand = lastBandOf(car2.curve);
 }
 
-void stepBand(CarRun& run, const std::array<float, kCurveValues>& curve, float raceClock) {
-  // A race ends in the pass in which a band reaches its last band (9 at the
-  // most), so the rung read is one of values 1 to 8.
-  const int rung = static_cast<int>(run.speedBand);
-  if (rung < 1 || rung > 8) return;
-  if (curveValue(curve, rung) < raceClock) run.speedBand += 1;
-}
-
-void advance(CarRun& run, float carScale) { run.position += carScale * run.speedBand; }
-
 float approachSpeed(const CarRun& run) { return 20 + 10 * run.speedBand; }
 
 }  // namespace racetime

@@ -5,21 +5,27 @@
 #include <cstdio>
 #include <iostream>
 
+#include "console/files/file_paths.h"
 #include "console/keys/key_queue.h"
+#include "console/process/end_signals.h"
 #include "console/runtime_error.h"
 #include "platform/screen_shot.h"
 #include "console/time/waits.h"
+#include "platform/tone_device.h"
 
 namespace racetime {
 
-HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move(options)) {
+HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
+    : options_(std::move(options)), presenter_(nullptr, kNanosPerDisplayFrame) {
   std::string error;
   if (options_.toneLog && !toneLog_.open(*options_.toneLog, error)) toneLogLost(error);
-  // A recording that cannot be written is said once; unlike a lost shot, it
-  // leaves the exit status as it would be without it.
   if (options_.recording.path) {
-    recording_ = GifRecording::start(*options_.recording.path, options_.recording.scale, GifWriting::atOnce, error);
-    if (!recording_) std::cerr << "racetime: " << error << "\n";
+    auto recording = GifRecording::start(*options_.recording.path, options_.recording.scale, GifWriting::atOnce, error);
+    if (!recording) {
+      std::cerr << "racetime: " << error << "\n";
+      outputLost_ = true;
+    }
+    presenter_.startRecording(std::move(recording), now_);
   }
 }
 
@@ -56,6 +62,10 @@ void HeadlessPlatform::scheduleTimedKeys() {
     // at one moment does not hold a million keys in memory.
     if (pending_.size() < KeyQueue::kCapacity) schedule({*next.at, std::move(next.key)});
   }
+}
+
+void HeadlessPlatform::endIfSignalled() const {
+  if (const int signal = endSignal()) throw QuitRequest{128 + signal, false};
 }
 
 std::optional<Nanos> HeadlessPlatform::nextTimedStop() {
@@ -123,11 +133,8 @@ void HeadlessPlatform::moveClockTo(Nanos time) {
 
 void HeadlessPlatform::runTones() {
   if (!sound_) return;
-  TonePlayer& player = sound_->player;
-  const std::int64_t units = unitAtNanos(now_) - player.unitsElapsed();
-  if (units <= 0) return;
   started_.clear();
-  player.advance(units, toneLog_.isOpen() ? &started_ : nullptr);
+  followClock(sound_->player, now_, 0, toneLog_.isOpen() ? &started_ : nullptr);
   if (started_.empty()) return;
   std::string lines;
   for (const ToneStart& tone : started_)
@@ -138,6 +145,7 @@ void HeadlessPlatform::runTones() {
 }
 
 void HeadlessPlatform::pumpInput(KeyQueue& keys) {
+  endIfSignalled();
   scheduleTimedKeys();
   while (!pending_.empty() && pending_.front().arrival <= now_) {
     keys.push(std::move(pending_.front().key));
@@ -146,6 +154,7 @@ void HeadlessPlatform::pumpInput(KeyQueue& keys) {
 }
 
 void HeadlessPlatform::waitForInput(const Screen& screen) {
+  endIfSignalled();
   scheduleTimedKeys();
   if (pending_.empty()) {
     ++idlePoints_;
@@ -156,7 +165,7 @@ void HeadlessPlatform::waitForInput(const Screen& screen) {
     }
     while (pending_.empty()) {
       if (scriptEnded(options_.keys, nextScriptKey_)) {
-        present(screen, now_);
+        presenter_.presentWithin(screen, now_, now_);
         throw QuitRequest{0, true};
       }
       std::size_t after = 0;
@@ -165,7 +174,7 @@ void HeadlessPlatform::waitForInput(const Screen& screen) {
         nextScriptKey_ = after;
         stopHere();
       } else if (next.stop) {  // the idle point lasts until the stop's moment
-        present(screen, *next.at);
+        presenter_.presentWithin(screen, now_, *next.at);
         advanceTo(std::max(now_, *next.at));
         scheduleTimedKeys();
       } else {
@@ -175,29 +184,20 @@ void HeadlessPlatform::waitForInput(const Screen& screen) {
       }
     }
   }
-  present(screen, pending_.front().arrival);
+  presenter_.presentWithin(screen, now_, pending_.front().arrival);
   advanceTo(pending_.front().arrival);
 }
 
 void HeadlessPlatform::sleepUntil(const Screen& screen, Nanos deadline) {
-  present(screen, deadline);
+  endIfSignalled();
+  presenter_.presentWithin(screen, now_, deadline);
   advanceTo(deadline);
-}
-
-void HeadlessPlatform::present(const Screen& screen, Nanos until) {
-  if (!recording_ || !recording_->differs(screen)) return;
-  // As in the window, a wait presents at least at its start when a frame's
-  // time has passed, even if its deadline has too.
-  const Nanos moment = std::max(now_, lastPresent_ + kNanosPerDisplayFrame);
-  if (moment > std::max(until, now_)) return;
-  lastPresent_ = moment;
-  recordPicture(recording_, screen, moment);
 }
 
 void HeadlessPlatform::attachSound(Sound& sound) { sound_ = &sound; }
 
 void HeadlessPlatform::finish(const Screen& screen) {
-  endRecording(recording_, now_);
+  presenter_.endRecording(now_);
   if (options_.shotsDirectory) writeShot(screen, "final");
   std::string error;
   if (toneLog_.isOpen() && !toneLog_.complete(error)) toneLogLost(error);
@@ -206,9 +206,16 @@ void HeadlessPlatform::finish(const Screen& screen) {
 void HeadlessPlatform::writeShot(const Screen& screen, const std::string& name) {
   std::string error;
   const std::filesystem::path base = *options_.shotsDirectory / name;
-  if (writeScreenPng(screen, base.string() + ".png", error) &&
-      writeScreenTextFile(screen, base.string() + ".txt", error))
-    return;
+  const auto written = [&](const std::filesystem::path& path, auto write) {
+    if (options_.carFile && sameFile(path, *options_.carFile)) {
+      error = path.string() + ": leads to the car file " + options_.carFile->string();
+      return false;
+    }
+    const bool sweeps = !shotsSwept_;
+    shotsSwept_ = true;
+    return write(screen, path, error, sweeps);
+  };
+  if (written(base.string() + ".png", writeScreenPng) && written(base.string() + ".txt", writeScreenTextFile)) return;
   // Said once: a full disk would otherwise repeat it at every idle point.
   if (!shotLost_) std::cerr << "racetime: --shots: " << error << "; the run goes on, later shots may be missing too\n";
   shotLost_ = true;

@@ -5,8 +5,6 @@
 
 #include <deque>
 #include <filesystem>
-#include <limits>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -16,12 +14,16 @@
 #include "platform/gif_recording.h"
 #include "platform/headless/key_script.h"
 #include "console/files/output_file.h"
+#include "platform/presenter.h"
 
 namespace racetime {
 
 struct HeadlessOptions {
   KeyScript keys;
   std::optional<std::filesystem::path> shotsDirectory;
+  // The car file, which no shot may write over (a link in the shots folder
+  // could lead to it).
+  std::optional<std::filesystem::path> carFile;
   // One line per tone as it begins: "startUnit frequencyHz durationUnits".
   std::optional<std::filesystem::path> toneLog;
   Nanos startTimeOfDay = 12LL * 3600 * kNanosPerSecond;
@@ -39,8 +41,11 @@ constexpr int kExitTimeLimit = 3;
 // or more), final.png and final.txt.
 bool isShotFileName(std::string_view name);
 
-// A shot or the tone log that cannot be written is said once on standard
-// error and the run goes on; outputLost() tells the shell afterwards.
+// A shot, the tone log or the recording that cannot be written is said once
+// on standard error and the run goes on; outputLost() tells the shell
+// afterwards. A signal to end (console/process/end_signals.h) ends the run at
+// the next wait, as the exit key would, but at once: the outputs are then
+// finished by finish().
 class HeadlessPlatform : public Platform {
  public:
   explicit HeadlessPlatform(HeadlessOptions options);
@@ -53,9 +58,9 @@ class HeadlessPlatform : public Platform {
   void attachSound(Sound& sound) override;
   void filesChanged() override {}
   // The report is presented as the window would show it; no time passes.
-  void holdErrorReport(const Screen& screen) override { present(screen, now_); }
+  void holdErrorReport(const Screen& screen) override { presenter_.presentWithin(screen, now_, now_); }
   void finish(const Screen& screen) override;
-  bool outputLost() const override { return outputLost_; }
+  bool outputLost() const override { return outputLost_ || presenter_.recordingFailed(); }
 
   // Idle points met so far.
   int idlePoints() const { return idlePoints_; }
@@ -80,16 +85,14 @@ class HeadlessPlatform : public Platform {
   // is timed too (the latest of their times, now at the earliest).
   std::optional<Nanos> nextTimedStop();
   void schedule(PendingKey key);
+  // Ends the run (QuitRequest) when a signal asked the program to end.
+  void endIfSignalled() const;
   // Runs the tone player on to the virtual clock, logging the tones it starts.
   void runTones();
   // Schedules the timed script keys whose moment has come; a stop whose
   // moment has come stops the run.
   void scheduleTimedKeys();
   void writeShot(const Screen& screen, const std::string& name);
-  // Presents `screen` to the recording where a window would: in a wait that
-  // lasts until `until`, when the screen has changed, at most once per display
-  // frame (a present that a frame's wait holds back comes later in the wait).
-  void present(const Screen& screen, Nanos until);
   void toneLogLost(const std::string& error);
 
   HeadlessOptions options_;
@@ -105,10 +108,13 @@ class HeadlessPlatform : public Platform {
   Sound* sound_ = nullptr;
   OutputFile toneLog_;
   bool shotLost_ = false;
+  bool shotsSwept_ = false;  // the shots folder's leftovers removed
   bool outputLost_ = false;
   std::vector<ToneStart> started_;
-  std::unique_ptr<GifRecording> recording_;
-  Nanos lastPresent_ = std::numeric_limits<Nanos>::min() / 2;
+  // Presents to the recording where a window would present, on the virtual
+  // clock: in a wait, when the screen has changed, at most once per display
+  // frame (a present that a frame's wait holds back comes later in the wait).
+  Presenter presenter_;
 };
 
 }  // namespace racetime

@@ -4,23 +4,18 @@
 #include <emscripten/html5.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <deque>
-#include <limits>
-#include <optional>
 #include <vector>
 
 #include "console/console.h"
 #include "console/sound/sound.h"
-#include "platform/event_wait.h"
 #include "platform/local_time.h"
 #include "platform/pc_keys.h"
 #include "platform/picture_geometry.h"
-#include "platform/web/web_audio.h"
+#include "platform/presenter.h"
+#include "platform/tone_device.h"
 #include "platform/web/web_keys.h"
 #include "console/time/waits.h"
 #include "console/platform.h"
@@ -44,15 +39,14 @@ namespace racetime {
 
 namespace {
 
-// Presents at most once per display frame.
-constexpr Nanos kRefreshInterval = kNanosPerDisplayFrame;
 // Where the page's files are kept (the current folder of the program).
 constexpr const char* kStorageFolder = "/racetime";
 // Browsers keep canvases up to about 16384 pixels a side; far above any
 // picture's need.
 constexpr PixelSize kLargestCanvas{8192, 8192};
 
-class WebPlatform final : public Platform {
+// The platform, and the event loop and display of its presenter.
+class WebPlatform final : public Platform, EventLoop, Display {
  public:
   explicit WebPlatform(const WebOptions& options);
   ~WebPlatform() override;
@@ -64,7 +58,7 @@ class WebPlatform final : public Platform {
   void sleepUntil(const Screen& screen, Nanos deadline) override;
   void attachSound(Sound& sound) override;
   void filesChanged() override { racetime_storage_save(); }
-  void holdErrorReport(const Screen& screen) override;
+  void holdErrorReport(const Screen& screen) override { presenter_.holdErrorReport(screen, *this); }
   void finish(const Screen& screen) override;
 
   // From the page: a key-down on the canvas; true when the browser's own use
@@ -73,28 +67,28 @@ class WebPlatform final : public Platform {
   // From the page: the picture's frame is `width` x `height` CSS pixels of
   // `pixelRatio` device pixels each.
   void frameResized(double width, double height, double pixelRatio);
-  // From the page's audio: see WebAudio.
+  // From the page's audio: see ToneDevice.
   const float* renderAudio(int frames, int sampleRate) { return audio_->render(frames, sampleRate, clock()); }
   void audioStopped() { audio_->stopped(clock()); }
 
  private:
-  // Shows `screen` when it changed and a display frame has passed since the
-  // last present; returns when the next present may be, or kNoDeadline.
-  Nanos presentIfDue(const Screen& screen);
-  void show(const Screen& screen);
+  // The presenter's event loop: the page's events come in while the program
+  // yields to the browser.
+  void takeEvents() override {}
+  void runTonesTo(Nanos moment) override;
+  // Yields to the browser until a key arrives or the time is up.
+  void waitForEvent(int timeoutMillis) override { racetime_page_wait(timeoutMillis); }
+  // The presenter's display: the canvas.
+  void show(const Screen& screen, const ChangedRows& changed) override;
   // The program's clock, without running the tone player on.
   Nanos clock() const { return static_cast<Nanos>((emscripten_get_now() - startMillis_) * 1e6); }
-  // Yields to the browser until a key arrives or `until` passes.
-  void waitFor(Nanos until);
 
   double startMillis_ = emscripten_get_now();
   Nanos timeOfDayAtStart_ = localTimeOfDay(std::chrono::system_clock::now());
-  std::unique_ptr<WebAudio> audio_;
-  std::deque<Key> typed_;
+  std::unique_ptr<ToneDevice> audio_;
+  // Presents at most once per display frame.
+  Presenter presenter_{this, kNanosPerDisplayFrame};
   std::vector<Key> keyDownKeys_;
-  Screen shown_;
-  bool anyShown_ = false;
-  Nanos lastPresent_ = std::numeric_limits<Nanos>::min() / 2;
   std::array<std::uint32_t, kScreenWidth * kScreenHeight> rgba_{};
   std::array<std::uint32_t, 16> paletteRgba_{};
 };
@@ -122,42 +116,29 @@ WebPlatform::~WebPlatform() {
 
 Nanos WebPlatform::now() {
   const Nanos elapsed = clock();
-  if (audio_) audio_->follow(elapsed);
+  runTonesTo(elapsed);
   return elapsed;
 }
 
+void WebPlatform::runTonesTo(Nanos moment) {
+  if (audio_) audio_->follow(moment);
+}
+
 void WebPlatform::attachSound(Sound& sound) {
-  audio_ = std::make_unique<WebAudio>(sound.player, [] { return racetime_audio_resume() != 0; });
+  audio_ = std::make_unique<ToneDevice>(sound.player, [] { return racetime_audio_resume() != 0; });
   racetime_audio_open(this);
 }
 
-void WebPlatform::pumpInput(KeyQueue& keys) {
-  while (!typed_.empty()) {
-    keys.push(std::move(typed_.front()));
-    typed_.pop_front();
-  }
-}
+void WebPlatform::pumpInput(KeyQueue& keys) { presenter_.handKeysTo(keys); }
 
-void WebPlatform::waitForInput(const Screen& screen) {
-  while (typed_.empty()) waitFor(presentIfDue(screen));
-}
+void WebPlatform::waitForInput(const Screen& screen) { presenter_.waitForInput(screen, *this); }
 
-void WebPlatform::sleepUntil(const Screen& screen, Nanos deadline) {
-  for (;;) {
-    const Nanos nextPresent = presentIfDue(screen);
-    if (now() >= deadline) return;
-    waitFor(std::min(deadline, nextPresent));
-  }
-}
-
-void WebPlatform::holdErrorReport(const Screen& screen) {
-  typed_.clear();
-  waitForInput(screen);
-  typed_.clear();
-}
+void WebPlatform::sleepUntil(const Screen& screen, Nanos deadline) { presenter_.sleepUntil(screen, deadline, *this); }
 
 void WebPlatform::finish(const Screen& screen) {
-  show(screen);
+  // The last picture stays on the page, whatever the pace of presents.
+  ChangedRows all;
+  show(screen, all.set());
   if (audio_) racetime_audio_close();
   audio_.reset();
   racetime_page_ended();
@@ -167,10 +148,7 @@ bool WebPlatform::keyDown(const EmscriptenKeyboardEvent& event) {
   const BrowserKeyDown down{event.key, event.ctrlKey != 0, event.altKey != 0, event.metaKey != 0};
   keyDownKeys_.clear();
   keysFromKeyDown(down, keyDownKeys_);
-  for (Key& key : keyDownKeys_) {
-    // More would be lost at the type-ahead queue anyway.
-    if (typed_.size() < KeyQueue::kCapacity) typed_.push_back(std::move(key));
-  }
+  for (Key& key : keyDownKeys_) presenter_.type(std::move(key));
   if (!keyDownKeys_.empty()) racetime_page_wake();
   return !browserKeepsKey(down);
 }
@@ -186,28 +164,9 @@ void WebPlatform::frameResized(double width, double height, double pixelRatio) {
                        picture.y / pixelRatio, picture.width / pixelRatio, picture.height / pixelRatio);
 }
 
-Nanos WebPlatform::presentIfDue(const Screen& screen) {
-  if (anyShown_ && std::memcmp(screen.pixels.data(), shown_.pixels.data(), screen.pixels.size()) == 0)
-    return kNoDeadline;
-  const Nanos start = now();
-  const Nanos due = lastPresent_ + kRefreshInterval;
-  if (start < due) return due;
-  show(screen);
-  lastPresent_ = start;
-  return kNoDeadline;
-}
-
-void WebPlatform::show(const Screen& screen) {
-  shown_ = screen;
-  anyShown_ = true;
+void WebPlatform::show(const Screen& screen, const ChangedRows&) {
   for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = paletteRgba_[screen.pixels[i]];
   racetime_page_show(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
-}
-
-void WebPlatform::waitFor(Nanos until) {
-  const std::optional<int> timeoutMillis = eventWaitMillis(until, now());
-  if (!timeoutMillis) return;
-  racetime_page_wait(*timeoutMillis);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "console/text/template.h"
 #include "console/text/text_output.h"
 #include "model/race/curve_model.h"
+#include "model/race/one_race.h"
 
 namespace racetime {
 
@@ -20,10 +21,9 @@ constexpr int kCarBoxColour = 10;
 // The end message: the name field, then the reason. Car 1's scale message
 // has no blank before "exceded scale"; car 2's has one.
 std::string endMessage(const RaceState& race, const CarRecord& car1, const CarRecord& car2) {
-  if (race.endReason == 1)
-    return (race.car1.speedBand == race.car1.lastBand ? car1.name : car2.name) + " exceded MAX  ";
-  if (race.car1.position > kScaleEnd) return car1.name + "exceded scale";
-  return car2.name + " exceded scale";
+  const bool byCar1 = carThatEnded(race) == 1;
+  if (race.endReason == 1) return (byCar1 ? car1.name : car2.name) + " exceded MAX  ";
+  return byCar1 ? car1.name + "exceded scale" : car2.name + " exceded scale";
 }
 
 }  // namespace

@@ -20,13 +20,11 @@ constexpr double kTypingToneTicks = 0.2;
 constexpr int kNotRecordedColour = 12;  // light red
 constexpr int kReadoutColour = 10;
 
-void carWon(Program& program, CarRecord& winner, const CarRun& winnerRun, CarRecord& loser, const CarRun& loserRun) {
+void carWon(Program& program, CarRecord& winner, CarRecord& loser, const RaceFinish& finish) {
   typeOut(program, kWinnerRow, kWinnerBaseColumn, winner.name + " WON");
-  const float lead = winnerRun.position - loserRun.position;
-  const float winnerPosition = winnerRun.position;
   winner.won += 1;
   loser.lost += 1;
-  showTakeover(program.console, lead, winnerPosition);
+  showTakeover(program.console, finish.lead, finish.winnerPosition);
   const ProgramState& state = program.state;
   const RaceResult result{state.car1Number, state.car1, state.car2Number, state.car2, &winner == &state.car1};
   const ResultRecorded recorded = writeRaceResult(program.console.files, result, state.resultWriting,
@@ -56,14 +54,14 @@ void showNotRecorded(Console& console) {
   setTextColour(console, kReadoutColour);
 }
 
-void car1Won(Program& program, const RaceState& race) {
+void car1Won(Program& program, const RaceFinish& finish) {
   ProgramState& state = program.state;
-  carWon(program, state.car1, race.car1, state.car2, race.car2);
+  carWon(program, state.car1, state.car2, finish);
 }
 
-void car2Won(Program& program, const RaceState& race) {
+void car2Won(Program& program, const RaceFinish& finish) {
   ProgramState& state = program.state;
-  carWon(program, state.car2, race.car2, state.car1, race.car1);
+  carWon(program, state.car2, state.car1, finish);
 }
 
 }  // namespace racetime

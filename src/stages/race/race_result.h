@@ -5,8 +5,8 @@
 
 #include <string_view>
 
+#include "model/race/one_race.h"
 #include "program/program.h"
-#include "model/race/race_state.h"
 
 namespace racetime {
 
@@ -37,14 +37,14 @@ constexpr int kStatusWidth = 39;  // columns 5 to 43, inside the status window's
 void showNotRecorded(Console& console);
 
 // Car 1 has won (car 2's position is less than car 1's): its name and " WON"
-// typed out, the takeover shown, the counts raised and both records written
-// back, car 1's first, to the cars that raced: when the file no longer holds
-// them there, nothing is written and showNotRecorded says so. A failure of
-// the write-back is thrown after all of that has been shown, with a replaced
-// file kept as it was.
-void car1Won(Program& program, const RaceState& race);
+// typed out, the takeover of the finish shown, the counts raised and both
+// records written back, car 1's first, to the cars that raced: when the file
+// no longer holds them there, nothing is written and showNotRecorded says
+// so. A failure of the write-back is thrown after all of that has been
+// shown, with a replaced file kept as it was.
+void car1Won(Program& program, const RaceFinish& finish);
 // The same with the roles of the cars swapped; car 1's record is still
 // written first.
-void car2Won(Program& program, const RaceState& race);
+void car2Won(Program& program, const RaceFinish& finish);
 
 }  // namespace racetime

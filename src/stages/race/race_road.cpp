@@ -1,27 +1,33 @@
 #include "stages/race/race_road.h"
 
-#include "console/console.h"
-
 #include <string>
 
-#include "stages/race/race_result.h"
-#include "console/time/pass_pace.h"
+#include "console/console.h"
 #include "console/files/record_file.h"
-#include "console/time/timer.h"
-#include "model/race/curve_model.h"
-#include "model/race/race_clock.h"
-#include "stages/race/race_readouts.h"
-#include "stages/race/race_setup.h"
-#include "stages/race/curve_chart.h"
-#include "console/tones.h"
 #include "console/text/text_output.h"
+#include "console/time/pass_pace.h"
+#include "console/time/timer.h"
 #include "console/time/waits.h"
+#include "console/tones.h"
+#include "model/race/race_clock.h"
+#include "stages/race/curve_chart.h"
+#include "stages/race/race_readouts.h"
+#include "stages/race/race_result.h"
+#include "stages/race/race_setup.h"
 
 namespace racetime {
 
 namespace {
 
 constexpr int kCountdownPauseCounts = 550;
+
+// The race on the screen: the clock line at every pass, the speeds and bars
+// after every pass that goes on.
+struct RaceReadouts {
+  Console& console;
+  void clockRead(const RaceState& race) { showClockLine(console, race); }
+  void passRun(const RaceState& race) { showPassReadouts(console, race); }
+};
 
 }  // namespace
 
@@ -35,50 +41,33 @@ void countDown(Program& program) {
   playTone(console, 1500, 10);
 }
 
-bool runPass(Program& program, RaceState& race, float raceClock) {
+RaceFinish runPasses(Program& program) {
   Console& console = program.console;
   const ProgramState& state = program.state;
-  race.raceClock = raceClock;
-  showClockLine(console, race);
-  stepBand(race.car1, state.car1.curve, race.raceClock);
-  stepBand(race.car2, state.car2.curve, race.raceClock);
-  if (race.car1.speedBand == race.car1.lastBand || race.car2.speedBand == race.car2.lastBand) {
-    race.endReason = 1;
-    return false;
-  }
-  advance(race.car1, state.carScale);
-  advance(race.car2, state.carScale);
-  if (race.car1.position > kScaleEnd || race.car2.position > kScaleEnd) {
-    race.endReason = 2;
-    return false;
-  }
-  showPassReadouts(console, race);
-  return true;
-}
-
-void runPasses(Program& program, RaceState& race) {
-  Console& console = program.console;
-  race.raceStart = readTimer(console);
+  const float raceStart = readTimer(console);
   PassPace pace = startPassPace(console);
-  while (runPass(program, race, raceClockAt(readTimer(console), race.raceStart))) waitForNextPass(console, pace);
+  // Each pass once it is due, at the timer's reading then.
+  const auto clockOfPass = [&](int pass) {
+    if (pass > 0) waitForNextPass(console, pace);
+    return raceClockAt(readTimer(console), raceStart);
+  };
+  return runOneRace(state.car1, state.car2, state.carScale, raceStart, clockOfPass, RaceReadouts{console});
 }
 
 Stage runRace(Program& program) {
   Console& console = program.console;
   closeAllFiles(console.files);
   drawCurveChart(program);
-  RaceState race;
-  drawRaceSetup(program, race);
+  drawRaceSetup(program);
   countDown(program);
   printAt(console, 15, 5, std::string(27, ' '));
-  runPasses(program, race);
-  showFinishReadouts(console, race, program.state.car1, program.state.car2);
-  if (race.car2.position == race.car1.position)
-    showTieLine(console);
-  else if (race.car2.position < race.car1.position)
-    car1Won(program, race);
-  else
-    car2Won(program, race);
+  const RaceFinish finish = runPasses(program);
+  showFinishReadouts(console, finish.race, program.state.car1, program.state.car2);
+  switch (finish.outcome) {
+    case RaceOutcome::deadTie: showTieLine(console); break;
+    case RaceOutcome::car1Won: car1Won(program, finish); break;
+    case RaceOutcome::car2Won: car2Won(program, finish); break;
+  }
   showContinuePrompt(program);
   return Stage::restart;
 }

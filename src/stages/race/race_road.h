@@ -1,8 +1,8 @@
 #pragma once
 // The race road: from the two loaded cars to the next restart.
 
+#include "model/race/one_race.h"
 #include "program/program.h"
-#include "model/race/race_state.h"
 
 namespace racetime {
 
@@ -17,13 +17,11 @@ Stage runRace(Program& program);
 // one is queued.
 void countDown(Program& program);
 
-// The passes from the start to the end of the race: the clock line, the band
-// steps, the end of either car's data, the advances, the end of the scale and
-// the pass readouts, paced by the console's pass interval. Starts the race
-// clock; returns with the end reason set.
-void runPasses(Program& program, RaceState& race);
-
-// One pass at the race clock `raceClock`; false when it ended the race.
-bool runPass(Program& program, RaceState& race, float raceClock);
+// The race from now, when its clock starts, to its last pass, by the race's
+// rules (the same race the league runs), with the clock line at every pass
+// and the speeds and bars after every pass that goes on, paced by the
+// console's pass interval: pass n is run, and the timer read for its race
+// clock, n intervals after the first (at once when that moment has passed).
+RaceFinish runPasses(Program& program);
 
 }  // namespace racetime

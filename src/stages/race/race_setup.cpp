@@ -8,7 +8,7 @@
 #include "console/text/template.h"
 #include "console/text/text_output.h"
 #include "model/race/car_length.h"
-#include "model/race/curve_model.h"
+#include "model/race/race_state.h"
 
 namespace racetime {
 
@@ -42,7 +42,7 @@ void printCurveTable(Console& console, const CarRecord& car1, const CarRecord& c
 
 }  // namespace
 
-void drawRaceSetup(Program& program, RaceState& race) {
+void drawRaceSetup(Program& program) {
   Console& console = program.console;
   const ProgramState& state = program.state;
   setScreenMode(console, kGraphicsMode);
@@ -65,17 +65,16 @@ void drawRaceSetup(Program& program, RaceState& race) {
   drawBox(console, 0, 152, 636, 199, 1);
   drawBox(console, 350, 100, 610, 150, 1);
   drawBox(console, 30, 100, 345, 150, 1);
-  drawTrack(program, race);
-  findLastBands(race, state.car1, state.car2);
+  drawTrack(program);
   printAt(console, 15, 5, kStartPrompt);
   program.state.keyText = waitKey(console);
 }
 
-void drawTrack(Program& program, RaceState& race) {
+void drawTrack(Program& program) {
   Console& console = program.console;
-  race.carLength = carLengthOf(program.state.carScale);
-  if (race.carLength > 0)  // a car scale is always set; this keeps the loop finite
-    for (float x = 1; x <= kScaleEnd; x += race.carLength) drawLine(console, x, 152, x, 199, 2);
+  const float carLength = carLengthOf(program.state.carScale);
+  if (carLength > 0)  // a car scale is always set; this keeps the loop finite
+    for (float x = 1; x <= kScaleEnd; x += carLength) drawLine(console, x, 152, x, 199, 2);
   fillBox(console, 1, 167, 220, 175, 0);
   fillBox(console, 1, 183, 220, 191, 0);
   setTextColour(console, 2);

@@ -11,6 +11,7 @@
 #include "console/graphics/graphics.h"
 #include "console/text/template.h"
 #include "console/text/text_output.h"
+#include "model/race/one_race.h"
 
 namespace racetime {
 namespace {
@@ -76,7 +77,7 @@ void showTakeover(Console& console, float lead, float winnerPosition) {
   Template percentage;
   setTemplate(percentage, "TAKEOVER  ###.##%");
   moveCursor(console, 18, 46);
-  printText(console, formatNumber(percentage, 100 * lead / winnerPosition));
+  printText(console, formatNumber(percentage, takeoverPercent(lead, winnerPosition)));
 
   const float share = lead / winnerPosition;
   drawEllipse(console, kPieX, kPieY, kPieRadius, kLightBlue);

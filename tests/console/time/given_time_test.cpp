@@ -1,5 +1,5 @@
-// Seconds and rates as a user types them: decimal, checked against the
-// longest time the clock is given.
+// Seconds, rates and times of day as a user types them: decimal, checked
+// against the longest time the clock is given.
 
 #include "console/time/given_time.h"
 
@@ -40,6 +40,29 @@ TEST(Seconds, TextsBecomeNanosecondsUpToTenYears) {
   EXPECT_EQ(nanosFromText("1e400"), std::nullopt);
   EXPECT_EQ(nanosFromText("0x10"), std::nullopt);
   EXPECT_EQ(nanosFromText(" 16"), std::nullopt);
+}
+
+TEST(Seconds, ATimeOfDayIsHoursMinutesAndSeconds) {
+  const struct {
+    std::string text;
+    std::optional<Nanos> timeOfDay;
+  } cases[] = {
+      {"12:00:00", 43'200 * kNanosPerSecond},
+      {"00:00:00", 0},
+      {"23:59:59", 86'399 * kNanosPerSecond},
+      {"9:5:7", (9 * 3600 + 5 * 60 + 7) * kNanosPerSecond},
+      {"24:00:00", std::nullopt},
+      {"12:60:00", std::nullopt},
+      {"12:00:60", std::nullopt},
+      {"12:00", std::nullopt},
+      {"12:00:00:00", std::nullopt},
+      {"-1:00:00", std::nullopt},
+      {"12:00:0x", std::nullopt},
+      {"", std::nullopt},
+      {" 12:00:00", std::nullopt},
+      {"12::00", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(timeOfDayFromText(c.text), c.timeOfDay) << '"' << c.text << '"';
 }
 
 }  // namespace

@@ -27,6 +27,34 @@ TEST(CarText, NamesAreShownThroughThePcCharacterSetWithControlBytesEscaped) {
   for (const Case& c : cases) EXPECT_EQ(nameText(c.bytes), c.shown) << c.shown;
 }
 
+TEST(CarText, AShownNameTooWideIsCutAtWholeCharactersAndEscapes) {
+  struct Case {
+    std::string bytes;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Twenty-five characters !!", "Twenty-five characters !!"},
+      {"\xE1\xE1\xE1", "\u00DF\u00DF\u00DF"},
+      // A control byte is shown in four columns: six take 24, seven would
+      // take 28, so the seventh gives way to the "…".
+      {std::string("\x01\x02\x03\x04\x05\x06\x07", 7), "\\x01\\x02\\x03\\x04\\x05\\x06\u2026"},
+      {std::string("ab\x01\x01\x01\x01\x01\x01", 8), "ab\\x01\\x01\\x01\\x01\\x01\u2026"},
+      {std::string(25, '\\'), std::string(24, '\\') + "\u2026"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(nameTextWithin(c.bytes, 25), c.shown) << c.shown;
+    EXPECT_LE(displayColumns(nameTextWithin(c.bytes, 25)), 25u) << c.shown;
+  }
+}
+
+TEST(CarText, ColumnsCountCharactersNotBytes) {
+  EXPECT_EQ(displayColumns("abc"), 3u);
+  EXPECT_EQ(displayColumns("\u00C7\u25A0\u2026"), 3u);
+  EXPECT_EQ(padRight("\u00C7a", 4), "\u00C7a  ");
+  EXPECT_EQ(padLeft("\u00C7a", 4), "  \u00C7a");
+  EXPECT_EQ(padLeft("toolong", 4), "toolong");
+}
+
 TEST(CarText, TypedNamesAreMappedBackAndPadded) {
   struct Case {
     const char* typed;

@@ -1,23 +1,31 @@
 // The built car editor run on car files the tests make: what each subcommand
-// prints, and the file's bytes after it.
+// prints, and the file's bytes after it; and a league's record run in this
+// process, where the test changes the file between the races and the record.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "commands.h"
+#include "console/files/single_bytes.h"
 #include "model/car_record.h"
 #include "model/ladder_derivation.h"
 #include "model/sample_cars.h"
-#include "console/files/single_bytes.h"
 #include "support/case_name.h"
+#include "support/child_process.h"
+#include "support/folder_events.h"
 #include "support/test_folder.h"
 #include "support/test_records.h"
 #include "tools/editor_run.h"
@@ -324,6 +332,17 @@ const RefusalCase kRefusals[] = {
     {"NewOverAnOldFile", {"new"}, 1, "CARS.REF is there already; --force replaces it"},
     {"ImportMissingCsv", {"import", "none.csv"}, 1, "cannot read none.csv: no such file"},
     {"ExportOverTheCarFile", {"export", "./CARS.REF"}, 2, "./CARS.REF is the car file: the CSV would take the place"},
+    // The league.
+    {"LeagueScaleUnknown", {"league", "--scale", "fast", "--record"}, 2, "--scale: fast not in {short,medium,long}"},
+    {"LeaguePassRateZero", {"league", "--pass-rate", "0", "--record"}, 2,
+     "--pass-rate: expected a decimal number of passes per clock tick from 0.01 to 100000, got 0"},
+    {"LeaguePassRateWord", {"league", "--pass-rate", "fast"}, 2,
+     "--pass-rate: expected a decimal number of passes per clock tick"},
+    {"LeagueStartTimeOfNoDay", {"league", "--start-time", "24:00:00", "--record"}, 2,
+     "--start-time: expected HH:MM:SS, got 24:00:00"},
+    {"LeagueStartTimeWithoutSeconds", {"league", "--start-time", "12:00"}, 2, "--start-time: expected HH:MM:SS"},
+    {"LeagueCsvAndJson", {"league", "--csv", "--json"}, 2, "--csv excludes --json"},
+    {"LeagueOfAMissingFile", {"--file", "none.ref", "league"}, 1, "cannot read none.ref: no such file"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusalTest, ::testing::ValuesIn(kRefusals),
@@ -574,8 +593,109 @@ TEST_F(RacetimeCars, ACarAddedFromARoadTestRacesInRacetime) {
   EXPECT_NE(result.find("Porsche 911 GT3 2022      WON"), std::string::npos) << result;
 }
 
+// The three cars raced every pair once, by racetime's rules: Alpha beats
+// both, Charlie beats Bravo.
+const char* const kThreeCarTable =
+    "                                                          SHARE  -- TAKEOVER --\n"
+    "RANK     #  NAME                        WON  LOST  TIES     WON    BEST AVERAGE\n"
+    "   1     1  Alpha                         2     0     0 100.00%  22.69%  20.57%\n"
+    "   2     3  Charlie                       1     1     0  50.00%   7.25%   7.25%\n"
+    "   3     2  Bravo                         0     2     0   0.00%       -       -\n";
+
+TEST_F(RacetimeCars, ALeagueRanksTheCarsAndChangesNothing) {
+  const EditorRun league = run({"league"});
+  EXPECT_EQ(league.status, 0) << league.err;
+  EXPECT_EQ(league.out, kThreeCarTable);
+  EXPECT_EQ(league.err, "") << "no progress line when standard error is no terminal";
+  EXPECT_EQ(carBytes(), kThreeCars);
+  const EditorRun csv = run({"league", "--both-ways", "--csv"});
+  EXPECT_EQ(csv.out,
+            "rank,record,name,won,lost,ties,won_percent,best_takeover_percent,average_takeover_percent\n"
+            "1,1,Alpha,4,0,0,100.00,22.69,20.57\n"
+            "2,3,Charlie,2,2,0,50.00,7.25,7.25\n"
+            "3,2,Bravo,0,4,0,0.00,,\n");
+  const EditorRun json = run({"league", "--json", "--scale", "short", "--pass-rate", "2e0", "--start-time", "9:30:0"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_TRUE(
+      json.out.starts_with("{\"scale\": \"short\", \"passRate\": 2, \"startTime\": \"09:30:00\", "
+                           "\"bothWays\": false, \"cars\": 3, \"races\": 3,\n \"standings\": [\n  {\"rank\": 1,"))
+      << json.out;
+  EXPECT_EQ(carBytes(), kThreeCars);
+}
+
+TEST_F(RacetimeCars, ALeagueRecordsTheWinsAndLossesAsTheRacesWould) {
+  const EditorRun league = run({"league", "--record"});
+  EXPECT_EQ(league.status, 0) << league.err;
+  EXPECT_EQ(league.out, kThreeCarTable);
+  EXPECT_EQ(league.err, "racetime-cars: recorded 3 won races in CARS.REF\n");
+  // Each car written whole as a race writes it: the counts one race at a
+  // time, every filler blank.
+  EXPECT_EQ(carBytes(),
+            testRecord("Alpha", {2, 3, 4, 5, 6, 7, 0, 0, 0, 0}, 1, 4, 3, "   ") +
+                testRecord("Bravo", {2.5f, 3.6f, 4.81f, 6.2f, 8.08f, 10.42f, 12, 14.5f, 0, 0}, 5, 4, 6, "   ") +
+                testRecord("Charlie", {3, 4, 5, 6, 7, 8, 9, 10, 1.5f, -2}, 7, 1, 10, "   "));
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+}
+
+TEST_F(RacetimeCars, ALeagueOfDeadTiesRecordsNothing) {
+  // The same car twice and a car with the same ladder: every race a tie.
+  const std::string bytes = alpha(kJunk) + alpha(kJunk) + withName(alpha("   "), 1, "Alpha's twin");
+  writeFileBytes(carFile(), bytes);
+  const EditorRun league = run({"league", "--record", "--both-ways"});
+  EXPECT_EQ(league.status, 0) << league.err;
+  EXPECT_NE(league.out.find("   1     1  Alpha                         0     0     4   0.00%       -       -\n"),
+            std::string::npos)
+      << league.out;
+  EXPECT_EQ(league.err, "racetime-cars: every race was a dead tie: nothing to record\n");
+  EXPECT_EQ(carBytes(), bytes) << "not one byte rewritten";
+}
+
+TEST_F(RacetimeCars, ALeagueNeedsTwoCars) {
+  const struct {
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"", "racetime-cars: CARS.REF holds no cars: a league needs two cars or more\n"},
+      {std::string(50, 'x'), "racetime-cars: CARS.REF holds no cars: a league needs two cars or more\n"},
+      {bravo(kJunk), "racetime-cars: CARS.REF holds 1 car: a league needs two cars or more\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    writeFileBytes(carFile(), c.bytes);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"league"}, {"league", "--record", "--json"}}) {
+      const EditorRun league = run(args);
+      EXPECT_EQ(league.status, 1);
+      EXPECT_EQ(league.out, "");
+      EXPECT_EQ(league.err, c.message);
+      EXPECT_EQ(carBytes(), c.bytes);
+    }
+  }
+}
+
+TEST_F(RacetimeCars, ALeagueRacesTheWholeRecordsOfAFileWithAPartialOne) {
+  writeFileBytes(carFile(), kThreeCars + std::string(50, 'x'));
+  const EditorRun league = run({"league", "--record"});
+  EXPECT_EQ(league.status, 0) << league.err;
+  EXPECT_EQ(league.out, kThreeCarTable);
+  EXPECT_NE(league.err.find("CARS.REF ends with a partial record of 50 bytes, not raced"), std::string::npos);
+  EXPECT_TRUE(carBytes().ends_with(std::string(50, 'x')));
+  EXPECT_EQ(carBytes().size(), kThreeCars.size() + 50);
+}
+
+TEST_F(RacetimeCars, ALeagueOnAReadOnlyFileShowsTheStandingsAndRecordsNothing) {
+  ASSERT_EQ(::chmod(carFile().c_str(), 0444), 0);
+  const EditorRun league = run({"league", "--record"});
+  EXPECT_EQ(league.status, 1);
+  EXPECT_EQ(league.out, kThreeCarTable);
+  EXPECT_EQ(league.err, "racetime-cars: cannot write CARS.REF: read-only file; nothing changed\n");
+  EXPECT_EQ(carBytes(), kThreeCars);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+}
+
 TEST_F(RacetimeCars, HelpForTheProgramAndEachSubcommandAndTheVersion) {
-  for (const char* subcommand : {"list", "show", "add", "set", "remove", "reset", "export", "import", "check", "new"}) {
+  for (const char* subcommand :
+       {"list", "show", "add", "set", "remove", "reset", "export", "import", "check", "new", "league"}) {
     SCOPED_TRACE(subcommand);
     const EditorRun help = run({subcommand, "--help"});
     EXPECT_EQ(help.status, 0);
@@ -818,6 +938,279 @@ TEST_F(RacetimeCars, RecordsRacetimeCannotReachAreSaid) {
             "record 3 \"Bravo\": lost (3e+07) is 16777216 or more, which a race can no longer raise\n"
             "CARS.REF: record 32768 cannot be raced in racetime, whose list stops at record 32767\n");
   EXPECT_NE(checked.err.find("CARS.REF: 32768 cars, 3 problems found"), std::string::npos) << checked.err;
+}
+
+// ---- A league's record, in this process --------------------------------
+// Run here, a test can change the car file, or the calls that write it,
+// between the league's races and its record.
+
+struct LeagueRun {
+  int status = 0;
+  std::string out, err;
+};
+
+// The league of the sample cars with --record, and `change` done to the file
+// or to its editor once the races are run and before anything is written.
+LeagueRun recordedLeague(const fs::path& file, const std::function<void(Editor&)>& change) {
+  std::ostringstream out, err;
+  Editor editor{file, out, err, {}};
+  LeagueOptions options;
+  options.record = true;
+  options.raced = [&] { change(editor); };
+  LeagueRun run;
+  try {
+    runLeagueCommand(editor, options);
+  } catch (const CommandFailure& failure) {
+    run.status = failure.status;
+    err << "racetime-cars: " << failure.message << "\n";
+  }
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+// The file's bytes with another name in record 2, as when another car has
+// taken its place.
+std::string withSecondCarRenamed(std::string bytes) {
+  bytes.replace(116, 25, std::string("Another car").append(14, ' '));
+  return bytes;
+}
+
+struct BecomesCase {
+  const char* what;
+  std::function<void(Editor&)> change;
+  const char* message;
+  const char* bytesAfter = nullptr;  // the file's bytes afterwards; nullptr: as they were before the league
+  bool secondCarRenamed = false;     // or as they were with the second car renamed
+};
+
+class LeagueRecordTest : public ::testing::TestWithParam<BecomesCase> {};
+
+void PrintTo(const BecomesCase& c, std::ostream* out) { *out << c.what; }
+
+TEST_P(LeagueRecordTest, AFileThatCannotTakeTheResultIsLeftAsItWas) {
+  const TestFolder folder;
+  const fs::path file = folder.path / "CARS.REF";
+  writeFileBytes(file, sampleCarFileBytes());
+  const LeagueRun run = recordedLeague(file, GetParam().change);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("RANK     #  NAME"), std::string::npos) << "the standings are shown all the same";
+  const std::string expected = GetParam().bytesAfter         ? GetParam().bytesAfter
+                               : GetParam().secondCarRenamed ? withSecondCarRenamed(sampleCarFileBytes())
+                                                             : sampleCarFileBytes();
+  if (fs::exists(file)) {
+    EXPECT_EQ(readFileBytes(file), expected);
+  }
+  for (const std::string& name : folder.entries()) EXPECT_EQ(name, "CARS.REF") << "no copy left behind";
+}
+
+const BecomesCase kBecomes[] = {
+    {"read-only", [](Editor& editor) { ::chmod(editor.file.c_str(), 0444); }, "read-only file; nothing changed"},
+    {"full",
+     [](Editor& editor) {
+       editor.files.calls.writeAt = [](int, const void*, std::size_t, std::int64_t) -> long {
+         errno = ENOSPC;
+         return -1;
+       };
+     },
+     "no space left on device; nothing changed"},
+    {"unwritable: the rename refused",
+     [](Editor& editor) {
+       editor.files.calls.renameFile = [](const char*, const char*) {
+         errno = EACCES;
+         return -1;
+       };
+     },
+     "permission denied; nothing changed"},
+    {"unwritable: a read-only file system",
+     [](Editor& editor) {
+       editor.files.calls.renameFile = [](const char*, const char*) {
+         errno = EROFS;
+         return -1;
+       };
+     },
+     "read-only file system; nothing changed"},
+    {"unwritable: the flush fails",
+     [](Editor& editor) {
+       editor.files.calls.syncFile = [](int) {
+         errno = EIO;
+         return -1;
+       };
+     },
+     "input/output error; nothing changed"},
+    {"cut short by another program", [](Editor& editor) { writeFileBytes(editor.file, "changed"); },
+     "changed while the league ran (it holds 0 cars now); nothing recorded", "changed"},
+    {"another car put in a record",
+     [](Editor& editor) { writeFileBytes(editor.file, withSecondCarRenamed(sampleCarFileBytes())); },
+     "changed while the league ran (record 2 holds another car now); nothing recorded", nullptr, true},
+    {"removed", [](Editor& editor) { fs::remove(editor.file); }, "no such file"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeagueRecordTest, ::testing::ValuesIn(kBecomes), CaseNamedByWhat());
+
+// A count raised meanwhile (a race recorded by racetime) is kept: the league
+// adds its own to what the file holds when it records.
+TEST(LeagueRecord, ACountRaisedMeanwhileIsKept) {
+  const TestFolder folder;
+  const fs::path file = folder.path / "CARS.REF";
+  writeFileBytes(file, sampleCarFileBytes());
+  ASSERT_EQ(recordedLeague(file, [](Editor&) {}).status, 0);
+  const CarRecord alone = decodeCarRecord(readFileBytes(file).substr(0, 116));
+  writeFileBytes(file, sampleCarFileBytes());
+  const LeagueRun run = recordedLeague(file, [](Editor& editor) {
+    std::string bytes = readFileBytes(editor.file);
+    CarRecord first = decodeCarRecord(bytes.substr(0, 116));
+    first.won += 5;
+    bytes.replace(0, 116, encodeCarRecord(first));
+    writeFileBytes(editor.file, bytes);
+  });
+  EXPECT_EQ(run.status, 0) << run.err;
+  const CarRecord after = decodeCarRecord(readFileBytes(file).substr(0, 116));
+  EXPECT_EQ(after.won, alone.won + 5);
+  EXPECT_EQ(after.lost, alone.lost);
+}
+
+TEST(LeagueRecord, ReadOnlySaysSoInPlainWords) {
+  const TestFolder folder;
+  const fs::path file = folder.path / "CARS.REF";
+  writeFileBytes(file, sampleCarFileBytes());
+  const LeagueRun run = recordedLeague(file, [](Editor& editor) { ::chmod(editor.file.c_str(), 0444); });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "racetime-cars: cannot write " + file.string() + ": read-only file; nothing changed\n");
+}
+
+}  // namespace
+}  // namespace racetime
+
+// Outputs, closed descriptors and signals.
+
+namespace racetime {
+namespace {
+
+TEST_F(RacetimeCars, TheLongestNamesTakeChangesAndExports) {
+  const std::string name(250, 'c');
+  writeFileBytes(folder.path / name, kThreeCars);
+  const EditorRun set = run({"--file", name, "set", "1", "won=7"});
+  EXPECT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(readFileBytes(folder.path / name), withNumber(kThreeCars, 1, kWonField, 7));
+  const EditorRun exported = run({"export", name + ".csv"});
+  EXPECT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(readFileBytes(folder.path / (name + ".csv")), run({"export"}).out);
+  EXPECT_EQ(hiddenFilesIn(folder.path), std::vector<std::string>{});
+}
+
+TEST_F(RacetimeCars, AnExportGoesThroughDescriptorsAndNeverOverAReadOnlyFile) {
+  const std::string csv = run({"export"}).out;
+  ASSERT_FALSE(csv.empty());
+  EXPECT_EQ(run({"export", "/dev/stdout"}).out, csv);
+  writeFileBytes(folder.path / "kept.csv", "kept");
+  fs::permissions(folder.path / "kept.csv", fs::perms(0444));
+  const EditorRun refused = run({"export", "kept.csv"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "racetime-cars: cannot write kept.csv: read-only file; nothing changed\n");
+  EXPECT_EQ(readFileBytes(folder.path / "kept.csv"), "kept");
+  EXPECT_EQ(fs::status(folder.path / "kept.csv").permissions(), fs::perms(0444));
+}
+
+// Started with descriptors closed, the editor says what it has to say to
+// nothing, never into the car file.
+TEST_F(RacetimeCars, AClosedStandardDescriptorTakesNoFile) {
+  const std::vector<std::string> commands[] = {
+      {"show", "9"}, {"set", "1", "won=x"}, {"import", "missing.csv"}, {"set", "2", "name=Delta"}};
+  const std::vector<int> closings[] = {{2}, {1, 2}, {0, 1, 2}};
+  for (const std::vector<std::string>& command : commands) {
+    for (const std::vector<int>& closed : closings) {
+      SCOPED_TRACE(command[0] + " " + command[1] + ", closed: " + std::to_string(closed.size()));
+      writeFileBytes(carFile(), kThreeCars);
+      ChildOptions options;
+      options.binary = RACETIME_CARS_BINARY;
+      options.args = command;
+      options.folder = folder.path;
+      for (const int n : closed) options.streams[static_cast<std::size_t>(n)].kind = ChildStream::closed;
+      ChildProcess child(options);
+      const int status = child.wait().exitStatus;
+      EXPECT_EQ(carBytes(), command[1] == "2" ? withName(kThreeCars, 2, "Delta") : kThreeCars);
+      EXPECT_EQ(status, command[1] == "2" ? 0 : command[0] == "set" ? 2 : 1);
+      EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+    }
+  }
+}
+
+// The editor under signals at random moments of its work: many runs each.
+class RacetimeCarsUnderSignals : public RacetimeCars {
+ protected:
+  // A car file of 2000 cars, and a CSV of them to import.
+  void SetUp() override {
+    while (before.size() < 2000 * 116) before += sampleCarFileBytes();
+    writeFileBytes(carFile(), before);
+    writeFileBytes(source.path / "cars.csv", run({"export"}).out);
+    importing.binary = RACETIME_CARS_BINARY;
+    importing.args = {"import", (source.path / "cars.csv").string()};
+    importing.folder = folder.path;
+  }
+
+  TestFolder source;
+  std::string before;
+  ChildOptions importing;
+};
+
+// SIGTERM or SIGINT at a random moment of an import: the car file holds its
+// old bytes or its new ones, no hidden file is left, and the editor ends by
+// the signal (or had finished).
+TEST_F(RacetimeCarsUnderSignals, SignalsDuringAnImportLeaveTheOldOrTheNewFile) {
+  int events = 0;
+  std::string after;
+  {
+    FolderEvents watched(folder.path);
+    ChildProcess child(importing);
+    while (watched.next(child.endDescriptor())) ++events;
+    ASSERT_EQ(child.wait().exitStatus, 0);
+    after = carBytes();
+  }
+  ASSERT_EQ(after.size(), 2 * before.size());
+  std::mt19937 random(20261220);
+  int old = 0, cut = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const int signal = attempt % 2 ? SIGINT : SIGTERM;
+    writeFileBytes(carFile(), before);
+    FolderEvents watched(folder.path);
+    ChildProcess child(importing);
+    for (int k = std::uniform_int_distribution<int>(0, events)(random); k > 0; --k)
+      if (!watched.next(child.endDescriptor())) break;
+    child.signal(signal);
+    const ChildEnd end = child.wait();
+    EXPECT_TRUE(end.signal == signal || end.exitStatus == 0) << end.exitStatus;
+    const std::string now = carBytes();
+    EXPECT_TRUE(now == before || now == after);
+    old += now == before;
+    cut += end.signal == signal;
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+  }
+  EXPECT_GT(old, 0) << "some imports were cut short";
+  EXPECT_GT(cut, 0) << "some runs ended by their signal";
+}
+
+// Killed with no chance to clean up, an import may leave its hidden file: the
+// next change of the car file removes it.
+TEST_F(RacetimeCarsUnderSignals, AHiddenFileLeftBySigkillGoesAtTheNextChange) {
+  int leftBehind = 0;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    SCOPED_TRACE(attempt);
+    {
+      FolderEvents watched(folder.path);
+      ChildProcess child(importing);
+      watched.next(child.endDescriptor());  // its hidden file is made
+      child.signal(SIGKILL);
+      child.wait();
+    }
+    leftBehind += !hiddenFilesIn(folder.path).empty();
+    EXPECT_EQ(run({"reset", "--all"}).status, 0);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+    writeFileBytes(carFile(), before);
+  }
+  EXPECT_GT(leftBehind, 0);
 }
 
 }  // namespace

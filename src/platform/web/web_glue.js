@@ -17,11 +17,27 @@ var LibraryRacetime = {
     recordLength: 0,
     folder: '',
     storageKept: false,
+    // The stored car file's time as this page last read or saved it.
+    knownStamp: null,
+    // Another tab stored the car file since: this page keeps no files.
+    storedIsNewer: false,
+    // The lock that lets this tab run the program: its release, while held.
+    lockRelease: null,
+    channel: null,
+    handOverAsked: false,
     saving: null,
     audioContext: null,
     gain: null,
     muted: false,
+    // The audio has run once (a key, a click or a tap allowed it), and
+    // whether the page itself suspended it, while nothing sounds.
+    audioUnlocked: false,
+    audioSuspendedHere: false,
     shown: false,
+    lastPointer: '',
+    // The events after which a browser lets a page sound (a touch's end, not
+    // its start).
+    unlockEvents: ['keydown', 'mousedown', 'pointerdown', 'pointerup', 'touchend'],
 
     notice: function(text) {
       var line = document.getElementById('notice');
@@ -37,24 +53,208 @@ var LibraryRacetime = {
           if (!racetime.storageKept) { resolve(false); return; }
           FS.syncfs(false, function(error) {
             if (error) racetime.notice('Saving the cars in this browser failed (' + error + '): they last until the page is left.');
-            resolve(!error);
+            resolve(!error && !racetime.storedIsNewer);
           });
         });
       });
       return racetime.saving;
     },
 
-    redraw: function() {
+    // Every write of the storage folder to IndexedDB (a save, and the
+    // program's own flush of a file, which writes the whole folder) first
+    // looks at the car file stored: one stored since this page read or
+    // saved it (by another tab) is newer, and is kept, not written over.
+    guardStoredFiles: function() {
+      var write = IDBFS.syncfs;
+      IDBFS.syncfs = function(mount, populate, callback) {
+        if (populate || mount.mountpoint !== racetime.folder) return write(mount, populate, callback);
+        racetime.storedStamp(mount, function(error, stamp) {
+          if (racetime.storedIsNewer || (!error && stamp !== racetime.knownStamp)) {
+            racetime.storedIsNewer = true;
+            racetime.notice('The cars kept in this browser were changed in another tab: this tab\'s changes are not ' +
+                            'kept. Reload the page for the cars kept.');
+            callback(null);
+            return;
+          }
+          write(mount, false, function(error) {
+            if (!error) racetime.knownStamp = racetime.localStamp();
+            callback(error);
+          });
+        });
+      };
+    },
+
+    // The time the car file of this page was last changed (as IndexedDB
+    // keeps it for the file once saved), or null where there is none.
+    localStamp: function() {
+      try {
+        return FS.stat(racetime.carFilePath()).mtime.getTime();
+      } catch (e) {
+        return null;
+      }
+    },
+
+    // The same for the car file stored in IndexedDB now, for the storage
+    // folder's `mount`.
+    storedStamp: function(mount, callback) {
+      IDBFS.getRemoteSet(mount, function(error, remote) {
+        if (error) { callback(error, null); return; }
+        var entry = remote.entries[racetime.carFilePath()];
+        callback(null, entry ? entry.timestamp.getTime() : null);
+      });
+    },
+
+    // Mounts the storage folder and reads the files stored in it; wakes the
+    // program with whether they are kept.
+    openStorage: function(path, wakeUp) {
+      racetime.folder = path;
+      try { FS.mkdir(path); } catch (e) {}
+      var without = function(why) {
+        racetime.notice('This browser keeps no files for the page (' + why + '): the cars last until the page is left.');
+        wakeUp(0);
+      };
+      if (typeof indexedDB === 'undefined') { without('no IndexedDB'); return; }
+      try {
+        FS.mount(IDBFS, {}, path);
+      } catch (e) {
+        without(e);
+        return;
+      }
+      FS.syncfs(true, function(error) {
+        if (error) { without(error); return; }
+        racetime.storageKept = true;
+        racetime.knownStamp = racetime.localStamp();
+        racetime.guardStoredFiles();
+        wakeUp(1);
+      });
+    },
+
+    // One tab runs the program at a time: it holds the lock "racetime" from
+    // before it reads the stored files until the program goes to another
+    // tab (or the tab is closed). `start` runs once this tab holds it.
+    holdTheProgram: function(start) {
+      if (!navigator.locks) { start(); return; }
+      if (window.BroadcastChannel) {
+        racetime.channel = new BroadcastChannel('racetime');
+        racetime.channel.onmessage = function(message) {
+          if (message.data === 'hand-over' && racetime.lockRelease) racetime.askedToHandOver();
+        };
+      }
+      var granted = function() {
+        return new Promise(function(release) {
+          racetime.lockRelease = release;
+          document.getElementById('elsewhere').hidden = true;
+          start();
+        });
+      };
+      var askedHere = false;
+      try {
+        askedHere = sessionStorage.getItem('racetime-use-here') === '1';
+        sessionStorage.removeItem('racetime-use-here');
+      } catch (e) {}
+      if (askedHere) { racetime.useHere(granted); return; }
+      navigator.locks.request('racetime', {ifAvailable: true}, function(lock) {
+        if (lock) return granted();
+        racetime.showElsewhere(function() { racetime.useHere(granted); });
+      });
+    },
+
+    // Says that another tab runs racetime; `useHere` takes it to this one.
+    showElsewhere: function(useHere) {
+      document.getElementById('elsewhere-text').textContent = 'racetime is open in another tab.';
+      var button = document.getElementById('use-here');
+      button.hidden = false;
+      button.onclick = useHere;
+      document.getElementById('elsewhere').hidden = false;
+      button.focus();
+    },
+
+    // Asks the tab that runs the program for it; it comes once that tab
+    // has saved its cars and let go (at once where it is closed or let go).
+    useHere: function(granted) {
+      document.getElementById('elsewhere-text').textContent = 'Waiting for the other tab to save its cars\u2026';
+      document.getElementById('use-here').hidden = true;
+      document.getElementById('elsewhere').hidden = false;
+      navigator.locks.request('racetime', granted);
+      if (racetime.channel) racetime.channel.postMessage('hand-over');
+    },
+
+    // Another tab asks for the program: it goes at its next wait for a key
+    // (a race first runs to its end and its result is saved). A program
+    // waiting for a key now is woken to come there.
+    askedToHandOver: function() {
+      racetime.handOverAsked = true;
+      if (racetime.wake) racetime.wake();
+    },
+
+    // The 640 x 200 picture's rows `firstRow` on (all of them by default)
+    // onto the canvas, a whole number of its pixels for each.
+    redraw: function(firstRow, rows) {
+      if (firstRow === undefined) {
+        firstRow = 0;
+        rows = 200;
+      }
       var canvas = racetime.canvas;
+      var scale = canvas.height / 200;
       racetime.context.imageSmoothingEnabled = false;
-      racetime.context.drawImage(racetime.source, 0, 0, canvas.width, canvas.height);
+      racetime.context.drawImage(racetime.source, 0, firstRow, 640, rows, 0, firstRow * scale, canvas.width, rows * scale);
     },
 
     toggleFullscreen: function() {
-      var frame = document.getElementById('frame');
+      var app = document.getElementById('app');
       if (document.fullscreenElement) document.exitFullscreen();
-      else if (frame.requestFullscreen) frame.requestFullscreen().catch(function() {});
+      else if (app.requestFullscreen) app.requestFullscreen().catch(function() {});
       racetime.canvas.focus();
+    },
+
+    // A key of the keypad (or a tap on the picture), named as a key-down's
+    // KeyboardEvent.key names it: it takes the keyboard's path.
+    pressKey: function(key) {
+      if (!racetime.platform) return;
+      var top = stackSave();
+      try {
+        _racetime_page_key(racetime.platform, allocateUTF8OnStack(key));
+      } finally {
+        stackRestore(top);
+      }
+    },
+
+    showKeypad: function(shown) {
+      document.getElementById('keypad').hidden = !shown;
+      document.getElementById('app').classList.toggle('keypad-shown', shown);
+      document.getElementById('keys').setAttribute('aria-pressed', shown ? 'true' : 'false');
+    },
+
+    keypadShown: function() { return !document.getElementById('keypad').hidden; },
+
+    // Each key is sent once as it goes down (a long press repeats nothing)
+    // and shows that it is down until it is let go. A button worked by the
+    // keyboard or a screen reader gives a click without a pointer going down.
+    openKeypad: function() {
+      var keypad = document.getElementById('keypad');
+      var pointerPressed = null;
+      keypad.querySelectorAll('button').forEach(function(button) {
+        var up = function() { button.classList.remove('down'); };
+        button.addEventListener('pointerdown', function(event) {
+          if (!event.isPrimary && event.pointerType === 'mouse') return;
+          // Keeps the focus on the picture, where the keyboard's keys go.
+          event.preventDefault();
+          button.classList.add('down');
+          pointerPressed = button;
+          racetime.pressKey(button.dataset.key);
+        });
+        ['pointerup', 'pointercancel', 'pointerleave'].forEach(function(type) { button.addEventListener(type, up); });
+        button.addEventListener('click', function() {
+          if (pointerPressed === button) { pointerPressed = null; return; }
+          racetime.pressKey(button.dataset.key);
+        });
+      });
+      keypad.addEventListener('contextmenu', function(event) { event.preventDefault(); });
+      document.getElementById('keys').addEventListener('click', function() {
+        racetime.showKeypad(!racetime.keypadShown());
+        racetime.canvas.focus();
+      });
+      racetime.showKeypad(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
     },
 
     carFilePath: function() { return racetime.folder + '/' + racetime.carFile; },
@@ -113,8 +313,10 @@ var LibraryRacetime = {
       });
     },
 
+    // On a key, a click or a tap (the browser allows sound from then on).
     unlockAudio: function() {
       if (!racetime.audio) return;
+      if (racetime.audioContext && racetime.audioContext.state === 'closed') racetime.audioContext = null;
       if (!racetime.audioContext) {
         var Context = window.AudioContext || window.webkitAudioContext;
         if (!Context) return;
@@ -130,11 +332,16 @@ var LibraryRacetime = {
             out.set(HEAPF32.subarray(samples >> 2, (samples >> 2) + out.length));
           } else {
             out.fill(0);
+            racetime.audioSuspendedHere = true;
             context.suspend();
           }
         };
+        // The browser may take the audio away for a while (a call): the
+        // tones it held go on on the clock. (A page in the background whose
+        // audio was suspended gets it back as it comes back.)
         context.onstatechange = function() {
-          if ((context.state === 'interrupted' || context.state === 'closed') && racetime.audio)
+          if (context.state === 'running') racetime.audioUnlocked = true;
+          else if ((context.state === 'interrupted' || context.state === 'closed') && racetime.audio)
             _racetime_audio_stopped(racetime.audio);
         };
         node.connect(gain);
@@ -143,7 +350,23 @@ var LibraryRacetime = {
         racetime.audioNode = node;
         racetime.gain = gain;
       }
-      if (racetime.audioContext.state === 'suspended') racetime.audioContext.resume();
+      racetime.resumeAudio(racetime.audioContext);
+    },
+
+    // Resolves once the audio runs (or at once, where it cannot resume).
+    resumeAudio: function(context) {
+      if (context.state !== 'suspended' && context.state !== 'interrupted') return Promise.resolve();
+      racetime.audioSuspendedHere = false;
+      var resumed = context.resume();
+      if (!resumed || !resumed.catch) return Promise.resolve();
+      return resumed.catch(function() {});
+    },
+
+    // A page back from the background: the audio the browser took away comes
+    // back; audio the page suspended itself waits for the next tones.
+    resumeTakenAudio: function() {
+      var context = racetime.audioContext;
+      if (context && racetime.audioUnlocked && !racetime.audioSuspendedHere) racetime.resumeAudio(context);
     },
 
     showMuted: function() {
@@ -154,9 +377,8 @@ var LibraryRacetime = {
   },
 
   racetime_page_open__deps: ['$racetime'],
-  racetime_page_open: function(platform, carFileName, recordLength) {
+  racetime_page_open: function(platform, recordLength) {
     racetime.platform = platform;
-    racetime.carFile = UTF8ToString(carFileName);
     racetime.recordLength = recordLength;
     var canvas = document.getElementById('screen');
     racetime.canvas = canvas;
@@ -169,8 +391,9 @@ var LibraryRacetime = {
 
     var frame = document.getElementById('frame');
     var resized = function() {
+      if (!racetime.platform) return;
       var box = frame.getBoundingClientRect();
-      _racetime_frame_resized(platform, box.width, box.height, window.devicePixelRatio || 1);
+      _racetime_frame_resized(racetime.platform, box.width, box.height, window.devicePixelRatio || 1);
     };
     if (window.ResizeObserver) new ResizeObserver(resized).observe(frame);
     window.addEventListener('resize', resized);
@@ -184,7 +407,24 @@ var LibraryRacetime = {
     };
     canvas.addEventListener('mousedown', focus);
     canvas.addEventListener('touchstart', focus, {passive: true});
-    canvas.addEventListener('dblclick', racetime.toggleFullscreen);
+    // A tap on the picture is any key (a click too, while the keypad shows);
+    // a double tap is two keys, not full screen.
+    canvas.addEventListener('pointerdown', function(event) {
+      racetime.lastPointer = event.pointerType;
+      if (!event.isPrimary) return;
+      if (event.pointerType === 'touch' || event.pointerType === 'pen' || racetime.keypadShown()) racetime.pressKey(' ');
+    });
+    canvas.addEventListener('contextmenu', function(event) {
+      if (racetime.lastPointer !== 'mouse') event.preventDefault();
+    });
+    canvas.addEventListener('dblclick', function() {
+      if (racetime.lastPointer === 'mouse' && !racetime.keypadShown()) racetime.toggleFullscreen();
+    });
+    // The keypad is out of the way while the keyboard is used.
+    canvas.addEventListener('keydown', function(event) {
+      if (event.isTrusted && racetime.keypadShown()) racetime.showKeypad(false);
+    });
+    racetime.openKeypad();
     document.getElementById('fullscreen').addEventListener('click', racetime.toggleFullscreen);
     document.getElementById('download').addEventListener('click', racetime.download);
     var chooser = document.getElementById('load-file');
@@ -204,13 +444,20 @@ var LibraryRacetime = {
   },
 
   racetime_page_show__deps: ['$racetime'],
-  racetime_page_show: function(rgba) {
-    racetime.image.data.set(HEAPU8.subarray(rgba, rgba + 640 * 200 * 4));
-    racetime.sourceContext.putImageData(racetime.image, 0, 0);
-    racetime.redraw();
+  // The rows that changed, of the picture's RGBA bytes at `rgba`.
+  racetime_page_show: function(rgba, firstRow, rows) {
+    var start = firstRow * 640 * 4;
+    var end = start + rows * 640 * 4;
+    racetime.image.data.set(HEAPU8.subarray(rgba + start, rgba + end), start);
+    racetime.sourceContext.putImageData(racetime.image, 0, 0, 0, firstRow, 640, rows);
+    racetime.redraw(firstRow, rows);
     if (!racetime.shown) {
       racetime.shown = true;
       racetime.canvas.dataset.firstPictureMs = performance.now().toFixed(1);
+      // The page's files are kept for visits without a network
+      // (racetime-sw.js); fetched again once the first picture is up, so
+      // as not to hold it up.
+      if ('serviceWorker' in navigator) navigator.serviceWorker.register('racetime-sw.js').catch(function() {});
     }
   },
 
@@ -256,27 +503,42 @@ var LibraryRacetime = {
     racetime.notice('racetime has ended: reload the page to start it again.');
   },
 
+  // The platform is gone: nothing calls it any more.
+  racetime_page_close__deps: ['$racetime'],
+  racetime_page_close: function() {
+    racetime.platform = 0;
+  },
+
+  racetime_page_mirror__deps: ['$racetime'],
+  racetime_page_mirror: function(text, prompt) {
+    document.getElementById('mirror').textContent = UTF8ToString(text);
+    var line = UTF8ToString(prompt);
+    var region = document.getElementById('prompt');
+    if (region.textContent !== line) region.textContent = line;
+  },
+
   racetime_storage_open__deps: ['$racetime', '$Asyncify', '$FS', '$IDBFS'],
-  racetime_storage_open: function(folder) {
+  racetime_storage_open: function(folder, carFileName) {
+    racetime.carFile = UTF8ToString(carFileName);
     return Asyncify.handleSleep(function(wakeUp) {
-      var path = UTF8ToString(folder);
-      racetime.folder = path;
-      try { FS.mkdir(path); } catch (e) {}
-      var without = function(why) {
-        racetime.notice('This browser keeps no files for the page (' + why + '): the cars last until the page is left.');
-        wakeUp(0);
-      };
-      if (typeof indexedDB === 'undefined') { without('no IndexedDB'); return; }
-      try {
-        FS.mount(IDBFS, {}, path);
-      } catch (e) {
-        without(e);
-        return;
-      }
-      FS.syncfs(true, function(error) {
-        if (error) { without(error); return; }
-        racetime.storageKept = true;
-        wakeUp(1);
+      racetime.holdTheProgram(function() { racetime.openStorage(UTF8ToString(folder), wakeUp); });
+    });
+  },
+
+  // At a wait for a key: where another tab has asked for the program, this
+  // tab saves, lets go of it and stops here for good (a reload starts again).
+  racetime_page_idle__deps: ['$racetime', '$Asyncify'],
+  racetime_page_idle: function() {
+    if (!racetime.handOverAsked) return;
+    return Asyncify.handleSleep(function() {
+      racetime.save().then(function() {
+        var release = racetime.lockRelease;
+        racetime.lockRelease = null;
+        if (release) release();
+        racetime.showElsewhere(function() {
+          try { sessionStorage.setItem('racetime-use-here', '1'); } catch (e) {}
+          window.location.reload();
+        });
       });
     });
   },
@@ -293,23 +555,28 @@ var LibraryRacetime = {
     racetime.audio = platform;
     try { racetime.muted = localStorage.getItem('racetime-muted') === '1'; } catch (e) {}
     racetime.showMuted();
-    ['keydown', 'mousedown', 'touchstart'].forEach(function(type) {
+    racetime.unlockEvents.forEach(function(type) {
       document.addEventListener(type, racetime.unlockAudio, true);
     });
+    // A page back from the background gets its audio back.
+    document.addEventListener('visibilitychange', function() {
+      if (document.visibilityState === 'visible') racetime.resumeTakenAudio();
+    });
+    window.addEventListener('pageshow', racetime.resumeTakenAudio);
   },
 
   racetime_audio_resume__deps: ['$racetime'],
   racetime_audio_resume: function() {
     var context = racetime.audioContext;
     if (!context || context.state === 'closed') return 0;
-    if (context.state !== 'running') context.resume();
+    racetime.resumeAudio(context);
     return 1;
   },
 
   racetime_audio_close__deps: ['$racetime'],
   racetime_audio_close: function() {
     racetime.audio = 0;
-    ['keydown', 'mousedown', 'touchstart'].forEach(function(type) {
+    racetime.unlockEvents.forEach(function(type) {
       document.removeEventListener(type, racetime.unlockAudio, true);
     });
     if (racetime.audioContext) racetime.audioContext.close();

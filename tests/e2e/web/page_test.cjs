@@ -11,8 +11,8 @@ const fs = require('fs');
 const path = require('path');
 const {execFileSync} = require('child_process');
 const {
-  fail, sleep, launch, newPage, expectNoPageErrors, headlessRun, expectShot, expectMirror, startRaceInStep,
-  expectFinish, expectRaceOver, kMenuPrompt, kStartPrompt,
+  fail, sleep, launch, newPage, expectNoPageErrors, headlessRun, expectShot, expectMirror, runKeySteps,
+  startRaceInStep, expectFinish, expectRaceOver, kMenuPrompt, kStartPrompt,
 } = require('./page_checks.cjs');
 
 const [url, binary, work, serverLog] = process.argv.slice(2);
@@ -84,14 +84,6 @@ const scriptOf = steps => steps.flatMap(step => step.keys || step.taps || [step.
                               .map(key => kScriptNames[key] || key).join('');
 
 const shotsFolder = process.env.RACETIME_WEB_SHOTS || path.join(work, 'layouts');
-
-async function runKeySteps(page, steps, headless) {
-  for (const step of steps) {
-    for (const key of step.keys) await page.keyboard.press(key);
-    await expectShot(page, step.name, headless.shot(step.shot), {seconds: step.keys.length ? 10 : 20});
-    await expectMirror(page, step.name, headless.text(step.shot), step.prompt);
-  }
-}
 
 async function centreOf(page, selector) {
   const box = await (await page.$(selector)).boundingBox();

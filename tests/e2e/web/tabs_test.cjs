@@ -3,8 +3,9 @@
 // race, the first tab runs it to its end, saves, stops and lets go; the
 // second runs the program over the first tab's counts and races; the first
 // takes it back. Without Web Locks both tabs run, and the save of the tab
-// that read the cars first is refused. The canvas and the text are compared
-// with the headless program's shots of the same keys.
+// that read the cars first is refused. The cars kept by an earlier build of
+// the page are read. The canvas and the text are compared with the headless
+// program's shots of the same keys.
 // Usage: node tabs_test.cjs <page url> <racetime binary> <work folder>
 'use strict';
 const fs = require('fs');
@@ -173,12 +174,64 @@ async function withoutLocks() {
   }
 }
 
+// The cars an earlier build of the page kept (Emscripten's IDBFS: an entry
+// for the folder and one for each file, without a generation) are the cars
+// the page starts with, and a save writes over them.
+async function earlierBuildsCars() {
+  const browser = await launch(work, 'profile-earlier');
+  try {
+    const page = await newPage(browser, kDesktop);
+    const fresh = run('earlier-sample', '');
+    const kept = path.join(work, 'earlier', 'CARS.REF');
+    fs.mkdirSync(path.dirname(kept));
+    fs.writeFileSync(kept, fs.readFileSync(fresh.cars).subarray(0, 5 * kCarRecordLength));
+    // Another file of the origin, to store them before the page first starts.
+    await page.goto(new URL('manifest.webmanifest', url).href, {waitUntil: 'load'});
+    await page.evaluate(bytes => new Promise((resolve, reject) => {
+      const opening = indexedDB.open('/racetime', 21);
+      opening.onupgradeneeded = () => {
+        opening.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', {unique: false});
+      };
+      opening.onerror = () => reject(opening.error);
+      opening.onsuccess = () => {
+        const database = opening.result;
+        const writing = database.transaction('FILE_DATA', 'readwrite');
+        const store = writing.objectStore('FILE_DATA');
+        const time = new Date(Date.now() - 86400000);
+        store.put({timestamp: time, mode: 0o40777}, '/racetime');
+        store.put({timestamp: time, mode: 0o100666, contents: new Uint8Array(bytes)}, '/racetime/CARS.REF');
+        writing.oncomplete = () => {
+          database.close();
+          resolve();
+        };
+        writing.onerror = () => reject(writing.error);
+      };
+    }), [...fs.readFileSync(kept)]);
+    await page.goto(url, {waitUntil: 'load'});
+    const again = run('earlier-cars', 'M', {carFile: kept});
+    await expectShot(page, 'the cars an earlier build kept', again.shot(1), {seconds: 30});
+    await page.keyboard.press('M');
+    await expectShot(page, 'the cars an earlier build kept, after M', again.shot(2));
+    // A save writes over them (an entry without a generation is no newer one).
+    const two = path.join(work, 'earlier-two', 'CARS.REF');
+    fs.mkdirSync(path.dirname(two));
+    fs.writeFileSync(two, fs.readFileSync(fresh.cars).subarray(0, 2 * kCarRecordLength));
+    await Promise.all([page.waitForNavigation({waitUntil: 'load'}), (await page.$('#load-file')).uploadFile(two)]);
+    await expectStored(page, 'a save over the cars an earlier build kept', two);
+    expectNoPageErrors(page, 'the cars an earlier build kept');
+  } finally {
+    await browser.close();
+  }
+}
+
 async function main() {
   await handOver();
   await withoutLocks();
+  await earlierBuildsCars();
   console.log('web tabs: a second tab waited while the first ran; asked for during a race, the first tab ended ' +
               'the race, saved and stopped; the second ran over its counts and raced, both races\' counts stored; ' +
-              'the first took it back; without Web Locks a save over a newer stored file was refused');
+              'the first took it back; without Web Locks a save over a newer stored file was refused; the cars an ' +
+              'earlier build kept were read');
 }
 
 main().catch(error => fail(error.stack || String(error)));

@@ -9,27 +9,33 @@
 # make install - builds and installs under PREFIX (default /usr/local), below
 #              DESTDIR when given (a staging root for packagers)
 # make deb   - builds the Debian package in $(DEB_BUILD), with Debian's
-#              compiler flags, and checks it with lintian
+#              compiler flags, and checks it with lintian (pedantic)
 # make web   - installs Emscripten when missing and builds the web page into
-#              build-web/ (the page, its script and module, the web app's
-#              manifest and icons, the service worker)
+#              build-web/ (the page, its script and module, the licence, the
+#              web app's manifest and icons, the service worker)
 # make serve-web - builds the page and serves it on http://127.0.0.1:8000/
+# make dist  - the source tarball $(DIST_BUILD)/racetime-VERSION.tar.gz of the
+#              committed tree (git's HEAD), VERSION the CMake project's
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 DEB_BUILD  ?= build-deb
+DIST_BUILD ?= build-dist
 FUZZ_SECONDS ?=
 WEB_BUILD  ?= build-web
 WEB_CMAKE_BUILD ?= build-emscripten
 WEB_PORT   ?= 8000
 # What the page is served from, and nothing else.
-WEB_FILES  := index.html racetime.js racetime.wasm manifest.webmanifest racetime-sw.js icon-192.png icon-512.png
+WEB_FILES  := index.html racetime.js racetime.wasm LICENSE.txt manifest.webmanifest racetime-sw.js icon-192.png \
+              icon-512.png
 # Emscripten's optimizer loads Debian's node modules, which a node installed
 # elsewhere and first on the path does not look for.
 WEB_ENV    := NODE_PATH=/usr/share/nodejs
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc)
+# The source tarball's test builds the unpacked tree with as many.
+export JOBS
 WERROR     := $(if $(CI),ON,OFF)
 
 # The fuzz targets as name:seconds:seed-folder[:flag]: fuzz/fuzz_<name>.cpp,
@@ -38,7 +44,7 @@ FUZZ_RUNS := car_file:20:car_file car_file_disk:10:car_file template:20:template
              line_input:20:line_input key_script:10:key_script \
              car_csv:15:car_csv:-dict=fuzz/car_csv.dict
 
-.PHONY: run test check build configure deps bench fuzz tsan install deb clean web serve-web
+.PHONY: run test check build configure deps bench fuzz tsan install deb dist clean web serve-web
 
 deps:
 	@./scripts/install-deps
@@ -109,8 +115,21 @@ deb: deps
 	      -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	cmake --build $(DEB_BUILD) -j $(JOBS)
 	cd $(DEB_BUILD) && cpack -G DEB
-	lintian --fail-on error $(DEB_BUILD)/racetime_*.deb
+	lintian --pedantic --fail-on error,warning $(DEB_BUILD)/racetime_*.deb
 	@ls $(DEB_BUILD)/*.deb
+
+# The tarball holds what is committed, as the version committed names it;
+# building from it needs no git. Only this folder's own history counts: a
+# tree unpacked inside another checkout is not one.
+dist:
+	@[ "$$(git rev-parse --show-toplevel 2>/dev/null)" = "$$(pwd -P)" ] || \
+	  { echo "dist: $$(pwd) is not a git checkout: the tarball is made of the committed tree" >&2; exit 1; }
+	@version=$$(git show HEAD:CMakeLists.txt | sed -n 's/^project(racetime VERSION \([0-9.]*\) .*/\1/p'); \
+	[ -n "$$version" ] || { echo "dist: the project() line of CMakeLists.txt names no version" >&2; exit 1; }; \
+	mkdir -p $(DIST_BUILD); \
+	git archive --format=tar.gz --prefix=racetime-$$version/ -o $(DIST_BUILD)/racetime-$$version.tar.gz HEAD; \
+	git diff --quiet HEAD || echo "dist: the changes not committed are not in it"; \
+	echo "$(DIST_BUILD)/racetime-$$version.tar.gz"
 
 web:
 	@./scripts/install-web-deps --build-only
@@ -128,4 +147,4 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WEB_BUILD) $(WEB_CMAKE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(DIST_BUILD) $(WEB_BUILD) $(WEB_CMAKE_BUILD)

@@ -17,8 +17,9 @@
 #include <string>
 
 #include "platform/gif_writer.h"
+#include "console/console.h"
 #include "platform/headless/headless_platform.h"
-#include "shell/main_flow.h"
+#include "app/main_flow.h"
 
 namespace racetime {
 namespace {

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <numbers>
 
-#include "console/graphics.h"
+#include "console/console.h"
+#include "console/graphics/graphics.h"
 #include "platform/headless/headless_platform.h"
 
 namespace racetime {

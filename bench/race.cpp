@@ -8,12 +8,15 @@
 #include <fstream>
 #include <string>
 
-#include "cars/car_file.h"
-#include "cars/sample_cars.h"
+#include "console/console.h"
+#include "console/text/text_output.h"
+#include "model/car_file.h"
+#include "model/race/one_race.h"
+#include "model/sample_cars.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
-#include "race/race_road.h"
-#include "race_screen/race_setup.h"
+#include "stages/race/race_readouts.h"
+#include "stages/race/race_road.h"
 
 namespace racetime {
 namespace {
@@ -41,11 +44,16 @@ void BM_OnePass(benchmark::State& state) {
   RaceState race;
   race.car1.lastBand = 7;
   race.car2.lastBand = 7;
+  race.raceClock = 4;
   for (auto _ : state) {
-    // Mid-race, at the same place every time: bands 4 and 5 at 4 s.
+    // Mid-race, at the same place every time: bands 4 and 5 at 4 s. The pass
+    // as the race screen runs it: the clock line, the rules, the readouts.
     race.car1 = {4, 7, 300};
     race.car2 = {5, 7, 320};
-    benchmark::DoNotOptimize(runPass(program, race, 4.0f));
+    showClockLine(console, race);
+    const bool goesOn = runPass(race, program.state.car1, program.state.car2, program.state.carScale);
+    if (goesOn) showPassReadouts(console, race);
+    benchmark::DoNotOptimize(goesOn);
     benchmark::ClobberMemory();
   }
 }

@@ -4,9 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "console/graphics.h"
+#include "console/console.h"
+#include "console/graphics/graphics.h"
 #include "platform/headless/headless_platform.h"
-#include "race/takeover.h"
+#include "stages/race/takeover.h"
+#include "console/text/text_output.h"
 
 namespace racetime {
 namespace {

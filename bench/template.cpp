@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "console/template.h"
+#include "console/text/template.h"
 
 namespace racetime {
 namespace {

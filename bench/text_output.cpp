@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "platform/headless/headless_platform.h"
+#include "console/text/text_output.h"
 
 namespace racetime {
 namespace {

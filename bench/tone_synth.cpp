@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "console/tone_synth.h"
+#include "console/sound/tone_synth.h"
 
 namespace racetime {
 namespace {

@@ -4,7 +4,7 @@
 # time stamp in the gzip header.
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 file(RENAME "${root}/bin" "${root}/games")
-file(GLOB programs "${root}/games/*")
+file(GLOB programs "${root}/games/*" "${root}/libexec/racetime/*")
 foreach(program ${programs})
   execute_process(COMMAND objcopy --remove-section=.comment "${program}" RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "car_csv.h"
-#include "cars/car_file.h"
+#include "model/car_file.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "cars/car_file.h"
+#include "model/car_file.h"
 #include "support/test_console.h"
 #include "support/test_folder.h"
 #include "fuzz_check.h"
@@ -36,7 +36,7 @@ struct MemoryCarFile {
   MemoryCarFile() {
     console.files.folder = folder.path;
     writeFileBytes(folder.path / std::string(kCarFileName), "");
-    openCarFile(console);
+    openCarFile(console.files);
     FileCalls& calls = console.files.calls;
     calls.readAt = [this](int, void* out, std::size_t count, std::int64_t position) -> long {
       const auto at = static_cast<std::size_t>(position);
@@ -80,11 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The list's reads, record by record up to the end of the file.
   MemoryCarFile& file = carFile();
   file.bytes.assign(input);
-  check(carRecordCount(file.console) == static_cast<std::int64_t>(records));
+  check(carRecordCount(file.console.files) == static_cast<std::int64_t>(records));
   CarRecord first;
   CarRecord last;
   for (int n = 1;; ++n) {
-    const CarRead read = readCar(file.console, n);
+    const CarRead read = readCar(file.console.files, n);
     if (read.endOfFile) {
       check(n == static_cast<int>(records) + 1);
       break;
@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   last.lost += 1;
   const auto put = [&](int recordNumber, const CarRecord& car) {
     const std::string record = encodeCarRecord(car);
-    std::copy(record.begin(), record.end(), recordBytes(file.console, kCarFileNumber).begin());
-    putRecord(file.console, kCarFileNumber, recordNumber);
+    std::copy(record.begin(), record.end(), recordBytes(file.console.files, kCarFileNumber).begin());
+    putRecord(file.console.files, kCarFileNumber, recordNumber);
   };
   put(1, first);
   put(static_cast<int>(records), last);

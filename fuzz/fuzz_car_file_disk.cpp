@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "cars/car_file.h"
+#include "model/car_file.h"
 #include "support/test_console.h"
 #include "fuzz_check.h"
 
@@ -77,22 +77,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Console& console = test.console;
   console.files.folder = scratchFolder();
   console.files.calls.syncFile = [](int) { return 0; };  // durability is not what is tested here
-  openCarFile(console);
-  check(carRecordCount(console) == static_cast<std::int64_t>(records));
+  openCarFile(console.files);
+  check(carRecordCount(console.files) == static_cast<std::int64_t>(records));
   CarRecord first;
   CarRecord last;
   for (int n = 1;; ++n) {
-    const CarRead read = readCar(console, n);
+    const CarRead read = readCar(console.files, n);
     if (read.endOfFile) break;
     if (n == 1) first = read.car;
     last = read.car;
   }
-  closeAllFiles(console);
+  closeAllFiles(console.files);
   if (records == 0) return 0;
 
   first.won += 1;
   last.lost += 1;
-  writeRaceResult(console, 1, first, static_cast<int>(records), last);
+  const RaceResult result{1, first, static_cast<int>(records), last, true};
+  check(writeRaceResult(console.files, result, ResultWriting::replaceFile) == ResultRecorded::recorded);
   const std::string after = readAll(file);
   check(after.size() == size);
   check(after.substr(0, kNameBytes) == bytes.substr(0, kNameBytes));

@@ -1,6 +1,7 @@
 // Arbitrary text as a key script. It is either refused with a message, or
-// every key it gives is a character key (one byte) or a key without a
-// character (a 0 byte and its scan code), and a timed key's moment lies
+// it takes no more codes than the text has bytes, and every key it gives is
+// a character key (one byte), a key without a character (a 0 byte and its
+// scan code) or a stop (no key), and a timed key's moment lies
 // between 0 and the longest time a value may name.
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/seconds.h"
+#include "console/time/given_time.h"
 #include "platform/headless/key_script.h"
 #include "fuzz_check.h"
 
@@ -16,15 +17,18 @@ using namespace racetime;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view script(reinterpret_cast<const char*>(data), size);
-  std::vector<ScriptKey> keys;
+  KeyScript parsed;
   std::string error;
-  if (!parseKeyScript(script, keys, error)) {
+  if (!parseKeyScript(script, parsed, error)) {
     check(!error.empty());
     return 0;
   }
-  check(keys.size() <= size);
+  check(parsed.codes.size() <= size);
+  const std::vector<ScriptKey> keys = scriptKeys(parsed);
+  check(keys.size() == parsed.keyCount);
   for (const ScriptKey& key : keys) {
-    check(key.key.size() == 1 || (key.key.size() == 2 && key.key[0] == '\0'));
+    if (key.stop) check(key.key.empty());
+    else check(key.key.size() == 1 || (key.key.size() == 2 && key.key[0] == '\0'));
     if (key.at) check(*key.at >= 0 && *key.at <= static_cast<Nanos>(kMaxSeconds) * kNanosPerSecond);
   }
   return 0;

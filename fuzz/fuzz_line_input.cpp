@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/keyboard.h"
+#include "console/keys/keyboard.h"
 #include "support/test_console.h"
 #include "fuzz_check.h"
+#include "console/text/text_output.h"
+#include "console/runtime_error.h"
 
 namespace {
 
@@ -32,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   HeadlessOptions options;
   for (std::size_t i = 2; i < size; ++i) {
     if (data[i] == 0 && i + 1 < size)
-      options.keys.push_back({extendedKey(data[++i]), std::nullopt});
+      addScriptKey(options.keys, extendedKey(data[++i]));
     else
-      options.keys.push_back({characterKey(static_cast<char>(data[i])), std::nullopt});
+      addScriptKey(options.keys, characterKey(static_cast<char>(data[i])));
   }
   TestConsole test(std::move(options));
   Console& console = test.console;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/runtime_error.h"
-#include "console/template.h"
+#include "console/text/template.h"
 #include "fuzz_check.h"
 
 using namespace racetime;

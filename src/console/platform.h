@@ -3,24 +3,17 @@
 // backends implement it: platform/sdl (a window with audio),
 // platform/headless (a virtual clock, a key script, screen shots, a tone log)
 // and platform/web (a page in a browser, built with Emscripten).
-// Only console services call these; nothing above console/ sees a Platform.
+// The console services call these, and the main flow in app/ at the end of a
+// run (holdErrorReport, finish, outputLost); the stages and the model never
+// see a Platform.
 
-#include <cstdint>
-
-#include "console/key_queue.h"
+#include "console/keys/key_queue.h"
+#include "console/time/nanos.h"
 #include "console/screen.h"
 
 namespace racetime {
 
 struct Sound;
-
-// Time in nanoseconds.
-using Nanos = std::int64_t;
-constexpr Nanos kNanosPerSecond = 1'000'000'000;
-constexpr Nanos kNanosPerMilli = 1'000'000;
-// The time of day runs from midnight to midnight.
-constexpr int kSecondsPerDay = 24 * 3600;
-constexpr Nanos kNanosPerDay = kSecondsPerDay * kNanosPerSecond;
 
 class Platform {
  public:

@@ -36,4 +36,9 @@ struct Screen {
   const std::uint8_t* row(int y) const { return pixels.data() + y * kScreenWidth; }
 };
 
+// Display modes: the program runs in the 640 x 200, 16-colour graphics mode;
+// it starts in text mode and returns to it at its end.
+constexpr int kTextMode = 0;
+constexpr int kGraphicsMode = 8;
+
 }  // namespace racetime

@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "console/platform.h"
+#include "console/time/nanos.h"
 
 namespace racetime {
 

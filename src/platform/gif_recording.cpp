@@ -99,20 +99,17 @@ void GifRecording::failed(const std::string& error) {
   failed_ = true;
 }
 
-void recordPicture(std::unique_ptr<GifRecording>& recording, const Screen& screen, Nanos moment) {
-  if (!recording) return;
+bool GifRecording::add(const Screen& screen, Nanos moment) {
   std::string error;
-  if (recording->present(screen, moment, error)) return;
+  if (present(screen, moment, error)) return true;
   if (!error.empty()) std::cerr << "racetime: " << error << "\n";
-  recording.reset();
+  return false;
 }
 
-bool endRecording(std::unique_ptr<GifRecording>& recording, Nanos moment) {
-  if (!recording) return false;
+bool GifRecording::end(Nanos moment) {
   std::string error;
-  const bool done = recording->finish(moment, error);
+  const bool done = finish(moment, error);
   if (!done && !error.empty()) std::cerr << "racetime: " << error << "\n";
-  recording.reset();
   return done;
 }
 

@@ -14,9 +14,10 @@
 #include <string>
 #include <thread>
 
-#include "console/platform.h"
 #include "console/screen.h"
+#include "console/time/nanos.h"
 #include "platform/gif_writer.h"
+#include "platform/presenter.h"
 
 namespace racetime {
 
@@ -29,21 +30,19 @@ struct GifRecordingOptions {
 
 enum class GifWriting { atOnce, inBackground };
 
-class GifRecording {
+class GifRecording final : public PictureRecording {
  public:
   // Starts a recording into `path`: the one way a recording file is made.
   // Returns null and sets `error` (one line) when the file cannot be written.
   static std::unique_ptr<GifRecording> start(const std::filesystem::path& path, int scale, GifWriting writing,
                                              std::string& error);
   // Finishes the file at the last moment presented, unless finish() did.
-  ~GifRecording();
+  ~GifRecording() override;
   GifRecording(const GifRecording&) = delete;
   GifRecording& operator=(const GifRecording&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const override { return path_; }
 
-  // Whether `screen` differs from the picture presented last.
-  bool differs(const Screen& screen) const;
   // A picture presented at `moment` on the program's clock (moments never go
   // back); an unchanged picture adds nothing. In the background this only
   // queues the picture: when the writer has fallen behind by a full queue, the
@@ -55,6 +54,11 @@ class GifRecording {
   // `moment`. Returns false when writing failed, `error` as for present().
   bool finish(Nanos moment, std::string& error);
 
+  // For the presenter: present() and finish() with a failure said on
+  // standard error (once: the recording is over then).
+  bool add(const Screen& screen, Nanos moment) override;
+  bool end(Nanos moment) override;
+
  private:
   struct Queued {
     Screen screen;
@@ -64,6 +68,8 @@ class GifRecording {
   static constexpr std::size_t kQueueLength = 8;
 
   GifRecording() = default;
+  // Whether `screen` differs from the picture presented last.
+  bool differs(const Screen& screen) const;
   void writeInBackground();
   // In the writer thread, with the lock held.
   void failed(const std::string& error);
@@ -85,12 +91,5 @@ class GifRecording {
   Nanos endMoment_ = 0;
   bool failed_ = false;
 };
-
-// For the platforms: a picture presented to `recording`, if there is one. A
-// write failure is said once on standard error and ends the recording; the
-// program goes on as if it had never been asked to record.
-void recordPicture(std::unique_ptr<GifRecording>& recording, const Screen& screen, Nanos moment);
-// Ends `recording`, if there is one; returns whether its file was completed.
-bool endRecording(std::unique_ptr<GifRecording>& recording, Nanos moment);
 
 }  // namespace racetime

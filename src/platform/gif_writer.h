@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "console/platform.h"
+#include "console/files/output_file.h"
 #include "console/screen.h"
-#include "platform/output_file.h"
+#include "console/time/nanos.h"
 
 struct GifFileType;
 

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "console/platform.h"
+#include "console/time/nanos.h"
 
 namespace racetime {
 

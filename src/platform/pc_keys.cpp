@@ -1,7 +1,7 @@
 #include "platform/pc_keys.h"
 
-#include "console/key_codes.h"
-#include "console/pc_characters.h"
+#include "console/keys/key_codes.h"
+#include "console/text/pc_characters.h"
 
 namespace racetime {
 

@@ -2,14 +2,14 @@
 // Keys as the PC keyboard gives them to the program, for every platform that
 // reads a modern keyboard: the keys without text by name (Enter, Escape, the
 // function keys, the arrows ...), Ctrl+letter, and typed text in the PC
-// character set (console/pc_characters). Each platform only names the key its
+// character set (console/text/pc_characters). Each platform only names the key its
 // own events describe.
 
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "console/key_queue.h"
+#include "console/keys/key_codes.h"
 
 namespace racetime {
 

@@ -2,8 +2,8 @@
 
 #include <png.h>
 
-#include "console/screen_text.h"
-#include "platform/output_file.h"
+#include "console/text/screen_text.h"
+#include "console/files/output_file.h"
 
 namespace racetime {
 

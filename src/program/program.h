@@ -3,10 +3,11 @@
 // stage that is entered and never returns is a state: its function returns
 // the next stage, and the shell loops until the exit stage.
 
-#include "console/console.h"
 #include "program/program_state.h"
 
 namespace racetime {
+
+struct Console;
 
 enum class Stage {
   restart,         // screen set-up, then the list entry

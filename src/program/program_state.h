@@ -3,9 +3,10 @@
 
 #include <cstdint>
 
-#include "cars/car_file.h"
-#include "cars/car_list_position.h"
-#include "console/key_queue.h"
+#include "model/car_file.h"
+#include "model/car_record.h"
+#include "program/car_list_position.h"
+#include "console/keys/key_queue.h"
 
 namespace racetime {
 
@@ -19,6 +20,9 @@ struct ProgramState {
   Key keyText;  // the result of the last keyboard poll
   CarRecord car1;
   CarRecord car2;
+  // How results go into the car file, as the list's last open found its folder.
+  ResultWriting resultWriting = ResultWriting::replaceFile;
+  bool inPlaceSaid = false;  // the note that results are written in place, said once a run
 };
 
 }  // namespace racetime

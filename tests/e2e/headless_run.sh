@@ -58,6 +58,9 @@ grep -qx 'Error 75 at pgm-ctr: 1400' err.txt || fail "no error line on standard 
 grep -q 'Error 75  at pgm-ctr: 1400 ' shots/final.txt || fail "no error report on the screen"
 cd ..
 
-"$racetime" --version | grep -q '^racetime ' || fail "--version"
+"$racetime" --version >version.txt
+grep -q '^racetime [0-9]' <(sed -n 1p version.txt) || fail "--version: $(cat version.txt)"
+[ "$(sed -n 2p version.txt)" = "MIT licence, copyright 2026 the racetime authors" ] ||
+  fail "--version names no licence on its second line: $(cat version.txt)"
 "$racetime" --help | grep -q -- '--headless' || fail "--help"
 echo "headless run: all checks passed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install and make install into a temporary DESTDIR: every file in
 # its place, the desktop entry valid, both man pages rendered without a
-# warning and naming every flag, and the icons what scripts/draw-icons draws.
+# warning, naming every flag, the version and the licence, and the icons what
+# scripts/draw-icons draws.
 # Usage: bash install_tree.sh <racetime binary> <source dir>
 set -euo pipefail
 binary=$(realpath "$1")
@@ -24,13 +25,7 @@ expected=(
   share/doc/racetime/changelog
 )
 for size in 16 32 48 64 128 192 256 512; do expected+=("share/icons/hicolor/${size}x$size/apps/racetime.png"); done
-editor=""
-if [ -d "$source/tools/racetime-cars" ]; then
-  editor=yes
-  expected+=(bin/racetime-cars)
-else
-  echo "install_tree: tools/racetime-cars is not there yet: bin/racetime-cars not required"
-fi
+expected+=(bin/racetime-cars libexec/racetime/racetime-window)
 
 # The files installed under a prefix, as "prefix-relative path" lines.
 installed() { (cd "$1" && find . -type f -printf '%P\n' | sort); }
@@ -39,7 +34,8 @@ DESTDIR="$work/cmake" cmake --install "$build" --prefix /usr >/dev/null
 diff <(printf '%s\n' "${expected[@]}" | sort) <(installed "$work/cmake/usr") ||
   fail "cmake --install: the files above differ (< expected, > installed)"
 [ -x "$work/cmake/usr/bin/racetime" ] || fail "bin/racetime is not executable"
-"$work/cmake/usr/bin/racetime" --version | grep -qx 'racetime [0-9.]*' || fail "the installed racetime --version"
+version=$("$work/cmake/usr/bin/racetime" --version | sed -n '1s/^racetime //p')
+[ -n "$version" ] || fail "the installed racetime --version"
 
 # make install: PREFIX and DESTDIR (the build itself is taken as done).
 make -s -C "$source" -o build install BUILD="$build" PREFIX=/opt/racetime DESTDIR="$work/make" >/dev/null
@@ -58,7 +54,10 @@ for page in man6/racetime.6 man1/racetime-cars.1; do
   [ -z "$warnings" ] || fail "groff warns on $page: $warnings"
   warnings=$(MANPAGER=cat MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man warns on $page: $warnings"
-  MANPAGER=cat MANWIDTH=80 man -l "$file" 2>/dev/null | grep -q '^EXIT STATUS' || fail "$page has no EXIT STATUS"
+  rendered=$(MANPAGER=cat MANWIDTH=80 man -l "$file" 2>/dev/null)
+  grep -q '^EXIT STATUS' <<<"$rendered" || fail "$page has no EXIT STATUS"
+  sed -n '/^COPYRIGHT/,/^[A-Z]/p' <<<"$rendered" | grep -q 'MIT licence' || fail "$page has no COPYRIGHT naming MIT"
+  tail -n 1 <<<"$rendered" | grep -q "^racetime $version " || fail "$page is not of version $version"
 done
 
 # Every flag --help lists is in the man page, with the man page's \- for -.
@@ -67,13 +66,18 @@ page_text=$(MANPAGER=cat MANWIDTH=200 man -l "$root/share/man/man6/racetime.6" 2
 for flag in $("$binary" --help | flags_of); do
   grep -q -- "$flag\b" <<<"$page_text" || fail "racetime.6 does not describe $flag"
 done
-if [ -n "$editor" ]; then
-  cars="$work/cmake/usr/bin/racetime-cars"
-  page_text=$(MANPAGER=cat MANWIDTH=200 man -l "$root/share/man/man1/racetime-cars.1" 2>/dev/null)
-  for flag in $("$cars" --help | flags_of); do
-    grep -q -- "$flag\b" <<<"$page_text" || fail "racetime-cars.1 does not describe $flag"
-  done
-fi
+cars="$work/cmake/usr/bin/racetime-cars"
+page_text=$(MANPAGER=cat MANWIDTH=200 man -l "$root/share/man/man1/racetime-cars.1" 2>/dev/null)
+for flag in $("$cars" --help | flags_of); do
+  grep -q -- "$flag\b" <<<"$page_text" || fail "racetime-cars.1 does not describe $flag"
+done
+
+# The installed racetime finds its installed window program: a bad window
+# size is refused by racetime-window itself, not by a missing program.
+status=0
+"$root/bin/racetime" --window-size 12 >/dev/null 2>"$work/window.err" || status=$?
+[ "$status" -eq 2 ] && grep -q -- '--window-size' "$work/window.err" ||
+  fail "the installed racetime did not reach racetime-window: $(cat "$work/window.err")"
 
 # The committed icons are what the script draws from today's palette and font.
 python3 "$source/scripts/draw-icons" "$source" "$work/icons"

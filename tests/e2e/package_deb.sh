@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package, made once from the build's CPack set-up: its control
-# fields, its files, lintian without errors, and the programs run from a
-# scratch root it is unpacked into.
+# fields, its files, lintian (pedantic) without errors or warnings, the
+# copyright file machine-readable and MIT, and the programs run from a scratch
+# root it is unpacked into.
 # Usage: bash package_deb.sh <racetime binary> <source dir>
 set -euo pipefail
 binary=$(realpath "$1")
@@ -13,8 +14,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog lintian; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/install-deps installs it)"
 done
+/usr/bin/python3 -c 'import debian.copyright' 2>/dev/null ||
+  fail "python3-debian is missing (scripts/install-deps installs it)"
 
-version=$("$binary" --version | sed 's/^racetime //')
+version=$("$binary" --version | sed -n '1s/^racetime //p')
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.log" 2>&1 ||
   fail "cpack: $(tail -20 "$work/cpack.log")"
 deb="$work/pkg/racetime_${version}_$(dpkg --print-architecture).deb"
@@ -40,28 +43,60 @@ expected=(
   usr/share/doc/racetime/changelog.gz
 )
 for size in 16 32 48 64 128 192 256 512; do expected+=("usr/share/icons/hicolor/${size}x$size/apps/racetime.png"); done
-editor=""
-if [ -d "$source/tools/racetime-cars" ]; then
-  editor=yes
-  expected+=(usr/games/racetime-cars)
-fi
+expected+=(usr/games/racetime-cars usr/libexec/racetime/racetime-window)
 diff <(printf '%s\n' "${expected[@]}" | sort) \
      <(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort) ||
   fail "the package's files differ (< expected, > packed)"
 
-# lintian: no errors; the warnings are shown.
-lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1 ||
-  fail "lintian reports errors: $(cat "$work/lintian.txt")"
+# lintian, pedantic: no errors and no warnings; what else it says is shown.
+lintian --pedantic --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 ||
+  fail "lintian reports errors or warnings: $(cat "$work/lintian.txt")"
 grep -v 'running with root privileges' "$work/lintian.txt" || true
 
 dpkg -x "$deb" "$work/root"
+
+# The copyright file, read by Debian's own parser of the machine-readable
+# format (strictly): MIT for the whole tree with the text of LICENSE, and the
+# sample cars' figures credited to the road tests they come from.
+python3=/usr/bin/python3  # Debian's, which has python3-debian
+"$python3" - "$work/root/usr/share/doc/racetime/copyright" "$source/LICENSE" <<'PYTHON' || fail "the copyright file"
+import sys
+from debian.copyright import Copyright
+
+with open(sys.argv[1], encoding="utf-8") as f:
+    copyright = Copyright(f, strict=True)
+with open(sys.argv[2], encoding="utf-8") as f:
+    licence = f.read()
+licence_body = licence.split("\n\n", 2)[2].strip()
+
+
+def check(ok, what):
+    if not ok:
+        sys.exit("copyright: " + what)
+
+
+check(copyright.header.format == "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/",
+      "Format: " + str(copyright.header.format))
+check(copyright.header.upstream_name == "racetime", "Upstream-Name is not racetime")
+whole = copyright.find_files_paragraph("CMakeLists.txt")
+check(whole is not None and whole.files == ("*",), "no Files: * paragraph")
+for path in ("LICENSE", "CMakeLists.txt", "data/sample-cars.csv"):
+    paragraph = copyright.find_files_paragraph(path)
+    check(paragraph.license.synopsis == "MIT", path + " is under " + paragraph.license.synopsis)
+    check(paragraph.copyright == "2026 the racetime authors", path + ": Copyright " + paragraph.copyright)
+texts = [p.license.text for p in copyright.all_license_paragraphs() if p.license.synopsis == "MIT"]
+check(len(texts) == 1, "no License: MIT paragraph with the licence's text")
+check(" ".join(texts[0].split()) == " ".join(licence_body.split()), "the MIT text differs from LICENSE")
+cars = copyright.find_files_paragraph("data/sample-cars.csv")
+check(cars.files == ("data/sample-cars.csv",), "no paragraph of its own for the sample cars")
+for source in ("Edmunds", "Autocar", "Car and Driver", "Road & Track", "Banzai"):
+    check(source in " ".join((cars.comment or "").split()), "the sample cars' figures do not credit " + source)
+PYTHON
 "$work/root/usr/games/racetime" --version | grep -qx "racetime $version" || fail "racetime --version from the package"
-if [ -n "$editor" ]; then
-  "$work/root/usr/games/racetime-cars" --help >"$work/help.txt" || fail "racetime-cars --help from the package"
-  grep -q 'list' "$work/help.txt" || fail "racetime-cars --help lists no commands"
-else
-  echo "SKIP: racetime-cars --help from the package: tools/racetime-cars is not there yet"
-fi
+"$work/root/usr/games/racetime" --version | grep -q "MIT licence" || fail "racetime --version names no licence"
+"$work/root/usr/games/racetime-cars" --help >"$work/help.txt" || fail "racetime-cars --help from the package"
+grep -q 'list' "$work/help.txt" || fail "racetime-cars --help lists no commands"
 (cd "$work" && "$work/root/usr/games/racetime" --headless --keys E --data-dir data) || fail "a headless run from the package"
 [ -s "$work/data/CARS.REF" ] || fail "the packaged racetime made no CARS.REF in its data folder"
-echo "package_deb: $(basename "$deb") with ${#expected[@]} files; lintian without errors; runs from a scratch root"
+echo "package_deb: $(basename "$deb") with ${#expected[@]} files; lintian pedantic clean; copyright MIT;" \
+     "runs from a scratch root"

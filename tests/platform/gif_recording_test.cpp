@@ -1,28 +1,27 @@
 #include "platform/gif_recording.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <iostream>
-#include <sstream>
+#include <filesystem>
+#include <memory>
+#include <string>
 
-#include "console/screen_text.h"
-#include "shell/main_flow.h"
+#include "console/time/waits.h"
+#include "platform/presenter.h"
+#include "support/captured_errors.h"
 #include "support/gif_decode.h"
-#include "support/test_console.h"
 #include "support/test_folder.h"
 
 namespace racetime {
+
+void PrintTo(GifWriting writing, std::ostream* out) {
+  *out << (writing == GifWriting::atOnce ? "atOnce" : "inBackground");
+}
+
 namespace {
 
 constexpr Nanos kMilli = kNanosPerMilli;
-
-// Standard error as a string while it lives.
-struct CapturedErrors {
-  CapturedErrors() : old(std::cerr.rdbuf(text.rdbuf())) {}
-  ~CapturedErrors() { std::cerr.rdbuf(old); }
-  std::stringstream text;
-  std::streambuf* old;
-};
 
 DecodedGif decoded(const std::filesystem::path& path) {
   DecodedGif gif;
@@ -62,13 +61,16 @@ TEST_P(BothWritings, AWriteFailureIsSaidOnceAndEndsTheRecording) {
   std::string error;
   std::unique_ptr<GifRecording> recording = GifRecording::start("/dev/full", 0, GetParam(), error);
   ASSERT_TRUE(recording) << error;
-  for (int i = 0; i < 400 && recording; ++i) {
+  // Fed as the platforms feed it: by the presenter of what is shown.
+  Presenter presenter(nullptr, kNanosPerDisplayFrame);
+  presenter.startRecording(std::move(recording), 0);
+  for (int i = 0; i < 400 && presenter.recording(); ++i) {
     Screen screen;
     screen.pixels.fill(static_cast<std::uint8_t>(i % 16));
-    recordPicture(recording, screen, i * 50 * kMilli);
+    presenter.presentWithin(screen, i * 50 * kMilli, i * 50 * kMilli);
   }
-  endRecording(recording, 20 * kNanosPerSecond);
-  EXPECT_FALSE(recording);
+  presenter.endRecording(20 * kNanosPerSecond);
+  EXPECT_FALSE(presenter.recording());
   EXPECT_EQ(errors.text.str(), "racetime: the recording stopped: /dev/full: no space left on device\n");
 }
 
@@ -85,114 +87,45 @@ INSTANTIATE_TEST_SUITE_P(GifRecording, BothWritings, testing::Values(GifWriting:
                            return std::string(writing.param == GifWriting::atOnce ? "AtOnce" : "InBackground");
                          });
 
-// A headless platform that notes the moments the recording is checked
-// against: the first wait, each idle point and each long timed wait (a race
-// pass) with its screen, the end.
-struct NotingPlatform : HeadlessPlatform {
-  using HeadlessPlatform::HeadlessPlatform;
-  struct Seen {
+// The writer thread (`make tsan` runs these under ThreadSanitizer): pictures
+// queued faster than they are written, the end, and a write failure met by
+// the thread.
+
+// A screen that differs from the one before at every length, for the writer
+// thread to keep up with.
+Screen changingScreen(int length) {
+  Screen screen;
+  for (int x = 0; x < length % kScreenWidth; ++x) screen.set(x, 100, 10);
+  screen.set(0, 0, length % 16);
+  return screen;
+}
+
+TEST(GifRecordingThreads, PicturesFasterThanTheWriterEndInACompleteFile) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("racetime-gif-threads-" + std::to_string(::getpid()) + ".gif");
+  std::string error;
+  auto recording = GifRecording::start(path, 3, GifWriting::inBackground, error);
+  ASSERT_TRUE(recording) << error;
+  for (int i = 0; i < 500; ++i) ASSERT_TRUE(recording->present(changingScreen(i + 1), i * kNanosPerMilli, error));
+  EXPECT_TRUE(recording->finish(kNanosPerSecond, error)) << error;
+  EXPECT_GT(std::filesystem::file_size(path), 0u);
+  std::filesystem::remove(path);
+}
+
+TEST(GifRecordingThreads, AFailureInTheWriterEndsTheRecording) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::string error;
+  auto recording = GifRecording::start("/dev/full", 0, GifWriting::inBackground, error);
+  ASSERT_TRUE(recording) << error;
+  bool refused = false;
+  for (int i = 0; i < 2000 && !refused; ++i) {
     Screen screen;
-    Nanos moment;
-  };
-  void waitForInput(const Screen& screen) override {
-    noteFirst();
-    const int before = idlePoints();
-    const Nanos moment = now();
-    try {
-      HeadlessPlatform::waitForInput(screen);
-    } catch (...) {
-      if (idlePoints() > before) idle.push_back({screen, moment});
-      throw;
-    }
-    if (idlePoints() > before) idle.push_back({screen, moment});
+    screen.pixels.fill(static_cast<std::uint8_t>(i % 16));
+    refused = !recording->present(screen, i * 50 * kNanosPerMilli, error);
   }
-  void sleepUntil(const Screen& screen, Nanos deadline) override {
-    noteFirst();
-    if (deadline - now() >= kLongWait) slept.push_back({screen, now()});
-    HeadlessPlatform::sleepUntil(screen, deadline);
-  }
-  void finish(const Screen& screen) override {
-    end = now();
-    HeadlessPlatform::finish(screen);
-  }
-  void noteFirst() {
-    if (first < 0) first = now();
-  }
-  // Long enough for its picture to be in view two hundredths after it began.
-  static constexpr Nanos kLongWait = 40 * kMilli;
-  std::vector<Seen> idle, slept;
-  Nanos first = -1, end = -1;
-};
-
-std::int64_t hundredths(Nanos span) { return (span + 5 * kMilli) / (10 * kMilli); }
-
-// Runs the whole program on `platform` with `folder` as the working folder.
-int runIn(const std::filesystem::path& folder, HeadlessPlatform& platform) {
-  const std::filesystem::path old = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
-  int status = -1;
-  {
-    Console console(platform);
-    status = runProgram(console);
-  }
-  std::filesystem::current_path(old);
-  return status;
-}
-
-TEST(HeadlessRecording, FramesShowTheScreensOfIdlePointsAndRacePassesAtTheirMomentsAndDelaysAddUpToTheRun) {
-  TestFolder folder;
-  // The help screen, then a Medium race of sample cars 1 and 2 and its result.
-  HeadlessOptions options = TestConsole::withKeys("TH{Esc}S1{Enter}S2{Enter}xx{at 40}xE");
-  options.recording.path = folder.path / "run.gif";
-  NotingPlatform platform(std::move(options));
-  EXPECT_EQ(runIn(folder.path, platform), 0);
-  ASSERT_GE(platform.idle.size(), 10u);
-  int raceResults = 0;
-  for (const auto& idle : platform.idle)
-    raceResults += readScreenText(idle.screen).find("PRESS ANY KEY TO CONTINUE") != std::string::npos;
-  EXPECT_EQ(raceResults, 1);
-  const DecodedGif gif = decoded(folder.path / "run.gif");
-  // The whole run, from the first picture to the end.
-  EXPECT_LE(std::abs(gif.delayBefore(gif.frames.size()) - hundredths(platform.end - platform.first)), 1);
-  // A present waits at most one display frame (under 2 hundredths).
-  auto shownAt = [&](Nanos moment) {
-    const std::size_t frame = gif.frameAt(hundredths(moment - platform.first) + 2);
-    return frame < gif.frames.size() ? DecodedGif::screenOf(gif.frames[frame].canvas).pixels : Screen{}.pixels;
-  };
-  for (std::size_t k = 0; k < platform.idle.size(); ++k)
-    EXPECT_EQ(shownAt(platform.idle[k].moment), platform.idle[k].screen.pixels) << "idle point " << k + 1;
-  EXPECT_GE(platform.slept.size(), 100u);  // the race's passes
-  for (std::size_t k = 0; k < platform.slept.size(); ++k)
-    EXPECT_EQ(shownAt(platform.slept[k].moment), platform.slept[k].screen.pixels) << "timed wait " << k + 1;
-}
-
-TEST(HeadlessRecording, ARunTimeErrorEndsTheRecordingOnItsReport) {
-  TestFolder folder;
-  // A car file without write bits cannot be opened: error 75.
-  writeFileBytes(folder.path / "CARS.REF", std::string(116, ' '));
-  std::filesystem::permissions(folder.path / "CARS.REF", std::filesystem::perms::owner_read |
-                                                             std::filesystem::perms::group_read |
-                                                             std::filesystem::perms::others_read);
-  CapturedErrors errors;
-  HeadlessOptions options = TestConsole::withKeys("E");
-  options.recording.path = folder.path / "error.gif";
-  HeadlessPlatform platform(std::move(options));
-  EXPECT_EQ(runIn(folder.path, platform), 1);
-  const DecodedGif gif = decoded(folder.path / "error.gif");
-  ASSERT_FALSE(gif.frames.empty());
-  EXPECT_NE(readScreenText(DecodedGif::screenOf(gif.frames.back().canvas)).find("Error 75  at pgm-ctr: 1400"),
-            std::string::npos);
-}
-
-TEST(HeadlessRecording, AnUnwritablePathIsSaidAndTheRunEndsAsWithoutRecording) {
-  TestFolder folder;
-  CapturedErrors errors;
-  HeadlessOptions options = TestConsole::withKeys("E");
-  options.recording.path = folder.path / "missing" / "run.gif";
-  HeadlessPlatform platform(std::move(options));
-  EXPECT_EQ(runIn(folder.path, platform), 0);
-  EXPECT_EQ(errors.text.str(), "racetime: cannot record into " + (folder.path / "missing" / "run.gif").string() +
-                                   ": no such file or directory\n");
+  // The failure is met by a later present or by the end.
+  const bool finished = recording->finish(200 * kNanosPerSecond, error);
+  EXPECT_TRUE(refused || !finished);
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ struct TextCase {
   std::vector<Key> expected;
 };
 
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
+
 class TextInput : public testing::TestWithParam<TextCase> {};
 
 TEST_P(TextInput, GivesOneKeyPerCharacterOfThePcSet) {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "console/file_calls.h"
+#include "console/files/file_calls.h"
 
 namespace racetime {
 

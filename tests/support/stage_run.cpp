@@ -1,14 +1,12 @@
 #include "support/stage_run.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
-#include "console/screen_text.h"
-#include "shell/main_flow.h"
+#include "console/text/screen_text.h"
+#include "app/main_flow.h"
 #include "support/test_console.h"
 
 namespace racetime {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/platform.h"
 #include "console/screen.h"
+#include "console/time/nanos.h"
 
 namespace racetime {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/screen_text.h"
+#include "console/text/screen_text.h"
 #include "platform/headless/headless_platform.h"
 
 namespace racetime {

@@ -4,6 +4,7 @@
 // standard error and its exit status.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/sanitized_build.h"
 #include "support/test_folder.h"
 
 namespace racetime {
@@ -21,8 +23,16 @@ struct EditorRun {
   std::string err;
 };
 
+// Bounds a run may be given: the most memory it may take for its data (as
+// RLIMIT_DATA counts it: the heap and private mappings), and a watchdog that
+// ends a run that hangs (0: none).
+struct RunLimits {
+  rlim_t dataBytes = RLIM_INFINITY;
+  unsigned watchdogSeconds = 0;
+};
+
 inline EditorRun runProgram(const std::string& binary, const std::filesystem::path& folder,
-                            const std::vector<std::string>& args) {
+                            const std::vector<std::string>& args, const RunLimits& limits = {}) {
   const TestFolder streams;
   const std::filesystem::path outPath = streams.path / "out";
   const std::filesystem::path errPath = streams.path / "err";
@@ -39,6 +49,9 @@ inline EditorRun runProgram(const std::string& binary, const std::filesystem::pa
     if (out < 0 || err < 0 || none < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::dup2(none, 0) < 0 ||
         ::chdir(folder.c_str()) != 0)
       ::_exit(126);
+    const rlimit data{limits.dataBytes, limits.dataBytes};
+    if (limits.dataBytes != RLIM_INFINITY && ::setrlimit(RLIMIT_DATA, &data) != 0) ::_exit(126);
+    if (limits.watchdogSeconds) ::alarm(limits.watchdogSeconds);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
@@ -50,8 +63,9 @@ inline EditorRun runProgram(const std::string& binary, const std::filesystem::pa
   return run;
 }
 
-inline EditorRun runEditor(const std::filesystem::path& folder, const std::vector<std::string>& args) {
-  return runProgram(RACETIME_CARS_BINARY, folder, args);
+inline EditorRun runEditor(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                           const RunLimits& limits = {}) {
+  return runProgram(RACETIME_CARS_BINARY, folder, args, limits);
 }
 
 }  // namespace racetime

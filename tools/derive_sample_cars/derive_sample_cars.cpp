@@ -8,7 +8,7 @@
 // tNN per published speed NN (mph) with the seconds from standstill; an empty
 // cell means the source gives no time for that speed.
 //
-// A car's ladder: see cars/ladder_derivation.h, shared with the car editor.
+// A car's ladder: see model/ladder_derivation.h, shared with the car editor.
 //
 // Names longer than the car file's 25 bytes are shortened by a fixed table;
 // two cars of one name get their year. Gearboxes are named "N-speed manual"
@@ -27,8 +27,8 @@
 #include <utility>
 #include <vector>
 
-#include "cars/car_file.h"
-#include "cars/ladder_derivation.h"
+#include "model/car_record.h"
+#include "model/ladder_derivation.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "car_check.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "car_fields.h"
@@ -14,10 +15,12 @@ std::string named(const CarField& field, float value) {
 }
 
 void checkCount(const CarRecord& car, const CarField& field, std::vector<std::string>& found) {
-  const float value = numberOf(car, field.field);
+  const float value = numberOf(car, field.recordField);
   if (!std::isfinite(value)) found.push_back(named(field, value) + " is not a number of races");
   else if (value < 0) found.push_back(named(field, value) + " is negative");
   else if (std::trunc(value) != value) found.push_back(named(field, value) + " is not a whole number");
+  else if (value >= static_cast<float>(kMaxCount))
+    found.push_back(named(field, value) + " is " + std::to_string(kMaxCount) + " or more, which a race can no longer raise");
 }
 
 }  // namespace
@@ -42,17 +45,17 @@ std::vector<std::string> checkCar(const CarRecord& car) {
   const CarField* previous = nullptr;
   for (const CarField& field : carFields()) {
     if (field.kind != FieldKind::time) continue;
-    const float value = numberOf(car, field.field);
+    const float value = numberOf(car, field.recordField);
     if (std::isnan(value)) {
       found.push_back(std::string(field.name) + " is NaN");
     } else if (std::isinf(value)) {
       found.push_back(named(field, value) + " is infinite");
     } else if (value < 0) {
       found.push_back(named(field, value) + " is negative");
-    } else if (value == 0 && field.field >= k90MphField) {
+    } else if (value == 0 && field.recordField >= k90MphField) {
       continue;
     } else if (previous) {
-      const float before = numberOf(car, previous->field);
+      const float before = numberOf(car, previous->recordField);
       if (std::isfinite(before) && before >= 0 && value < before)
         found.push_back(named(field, value) + " is below " + named(*previous, before));
     }
@@ -61,16 +64,22 @@ std::vector<std::string> checkCar(const CarRecord& car) {
   return found;
 }
 
-std::vector<Finding> checkCarFile(std::string_view bytes) {
-  std::vector<Finding> findings;
-  const std::size_t records = bytes.size() / kCarRecordLength;
-  for (std::size_t n = 0; n < records; ++n)
-    for (std::string& text : checkCar(decodeCarRecord(bytes.substr(n * kCarRecordLength, kCarRecordLength))))
-      findings.push_back({static_cast<std::int64_t>(n + 1), std::move(text)});
-  if (const std::size_t rest = bytes.size() % kCarRecordLength)
-    findings.push_back({0, "ends with a partial record: " + std::to_string(rest) + " bytes after record " +
-                               std::to_string(records) + ", which no list shows"});
-  return findings;
+std::string unreachableRecords(std::int64_t first, std::int64_t last) {
+  first = std::max(first, kReachableRecords + 1);
+  if (first > last) return {};
+  return (first == last ? "record " + std::to_string(first)
+                        : "records " + std::to_string(first) + " to " + std::to_string(last)) +
+         " cannot be raced in racetime, whose list stops at record " + std::to_string(kReachableRecords);
+}
+
+std::vector<std::string> checkFileLength(std::int64_t length) {
+  std::vector<std::string> found;
+  const std::int64_t records = length / kCarRecordLength;
+  if (std::string text = unreachableRecords(1, records); !text.empty()) found.push_back(std::move(text));
+  if (const std::int64_t rest = length % kCarRecordLength)
+    found.push_back("ends with a partial record: " + std::to_string(rest) + " bytes after record " +
+                    std::to_string(records) + ", which no list shows");
+  return found;
 }
 
 }  // namespace racetime

@@ -4,24 +4,27 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "cars/car_file.h"
+#include "model/car_record.h"
 
 namespace racetime {
 
-struct Finding {
-  std::int64_t record;  // 0: the file as a whole
-  std::string text;
-};
+// Records racetime can reach: its list counts them in 16 bits.
+constexpr std::int64_t kReachableRecords = 32767;
 
 // One car's faults: NaN, infinite, negative or falling times, a transCode
-// that is not a whole number from 1 to 7, counts that are not whole or are
-// negative, a name holding control bytes.
+// that is not a whole number from 1 to 7, counts that are not whole, are
+// negative, or are 16777216 or more (which a race no longer raises), a name holding
+// control bytes.
 std::vector<std::string> checkCar(const CarRecord& car);
 
-// Every record's faults in order, then a partial record at the end.
-std::vector<Finding> checkCarFile(std::string_view bytes);
+// The faults of a file of `length` bytes as a whole: records past the ones
+// racetime reaches, and a partial record at the end.
+std::vector<std::string> checkFileLength(std::int64_t length);
+
+// What to say of the records `first` to `last` (from 1) when any of them lie
+// past the ones racetime reaches, or an empty text.
+std::string unreachableRecords(std::int64_t first, std::int64_t last);
 
 }  // namespace racetime

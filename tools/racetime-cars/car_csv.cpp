@@ -1,17 +1,180 @@
 #include "car_csv.h"
 
-#include <optional>
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "car_fields.h"
+#include "car_text.h"
 
 namespace racetime {
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kReadPiece = 64 * 1024;
 
-std::string cell(std::string_view text) {
+// The CSV's bytes as the rows take them, a piece of the source at a time.
+struct CsvBytes {
+  const CsvSource& source;
+  std::string piece = std::string(kReadPiece, '\0');
+  std::size_t at = 0;
+  std::size_t end = 0;
+  bool finished = false;
+  std::int64_t line = 1;
+
+  // Makes at least `count` bytes ready unless the source ends first; returns
+  // how many are ready.
+  std::size_t ready(std::size_t count) {
+    while (end - at < count && !finished) {
+      piece.erase(0, at);
+      end -= at;
+      at = 0;
+      piece.resize(kReadPiece);
+      const std::size_t got = source(std::span<char>(piece).subspan(end));
+      if (got == 0) finished = true;
+      end += got;
+    }
+    return end - at;
+  }
+  // The next byte, or -1 at the end.
+  int peek() { return ready(1) ? static_cast<unsigned char>(piece[at]) : -1; }
+  void skip() { ++at; }
+};
+
+struct Row {
+  std::int64_t line = 0;  // where the row starts
+  std::vector<std::string> cells;
+};
+
+std::string lineText(std::int64_t line) { return "line " + std::to_string(line) + ": "; }
+
+// What the cell at `index` holds, for a message: its field once the header
+// has named the columns, otherwise its place.
+std::string cellName(std::span<const CarField* const> columns, std::size_t index) {
+  if (index < columns.size()) return std::string(columns[index]->name) + ": ";
+  return "cell " + std::to_string(index + 1) + ": ";
+}
+
+// Reads the next row, blank lines skipped. False at the end of the text, and
+// at a fault, with `error` set.
+bool readRow(CsvBytes& in, Row& row, std::span<const CarField* const> columns, std::string& error) {
+  for (;;) {
+    if (in.peek() < 0) return false;
+    row.line = in.line;
+    row.cells.assign(1, std::string());
+    bool cellStarted = false;  // anything read into the current cell
+    std::size_t rowBytes = 0;
+    const auto fault = [&](std::int64_t line, const std::string& message) {
+      error = lineText(line) + message;
+      return false;
+    };
+    // Takes the next byte into the row's count; false past the limits.
+    const auto take = [&]() {
+      in.skip();
+      return ++rowBytes <= kMaxCsvRowBytes;
+    };
+    const auto rowTooLong = [&]() {
+      return fault(row.line, "a row of more than " + std::to_string(kMaxCsvRowBytes) +
+                                 " bytes; a car's row takes far fewer");
+    };
+    const auto add = [&](char c) {
+      std::string& text = row.cells.back();
+      text += c;
+      return text.size() <= kMaxCsvCellBytes;
+    };
+    const auto cellTooLong = [&]() {
+      return fault(row.line, cellName(columns, row.cells.size() - 1) + "a cell of more than " +
+                                 std::to_string(kMaxCsvCellBytes) + " bytes, starting " +
+                                 quotedStart(row.cells.back()) + "...");
+    };
+    bool rowDone = false;
+    while (!rowDone) {
+      const int c = in.peek();
+      if (c < 0) break;
+      if (c == '"' && !cellStarted) {
+        const std::int64_t quoteLine = in.line;
+        if (!take()) return rowTooLong();
+        for (;;) {
+          const int q = in.peek();
+          if (q < 0) return fault(quoteLine, "a quoted cell is never closed");
+          if (!take()) return rowTooLong();
+          if (q == '"') {
+            if (in.peek() != '"') break;
+            if (!take()) return rowTooLong();
+          }
+          if (q == '\n') ++in.line;
+          if (!add(static_cast<char>(q))) return cellTooLong();
+        }
+        const int after = in.peek();
+        if (after >= 0 && after != ',' && after != '\n' && after != '\r')
+          return fault(in.line, "text after the closing quote of a cell");
+        cellStarted = true;
+        continue;
+      }
+      if (c == '"') return fault(in.line, "a quote inside a cell that does not start with one");
+      if (!take()) return rowTooLong();
+      if (c == ',') {
+        row.cells.emplace_back();
+        cellStarted = false;
+      } else if (c == '\n') {
+        ++in.line;
+        rowDone = true;
+      } else if (c == '\r') {
+        if (in.peek() != '\n')
+          return fault(in.line, "a line ends in CR alone, as in old Mac files; save the file with LF or CR LF "
+                                "line ends");
+        if (!take()) return rowTooLong();
+        ++in.line;
+        rowDone = true;
+      } else {
+        if (!add(static_cast<char>(c))) return cellTooLong();
+        cellStarted = true;
+      }
+    }
+    const bool blank = row.cells.size() == 1 && row.cells[0].empty() && !cellStarted;
+    if (!blank) return true;
+  }
+}
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The columns the header names, or an error.
+bool readHeader(const Row& header, std::vector<const CarField*>& columns, std::string& error) {
+  const std::string where = lineText(header.line);
+  for (const std::string& name : header.cells) {
+    const CarField* field = findCarField(trimmed(name));
+    if (!field) {
+      error = where + "no field is called " + quotedText(trimmed(name)) +
+              "; the columns are name, trans, won, lost, t30 to t100, c9 and c10";
+      return false;
+    }
+    for (const CarField* other : columns) {
+      if (other == field) {
+        error = where + "the column " + std::string(field->name) + " twice";
+        return false;
+      }
+    }
+    columns.push_back(field);
+  }
+  for (const CarField& field : carFields()) {
+    bool present = false;
+    for (const CarField* column : columns) present = present || column == &field;
+    if (!present) {
+      error = where + "no column " + std::string(field.name);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string csvCell(std::string_view text) {
   const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
                      (!text.empty() && (text.front() == ' ' || text.back() == ' '));
   if (!quote) return std::string(text);
@@ -23,156 +186,76 @@ std::string cell(std::string_view text) {
   return quoted + "\"";
 }
 
-struct Row {
-  int line = 0;  // where the row starts
-  std::vector<std::string> cells;
-};
-
-// Splits the text into rows of cells; false with `error` for a quote out of
-// place or never closed.
-bool splitRows(std::string_view text, std::vector<Row>& rows, std::string& error) {
-  int line = 1;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    Row row;
-    row.line = line;
-    row.cells.emplace_back();
-    bool rowDone = false;
-    bool cellStarted = false;  // anything read into the current cell
-    while (pos < text.size() && !rowDone) {
-      const char c = text[pos];
-      if (c == '"' && !cellStarted) {
-        const int quoteLine = line;
-        ++pos;
-        for (;;) {
-          if (pos >= text.size()) {
-            error = "line " + std::to_string(quoteLine) + ": a quoted cell is never closed";
-            return false;
-          }
-          if (text[pos] == '"') {
-            if (pos + 1 < text.size() && text[pos + 1] == '"') {
-              row.cells.back() += '"';
-              pos += 2;
-              continue;
-            }
-            ++pos;
-            break;
-          }
-          if (text[pos] == '\n') ++line;
-          row.cells.back() += text[pos++];
-        }
-        if (pos < text.size() && text[pos] != ',' && text[pos] != '\n' && text[pos] != '\r') {
-          error = "line " + std::to_string(line) + ": text after the closing quote of a cell";
-          return false;
-        }
-        cellStarted = true;
-        continue;
-      }
-      if (c == '"') {
-        error = "line " + std::to_string(line) + ": a quote inside a cell that does not start with one";
-        return false;
-      }
-      if (c == ',') {
-        row.cells.emplace_back();
-        cellStarted = false;
-      } else if (c == '\n' || (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n')) {
-        if (c == '\r') ++pos;
-        ++line;
-        rowDone = true;
-      } else {
-        row.cells.back() += c;
-        cellStarted = true;
-      }
-      ++pos;
-    }
-    const bool blank = row.cells.size() == 1 && row.cells[0].empty() && !cellStarted;
-    if (!blank) rows.push_back(std::move(row));
-  }
-  return true;
-}
-
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-}  // namespace
-
-std::string exportCsv(std::span<const CarRecord> cars) {
+std::string csvHeader() {
   std::string text;
   for (const CarField& field : carFields()) text += (text.empty() ? "" : ",") + std::string(field.name);
-  text += '\n';
-  for (const CarRecord& car : cars) {
-    bool first = true;
-    for (const CarField& field : carFields()) {
-      if (!first) text += ',';
-      first = false;
-      text += cell(carFieldText(car, field));
-    }
-    text += '\n';
+  return text + '\n';
+}
+
+std::string csvRow(const CarRecord& car) {
+  std::string text;
+  for (const CarField& field : carFields()) {
+    if (&field != &carFields().front()) text += ',';
+    text += csvCell(carFieldText(car, field));
   }
+  return text + '\n';
+}
+
+std::string exportCsv(std::span<const CarRecord> cars) {
+  std::string text = csvHeader();
+  for (const CarRecord& car : cars) text += csvRow(car);
   return text;
+}
+
+std::string importRefusal(const CarRecord& car) {
+  // A row's cells read back as the import reads them; the CSV's quoting
+  // gives back each cell's text as it was.
+  CarRecord again;
+  for (const CarField& field : carFields()) {
+    std::string error;
+    if (!setCarField(again, field, carFieldText(car, field), error)) return std::string(field.name) + ": " + error;
+  }
+  return {};
+}
+
+std::string importCsv(const CsvSource& source, const std::function<void(std::string_view record)>& take) {
+  CsvBytes in{source};
+  if (in.ready(kByteOrderMark.size()) >= kByteOrderMark.size() &&
+      std::string_view(in.piece).substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    in.at += kByteOrderMark.size();
+  std::string error;
+  Row row;
+  std::vector<const CarField*> columns;
+  if (!readRow(in, row, columns, error)) {
+    return error.empty() ? "line 1: no header row (name,trans,won,lost,t30,...,t100,c9,c10)" : error;
+  }
+  if (!readHeader(row, columns, error)) return error;
+  while (readRow(in, row, columns, error)) {
+    const std::string where = lineText(row.line);
+    if (row.cells.size() != columns.size())
+      return where + std::to_string(row.cells.size()) + " cells, the header has " + std::to_string(columns.size());
+    CarRecord car;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const CarField& field = *columns[c];
+      const std::string_view value =
+          field.kind == FieldKind::name ? std::string_view(row.cells[c]) : trimmed(row.cells[c]);
+      if (!setCarField(car, field, value, error)) return where + std::string(field.name) + ": " + error;
+    }
+    take(encodeCarRecord(car));
+  }
+  return error;
 }
 
 CsvImport importCsv(std::string_view text) {
   CsvImport result;
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  std::vector<Row> rows;
-  if (!splitRows(text, rows, result.error)) return result;
-  if (rows.empty()) {
-    result.error = "line 1: no header row (name,trans,won,lost,t30,...,t100,c9,c10)";
-    return result;
-  }
-
-  const Row& header = rows.front();
-  std::vector<const CarField*> columns;
-  for (const std::string& name : header.cells) {
-    const CarField* field = findCarField(trimmed(name));
-    if (!field) {
-      result.error = "line " + std::to_string(header.line) + ": no field is called \"" + std::string(trimmed(name)) +
-                     "\"; the columns are name, trans, won, lost, t30 to t100, c9 and c10";
-      return result;
-    }
-    for (const CarField* other : columns) {
-      if (other == field) {
-        result.error = "line " + std::to_string(header.line) + ": the column " + std::string(field->name) + " twice";
-        return result;
-      }
-    }
-    columns.push_back(field);
-  }
-  for (const CarField& field : carFields()) {
-    bool present = false;
-    for (const CarField* column : columns) present = present || column == &field;
-    if (!present) {
-      result.error = "line " + std::to_string(header.line) + ": no column " + std::string(field.name);
-      return result;
-    }
-  }
-
-  std::string records;
-  for (std::size_t r = 1; r < rows.size(); ++r) {
-    const Row& row = rows[r];
-    const std::string where = "line " + std::to_string(row.line) + ": ";
-    if (row.cells.size() != columns.size()) {
-      result.error = where + std::to_string(row.cells.size()) + " cells, the header has " +
-                     std::to_string(columns.size());
-      return result;
-    }
-    CarRecord car;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      const CarField& field = *columns[c];
-      const std::string_view value = field.kind == FieldKind::name ? std::string_view(row.cells[c]) : trimmed(row.cells[c]);
-      std::string error;
-      if (!setCarField(car, field, value, error)) {
-        result.error = where + std::string(field.name) + ": " + error;
-        return result;
-      }
-    }
-    records += encodeCarRecord(car);
-  }
-  result.records = std::move(records);
+  const CsvSource source = [&text](std::span<char> bytes) {
+    const std::size_t count = std::min(bytes.size(), text.size());
+    text.copy(bytes.data(), count);
+    text.remove_prefix(count);
+    return count;
+  };
+  result.error = importCsv(source, [&](std::string_view record) { result.records += record; });
+  if (!result.error.empty()) result.records.clear();
   return result;
 }
 

@@ -1,16 +1,10 @@
 #include "car_fields.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "car_text.h"
 
 namespace racetime {
 
 namespace {
-
-// The largest count a single still counts up from one by one.
-constexpr long long kMaxCount = 16777216;
 
 constexpr CarField kFields[] = {
     {"name", 0, FieldKind::name},       {"trans", kTransCodeField, FieldKind::transCode},
@@ -22,10 +16,6 @@ constexpr CarField kFields[] = {
     {"c9", 9, FieldKind::kept},         {"c10", 10, FieldKind::kept},
 };
 
-bool isWhole(float value, double least, double most) {
-  return std::isfinite(value) && std::trunc(value) == value && value >= least && value <= most;
-}
-
 }  // namespace
 
 std::span<const CarField> carFields() { return kFields; }
@@ -36,70 +26,75 @@ const CarField* findCarField(std::string_view name) {
   return nullptr;
 }
 
-float numberOf(const CarRecord& car, int field) {
-  if (field == kTransCodeField) return car.transCode;
-  if (field == kWonField) return car.won;
-  if (field == kLostField) return car.lost;
-  return car.curve[field - 1];
+float numberOf(const CarRecord& car, int recordField) {
+  if (recordField == kTransCodeField) return car.transCode;
+  if (recordField == kWonField) return car.won;
+  if (recordField == kLostField) return car.lost;
+  return car.curve[recordField - 1];
 }
 
-void setNumber(CarRecord& car, int field, float value) {
-  if (field == kTransCodeField) car.transCode = value;
-  else if (field == kWonField) car.won = value;
-  else if (field == kLostField) car.lost = value;
-  else car.curve[field - 1] = value;
+void setNumber(CarRecord& car, int recordField, float value) {
+  if (recordField == kTransCodeField) car.transCode = value;
+  else if (recordField == kWonField) car.won = value;
+  else if (recordField == kLostField) car.lost = value;
+  else car.curve[recordField - 1] = value;
 }
 
 bool setCarField(CarRecord& car, const CarField& field, std::string_view text, std::string& error) {
   if (field.kind == FieldKind::name) {
     const std::optional<std::string> name = parseName(text, error);
     if (!name) {
-      error = "\"" + terminalSafe(text) + "\" " + error;
+      error = quotedText(text) + " " + error;
       return false;
     }
     car.name = *name;
     return true;
   }
-  const std::optional<float> value = parseNumber(text);
-  bool fits = value.has_value();
+  std::optional<float> value;
+  bool fits = false;
   switch (field.kind) {
     case FieldKind::transCode:
-      fits = fits && isWhole(*value, 1, 7);
+      value = parseExactWholeNumber(text, 1, 7);
+      fits = value.has_value();
       error = "must be a transmission code, a whole number from 1 to 7";
       break;
     case FieldKind::count:
-      fits = fits && isWhole(*value, 0, kMaxCount);
+      value = parseExactWholeNumber(text, 0, kMaxCount);
+      fits = value.has_value();
       error = "must be a whole number from 0 to " + std::to_string(kMaxCount);
       break;
     case FieldKind::time:
-      fits = fits && *value >= 0;
+      value = parseNumber(text);
+      fits = value && *value >= 0;
       error = "must be a number of seconds, 0 or more";
       break;
     case FieldKind::kept:
     case FieldKind::name:
+      value = parseNumber(text);
+      fits = value.has_value();
       error = "must be a number";
       break;
   }
   if (!fits) {
-    error = "\"" + terminalSafe(text) + "\" " + error;
+    error = quotedText(text) + " " + error;
     return false;
   }
   error.clear();
-  setNumber(car, field.field, *value);
+  setNumber(car, field.recordField, *value);
   return true;
 }
 
 std::string carFieldText(const CarRecord& car, const CarField& field) {
   if (field.kind == FieldKind::name) return nameText(car.name);
-  return numberText(numberOf(car, field.field));
+  return numberText(numberOf(car, field.recordField));
 }
 
-std::string withFields(std::string_view record, const CarRecord& car, std::span<const int> fields) {
+std::string withFields(std::string_view record, const CarRecord& car, std::span<const int> recordFields) {
   std::string bytes(record);
   const std::string written = encodeCarRecord(car);
-  for (const int field : fields) {
-    const auto offset = static_cast<std::size_t>(carFieldOffset(field));
-    const auto width = static_cast<std::size_t>(kCarFieldWidths[static_cast<std::size_t>(field)]);
+  for (const int recordField : recordFields) {
+    const auto offset = static_cast<std::size_t>(recordFieldOffset(recordField));
+    const auto width = static_cast<std::size_t>(kRecordFieldWidths[static_cast<std::size_t>(recordField)]);
     bytes.replace(offset, width, written, offset, width);
   }
   return bytes;

@@ -2,12 +2,11 @@
 // The fields of a car as the editor names them (name, trans, won, lost, t30
 // to t100, c9, c10) and the values each one takes.
 
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "cars/car_file.h"
+#include "model/car_record.h"
 
 namespace racetime {
 
@@ -21,7 +20,7 @@ enum class FieldKind {
 
 struct CarField {
   std::string_view name;
-  int field;  // as carFieldOffset counts
+  int recordField;  // the record field it shows, as recordFieldOffset counts
   FieldKind kind;
 };
 
@@ -31,13 +30,17 @@ std::span<const CarField> carFields();
 // The field of that name, or null.
 const CarField* findCarField(std::string_view name);
 
-// The 90 mph time's field (curve value 7): it and the 100 mph time may be 0,
-// which means no data.
+// The largest count a single still counts up from one by one: a race that
+// adds 1 to 2^24 leaves it 2^24.
+constexpr long long kMaxCount = 16777216;
+
+// The 90 mph time's record field (curve value 7): it and the 100 mph time may
+// be 0, which means no data.
 constexpr int k90MphField = 7;
 
-// The numeric value of field 1 to 13.
-float numberOf(const CarRecord& car, int field);
-void setNumber(CarRecord& car, int field, float value);
+// The numeric value of record field 1 to 13.
+float numberOf(const CarRecord& car, int recordField);
+void setNumber(CarRecord& car, int recordField, float value);
 
 // Sets the field from typed text, or says why the text is refused (what the
 // field takes; the caller names the field).
@@ -46,8 +49,8 @@ bool setCarField(CarRecord& car, const CarField& field, std::string_view text, s
 // The field's value as the editor shows it (names in their shown form).
 std::string carFieldText(const CarRecord& car, const CarField& field);
 
-// The bytes of `record` with the named fields written as `car` holds them,
-// in the program's written form; every other byte as it was.
-std::string withFields(std::string_view record, const CarRecord& car, std::span<const int> fields);
+// The bytes of `record` with the record fields named written as `car` holds
+// them, in the program's written form; every other byte as it was.
+std::string withFields(std::string_view record, const CarRecord& car, std::span<const int> recordFields);
 
 }  // namespace racetime

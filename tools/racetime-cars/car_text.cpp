@@ -1,11 +1,12 @@
 #include "car_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-#include "cars/car_file.h"
-#include "console/pc_characters.h"
+#include "console/text/pc_characters.h"
+#include "model/car_record.h"
 
 namespace racetime {
 
@@ -14,9 +15,8 @@ namespace {
 bool isControl(unsigned char byte) { return byte < 32 || byte == 127; }
 
 std::string hexEscape(unsigned char byte) {
-  char text[5];
-  std::snprintf(text, sizeof text, "\\x%02X", byte);
-  return text;
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  return {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 15]};
 }
 
 int hexDigit(char c) {
@@ -37,18 +37,51 @@ std::string_view withoutTrailingBlanks(std::string_view nameBytes) {
   return nameBytes.substr(0, end == std::string_view::npos ? 0 : end + 1);
 }
 
+// One byte of a name in its shown form.
+std::string shownByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (isControl(byte)) return hexEscape(byte);
+  if (c == '\\') return "\\\\";
+  return cp437ToUtf8(byte);
+}
+
 }  // namespace
 
 std::string nameText(std::string_view nameBytes) {
-  nameBytes = withoutTrailingBlanks(nameBytes);
   std::string text;
-  for (const char c : nameBytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (isControl(byte)) text += hexEscape(byte);
-    else if (c == '\\') text += "\\\\";
-    else text += cp437ToUtf8(byte);
-  }
+  for (const char c : withoutTrailingBlanks(nameBytes)) text += shownByte(c);
   return text;
+}
+
+std::string nameTextWithin(std::string_view nameBytes, std::size_t columns) {
+  const std::string whole = nameText(nameBytes);
+  if (displayColumns(whole) <= columns || columns == 0) return whole;
+  std::string text;
+  std::size_t used = 0;
+  for (const char c : withoutTrailingBlanks(nameBytes)) {
+    const std::string shown = shownByte(c);
+    if (used + displayColumns(shown) > columns - 1) break;
+    text += shown;
+    used += displayColumns(shown);
+  }
+  return text + "\xE2\x80\xA6";  // …
+}
+
+std::size_t displayColumns(std::string_view text) {
+  std::size_t columns = 0;
+  for (const char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++columns;
+  return columns;
+}
+
+std::string padRight(const std::string& text, std::size_t columns) {
+  const std::size_t used = displayColumns(text);
+  return text + std::string(used < columns ? columns - used : 0, ' ');
+}
+
+std::string padLeft(const std::string& text, std::size_t columns) {
+  const std::size_t used = displayColumns(text);
+  return std::string(used < columns ? columns - used : 0, ' ') + text;
 }
 
 std::string nameUtf8(std::string_view nameBytes) {
@@ -125,6 +158,18 @@ std::string terminalSafe(std::string_view text) {
   return safe;
 }
 
+std::string quotedStart(std::string_view text) {
+  std::size_t cut = std::min(text.size(), kShownTextBytes);
+  if (cut < text.size())
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  return "\"" + terminalSafe(text.substr(0, cut)) + "\"";
+}
+
+std::string quotedText(std::string_view text) {
+  if (text.size() <= kShownTextBytes) return quotedStart(text);
+  return quotedStart(text) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 std::string numberText(float value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Inf" : "-Inf";
@@ -141,6 +186,48 @@ std::optional<float> parseNumber(std::string_view text) {
   if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
     return std::nullopt;
   return value;
+}
+
+std::optional<float> parseExactWholeNumber(std::string_view text, long long least, long long most) {
+  const std::optional<float> value = parseNumber(text);
+  if (!value) return std::nullopt;
+  // The value as written: its significant digits times a power of ten.
+  const bool negative = text.starts_with('-');
+  if (negative) text.remove_prefix(1);
+  const std::size_t exponentAt = text.find_first_of("eE");
+  const std::string_view mantissa = text.substr(0, exponentAt);
+  std::string digits;
+  long long scale = 0;  // digits * 10^scale
+  bool afterPoint = false;
+  for (const char c : mantissa) {
+    if (c == '.') {
+      afterPoint = true;
+      continue;
+    }
+    if (!digits.empty() || c != '0') digits += c;
+    if (afterPoint) --scale;
+  }
+  if (exponentAt != std::string_view::npos) {
+    std::string_view exponent = text.substr(exponentAt + 1);
+    const bool down = exponent.starts_with('-');
+    if (down || exponent.starts_with('+')) exponent.remove_prefix(1);
+    long long power = 0;  // held where it cannot overflow; the single's range check has been passed
+    for (const char c : exponent) power = std::min(power * 10 + (c - '0'), 1'000'000LL);
+    scale += down ? -power : power;
+  }
+  while (!digits.empty() && digits.back() == '0') {
+    digits.pop_back();
+    ++scale;
+  }
+  long long whole = 0;
+  if (!digits.empty()) {
+    if (scale < 0 || static_cast<long long>(digits.size()) + scale > 18) return std::nullopt;
+    for (const char c : digits) whole = whole * 10 + (c - '0');
+    for (long long i = 0; i < scale; ++i) whole *= 10;
+  }
+  if (negative) whole = -whole;
+  if (whole < least || whole > most) return std::nullopt;
+  return whole == 0 ? *value : static_cast<float>(whole);  // 0 keeps its sign as typed
 }
 
 std::optional<long long> parseWholeNumber(std::string_view text, long long least, long long most) {

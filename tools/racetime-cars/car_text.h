@@ -17,6 +17,11 @@ namespace racetime {
 // The name's bytes in the shown form, trailing blanks left off.
 std::string nameText(std::string_view nameBytes);
 
+// The shown name cut to at most `columns` columns when it is wider (a name
+// with control bytes or backslashes can be): whole characters and escapes
+// only, the last column then "…".
+std::string nameTextWithin(std::string_view nameBytes, std::size_t columns);
+
 // The name's bytes in UTF-8 with the control bytes as the control characters
 // of the same numbers, trailing blanks left off: for JSON, which escapes them.
 std::string nameUtf8(std::string_view nameBytes);
@@ -30,6 +35,16 @@ std::optional<std::string> parseName(std::string_view typed, std::string& error)
 // controls as they are; control characters and malformed bytes as \xNN.
 std::string terminalSafe(std::string_view text);
 
+// A text from a file or the command line as a message shows it: in quotes,
+// terminal-safe, and when longer than kShownTextBytes only its start, with
+// its length: "AAAAAAAA"... (50000000 bytes).
+constexpr std::size_t kShownTextBytes = 40;
+std::string quotedText(std::string_view text);
+
+// The start of the text, at most kShownTextBytes of it, in quotes and
+// terminal-safe: "AAAAAAAA".
+std::string quotedStart(std::string_view text);
+
 // The shortest text that reads back as exactly this single ("5.8", "0.1",
 // "1e+20", "-0"); NaN and the infinities as "NaN", "Inf" and "-Inf".
 std::string numberText(float value);
@@ -38,8 +53,23 @@ std::string numberText(float value);
 // infinity, nothing past the single's range, no blanks, no trailing text.
 std::optional<float> parseNumber(std::string_view text);
 
+// A number as parseNumber takes it ("12", "1e+07", "3.0", "-0") whose exact
+// value, as written, is a whole number from `least` to `most` (at most
+// 2^24, which a single holds exactly): "16777217", "0.9999999999" and
+// "2.5" are refused, never rounded to a neighbour that would pass.
+std::optional<float> parseExactWholeNumber(std::string_view text, long long least, long long most);
+
 // A whole number from `least` to `most`, digits only (no sign, no point).
 std::optional<long long> parseWholeNumber(std::string_view text, long long least, long long most);
+
+// Display columns of UTF-8 text: one a character (the PC characters are each
+// one column wide).
+std::size_t displayColumns(std::string_view text);
+
+// The text padded with blanks to `columns` columns, on the right or the left;
+// a wider text stays as it is.
+std::string padRight(const std::string& text, std::size_t columns);
+std::string padLeft(const std::string& text, std::size_t columns);
 
 // The text as a JSON string, quotes included; control characters escaped.
 std::string jsonString(std::string_view utf8);

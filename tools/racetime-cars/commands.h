@@ -1,15 +1,20 @@
 #pragma once
-// The editor's subcommands. Each reads the car file, does its work in memory
-// and, when it changes anything, writes the whole file back at once through
-// the all-or-nothing replacement: nothing is written unless every value of
-// the command line was taken.
+// The editor's subcommands. Each reads the car file a piece at a time and,
+// when it changes anything, writes the new file beside it, a piece at a
+// time, through the all-or-nothing replacement that puts it in place at the
+// end: so memory does not grow with the file, and nothing is written unless
+// every value of the command line was taken.
+// A command that changes the file holds the car file's lock from before it
+// reads the file until it has put the new one in place.
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
-#include "console/record_file.h"
+#include "console/files/record_file.h"
 
 namespace racetime {
 
@@ -17,6 +22,10 @@ namespace racetime {
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;      // the operation failed, or check found problems
 constexpr int kExitBadCommand = 2;  // a bad command line, a bad value
+
+// How long a command that changes the car file waits for another program
+// that is changing it.
+constexpr std::chrono::seconds kLockPatience{5};
 
 // Ends a command: the message goes to standard error, the status is returned.
 struct CommandFailure {
@@ -38,6 +47,21 @@ struct AddOptions {
   std::string roadTest;  // "0-30=2.2,0-60=5.1,..."
 };
 
+struct LeagueOptions {
+  std::string scale = "medium";        // short, medium or long
+  std::string passRate = "1";          // race passes per clock tick, as racetime's --pass-rate
+  std::string startTime = "12:00:00";  // when every race's clock starts, HH:MM:SS
+  bool bothWays = false;
+  bool record = false;  // the wins and losses into the car file
+  bool csv = false;
+  bool json = false;
+  bool progress = false;  // a progress line on standard error (a terminal) for a league over a second
+  unsigned threads = 0;   // 0: chosen by the league's size
+  // Called once the races are run, before anything is written: where a test
+  // changes the file under the league.
+  std::function<void()> raced;
+};
+
 void listCars(Editor& editor, bool json);
 void showCar(Editor& editor, const std::string& number);
 void addCar(Editor& editor, const AddOptions& options);
@@ -49,5 +73,9 @@ void importCars(Editor& editor, const std::string& csvFile, bool replace);
 // Returns kExitFailed when it found anything.
 int checkCars(Editor& editor);
 void newCarFile(Editor& editor, bool samples, bool force);
+// Races every car against every other and prints the standings; with
+// `record` adds the wins and losses to the car file as the races would have,
+// in one replacement of the whole file at the end.
+void runLeagueCommand(Editor& editor, const LeagueOptions& options);
 
 }  // namespace racetime

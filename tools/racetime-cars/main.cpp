@@ -3,6 +3,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
 #include <exception>
 #include <iostream>
 #include <string>
@@ -18,7 +20,7 @@ int main(int argc, char** argv) {
                "CARS.REF.\nNames are shown and taken in UTF-8 through the PC character set (code page 437); a control "
                "byte is written \\xNN and a backslash \\\\.",
                "racetime-cars"};
-  app.set_version_flag("--version", std::string("racetime-cars ") + RACETIME_VERSION);
+  app.set_version_flag("--version", std::string("racetime-cars ") + RACETIME_VERSION + "\n" + RACETIME_LICENCE_LINE);
   app.require_subcommand(1);
   app.fallthrough();
   std::string file = "CARS.REF";
@@ -84,6 +86,26 @@ int main(int argc, char** argv) {
   newCommand->add_flag("--samples", samples, "Put the sample cars in it");
   newCommand->add_flag("--force", force, "Replace a file that is there already");
 
+  LeagueOptions league;
+  CLI::App* leagueCommand =
+      app.add_subcommand("league", "Race every car against every other by racetime's rules and print the standings");
+  leagueCommand->add_option("--scale", league.scale, "The race length: short, medium or long (default medium)")
+      ->check(CLI::IsMember({"short", "medium", "long"}))
+      ->type_name("LENGTH");
+  leagueCommand
+      ->add_option("--pass-rate", league.passRate,
+                   "Race passes per clock tick, 0.01 to 100000, as racetime's (default 1)")
+      ->type_name("N");
+  leagueCommand
+      ->add_option("--start-time", league.startTime,
+                   "The time of day at which every race's clock starts (default 12:00:00)")
+      ->type_name("HH:MM:SS");
+  leagueCommand->add_flag("--both-ways", league.bothWays, "Race each pair twice, each car once as car 1");
+  leagueCommand->add_flag("--record", league.record,
+                          "Add the wins and losses to the car file as the races would have (a dead tie adds nothing)");
+  CLI::Option* csv = leagueCommand->add_flag("--csv", league.csv, "The standings as CSV");
+  leagueCommand->add_flag("--json", league.json, "The standings as JSON")->excludes(csv);
+
   app.footer("Exit status: 0 done, 1 the operation failed or check found problems, 2 a bad command line or value.");
   try {
     app.parse(argc, argv);
@@ -92,6 +114,7 @@ int main(int argc, char** argv) {
   }
 
   Editor editor{file, std::cout, std::cerr, {}};
+  league.progress = ::isatty(STDERR_FILENO) == 1;
   try {
     int status = kExitDone;
     if (list->parsed()) listCars(editor, json);
@@ -103,6 +126,8 @@ int main(int argc, char** argv) {
     else if (exportCommand->parsed()) exportCars(editor, csvFile);
     else if (importCommand->parsed()) importCars(editor, csvFile, replace);
     else if (newCommand->parsed()) newCarFile(editor, samples, force);
+    else if (leagueCommand->parsed())
+      runLeagueCommand(editor, league);
     else status = checkCars(editor);
     std::cout.flush();
     if (!std::cout) {

@@ -1,23 +1,28 @@
 #include "platform/headless/headless_platform.h"
 
-#include <cmath>
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
-#include "console/console.h"
+#include "console/keys/key_queue.h"
 #include "console/runtime_error.h"
 #include "platform/screen_shot.h"
+#include "console/time/waits.h"
+#include "platform/tone_device.h"
 
 namespace racetime {
 
-HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move(options)) {
+HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
+    : options_(std::move(options)), presenter_(nullptr, kNanosPerDisplayFrame) {
   std::string error;
   if (options_.toneLog && !toneLog_.open(*options_.toneLog, error)) toneLogLost(error);
   // A recording that cannot be written is said once; unlike a lost shot, it
   // leaves the exit status as it would be without it.
   if (options_.recording.path) {
-    recording_ = GifRecording::start(*options_.recording.path, options_.recording.scale, GifWriting::atOnce, error);
-    if (!recording_) std::cerr << "racetime: " << error << "\n";
+    auto recording = GifRecording::start(*options_.recording.path, options_.recording.scale, GifWriting::atOnce, error);
+    if (!recording) std::cerr << "racetime: " << error << "\n";
+    presenter_.startRecording(std::move(recording), now_);
   }
 }
 
@@ -39,15 +44,73 @@ void HeadlessPlatform::toneLogLost(const std::string& error) {
 Nanos HeadlessPlatform::timeOfDay() { return (options_.startTimeOfDay + now_) % kNanosPerDay; }
 
 void HeadlessPlatform::scheduleTimedKeys() {
-  while (nextScriptKey_ < options_.keys.size()) {
-    const ScriptKey& next = options_.keys[nextScriptKey_];
+  while (!scriptEnded(options_.keys, nextScriptKey_)) {
+    std::size_t after = 0;
+    ScriptKey next = scriptKeyAt(options_.keys, nextScriptKey_, after);
     if (!next.at || *next.at > now_) return;
-    pending_.push_back({*next.at, next.key});
-    ++nextScriptKey_;
+    nextScriptKey_ = after;
+    if (next.stop) {
+      stopHere();
+      continue;
+    }
+    // Once due, every pending key goes to the type-ahead queue in one pump,
+    // which keeps at most its capacity of them: a key behind as many others
+    // would be lost there, so it is lost here, and a script of a million keys
+    // at one moment does not hold a million keys in memory.
+    if (pending_.size() < KeyQueue::kCapacity) schedule({*next.at, std::move(next.key)});
   }
 }
 
+std::optional<Nanos> HeadlessPlatform::nextTimedStop() {
+  // The run of timed items from the next one is looked through once, and
+  // what it found holds until the item where the look ended has been taken:
+  // a stop comes no earlier than the keys before it in the script, so the
+  // latest of their moments stays its moment while they are taken.
+  if (!stopLookedFor_ || nextScriptKey_ > stopLookEnd_) {
+    stopLookedFor_ = true;
+    stopDue_.reset();
+    Nanos due = 0;
+    std::size_t position = nextScriptKey_;
+    while (!scriptEnded(options_.keys, position)) {
+      std::size_t after = 0;
+      const ScriptKey item = scriptKeyAt(options_.keys, position, after);
+      if (!item.at) break;
+      due = std::max(due, *item.at);
+      if (item.stop) {
+        stopDue_ = due;
+        break;
+      }
+      position = after;
+    }
+    stopLookEnd_ = position;
+  }
+  if (!stopDue_) return std::nullopt;
+  // Keys taken already arrive first.
+  return std::max({now_, *stopDue_, latestArrival_});
+}
+
+void HeadlessPlatform::schedule(PendingKey key) {
+  latestArrival_ = std::max(latestArrival_, key.arrival);
+  pending_.push_back(std::move(key));
+}
+
+void HeadlessPlatform::stopHere() {
+  std::cout.flush();
+  std::cerr.flush();
+  ::raise(SIGSTOP);
+}
+
 void HeadlessPlatform::advanceTo(Nanos time) {
+  // A timed stop on the way: the clock halts at its moment, and the run
+  // stops there.
+  for (std::optional<Nanos> stop = nextTimedStop(); stop && *stop <= time; stop = nextTimedStop()) {
+    moveClockTo(*stop);
+    scheduleTimedKeys();  // the keys due before it, then the stop
+  }
+  moveClockTo(time);
+}
+
+void HeadlessPlatform::moveClockTo(Nanos time) {
   if (time <= now_) return;
   if (time > options_.timeLimit) {
     now_ = options_.timeLimit;
@@ -63,11 +126,8 @@ void HeadlessPlatform::advanceTo(Nanos time) {
 
 void HeadlessPlatform::runTones() {
   if (!sound_) return;
-  TonePlayer& player = sound_->player;
-  const std::int64_t units = unitAtNanos(now_) - player.unitsElapsed();
-  if (units <= 0) return;
   started_.clear();
-  player.advance(units, toneLog_.isOpen() ? &started_ : nullptr);
+  followClock(sound_->player, now_, 0, toneLog_.isOpen() ? &started_ : nullptr);
   if (started_.empty()) return;
   std::string lines;
   for (const ToneStart& tone : started_)
@@ -94,37 +154,40 @@ void HeadlessPlatform::waitForInput(const Screen& screen) {
       std::snprintf(name, sizeof name, "%03d", idlePoints_);
       writeShot(screen, name);
     }
-    if (nextScriptKey_ >= options_.keys.size()) {
-      present(screen, now_);
-      throw QuitRequest{0, true};
+    while (pending_.empty()) {
+      if (scriptEnded(options_.keys, nextScriptKey_)) {
+        presenter_.presentWithin(screen, now_, now_);
+        throw QuitRequest{0, true};
+      }
+      std::size_t after = 0;
+      ScriptKey next = scriptKeyAt(options_.keys, nextScriptKey_, after);
+      if (next.stop && !next.at) {  // at this idle point, after its shot
+        nextScriptKey_ = after;
+        stopHere();
+      } else if (next.stop) {  // the idle point lasts until the stop's moment
+        presenter_.presentWithin(screen, now_, *next.at);
+        advanceTo(std::max(now_, *next.at));
+        scheduleTimedKeys();
+      } else {
+        nextScriptKey_ = after;
+        const Nanos arrival = next.at ? std::max(now_, *next.at) : now_ + kScriptKeyDelay;
+        schedule({arrival, std::move(next.key)});
+      }
     }
-    const ScriptKey& next = options_.keys[nextScriptKey_++];
-    const Nanos arrival = next.at ? std::max(now_, *next.at) : now_ + kScriptKeyDelay;
-    pending_.push_back({arrival, next.key});
   }
-  present(screen, pending_.front().arrival);
+  presenter_.presentWithin(screen, now_, pending_.front().arrival);
   advanceTo(pending_.front().arrival);
 }
 
 void HeadlessPlatform::sleepUntil(const Screen& screen, Nanos deadline) {
-  present(screen, deadline);
+  presenter_.presentWithin(screen, now_, deadline);
   advanceTo(deadline);
-}
-
-void HeadlessPlatform::present(const Screen& screen, Nanos until) {
-  if (!recording_ || !recording_->differs(screen)) return;
-  // As in the window, a wait presents at least at its start when a frame's
-  // time has passed, even if its deadline has too.
-  const Nanos moment = std::max(now_, lastPresent_ + kNanosPerDisplayFrame);
-  if (moment > std::max(until, now_)) return;
-  lastPresent_ = moment;
-  recordPicture(recording_, screen, moment);
 }
 
 void HeadlessPlatform::attachSound(Sound& sound) { sound_ = &sound; }
 
 void HeadlessPlatform::finish(const Screen& screen) {
-  endRecording(recording_, now_);
+  presenter_.endRecording(now_);
   if (options_.shotsDirectory) writeShot(screen, "final");
   std::string error;
   if (toneLog_.isOpen() && !toneLog_.complete(error)) toneLogLost(error);

@@ -3,25 +3,23 @@
 // at a given time of day and moves only when the program waits, so a run takes
 // milliseconds and gives the same result every time.
 
-#include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <limits>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "console/platform.h"
-#include "console/sound.h"
+#include "console/sound/sound.h"
 #include "platform/gif_recording.h"
 #include "platform/headless/key_script.h"
-#include "platform/output_file.h"
+#include "console/files/output_file.h"
+#include "platform/presenter.h"
 
 namespace racetime {
 
 struct HeadlessOptions {
-  std::vector<ScriptKey> keys;
+  KeyScript keys;
   std::optional<std::filesystem::path> shotsDirectory;
   // One line per tone as it begins: "startUnit frequencyHz durationUnits".
   std::optional<std::filesystem::path> toneLog;
@@ -54,12 +52,17 @@ class HeadlessPlatform : public Platform {
   void attachSound(Sound& sound) override;
   void filesChanged() override {}
   // The report is presented as the window would show it; no time passes.
-  void holdErrorReport(const Screen& screen) override { present(screen, now_); }
+  void holdErrorReport(const Screen& screen) override { presenter_.presentWithin(screen, now_, now_); }
   void finish(const Screen& screen) override;
   bool outputLost() const override { return outputLost_; }
 
   // Idle points met so far.
   int idlePoints() const { return idlePoints_; }
+
+ protected:
+  // A stop of the key script has come: stops the process (SIGSTOP) until it
+  // is continued. Tests see the moment instead.
+  virtual void stopHere();
 
  private:
   struct PendingKey {
@@ -67,22 +70,31 @@ class HeadlessPlatform : public Platform {
     Key key;
   };
 
-  // Moves the virtual clock forward to `time`; ends the run past its limit.
+  // Moves the virtual clock forward to `time`, stopping the run on the way
+  // at each timed stop of the script that comes due; ends the run past its
+  // limit.
   void advanceTo(Nanos time);
+  void moveClockTo(Nanos time);
+  // The moment the script's next stop comes due, when every item before it
+  // is timed too (the latest of their times, now at the earliest).
+  std::optional<Nanos> nextTimedStop();
+  void schedule(PendingKey key);
   // Runs the tone player on to the virtual clock, logging the tones it starts.
   void runTones();
-  // Schedules the timed script keys whose moment has come.
+  // Schedules the timed script keys whose moment has come; a stop whose
+  // moment has come stops the run.
   void scheduleTimedKeys();
   void writeShot(const Screen& screen, const std::string& name);
-  // Presents `screen` to the recording where a window would: in a wait that
-  // lasts until `until`, when the screen has changed, at most once per display
-  // frame (a present that a frame's wait holds back comes later in the wait).
-  void present(const Screen& screen, Nanos until);
   void toneLogLost(const std::string& error);
 
   HeadlessOptions options_;
   Nanos now_ = 0;
-  std::size_t nextScriptKey_ = 0;
+  std::size_t nextScriptKey_ = 0;  // a position in options_.keys
+  // What nextTimedStop found: the stop's moment, and the position where it ended.
+  bool stopLookedFor_ = false;
+  std::size_t stopLookEnd_ = 0;
+  std::optional<Nanos> stopDue_;
+  Nanos latestArrival_ = 0;  // of the keys scheduled so far
   std::deque<PendingKey> pending_;
   int idlePoints_ = 0;
   Sound* sound_ = nullptr;
@@ -90,8 +102,10 @@ class HeadlessPlatform : public Platform {
   bool shotLost_ = false;
   bool outputLost_ = false;
   std::vector<ToneStart> started_;
-  std::unique_ptr<GifRecording> recording_;
-  Nanos lastPresent_ = std::numeric_limits<Nanos>::min() / 2;
+  // Presents to the recording where a window would present, on the virtual
+  // clock: in a wait, when the screen has changed, at most once per display
+  // frame (a present that a frame's wait holds back comes later in the wait).
+  Presenter presenter_;
 };
 
 }  // namespace racetime

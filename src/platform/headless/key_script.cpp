@@ -3,8 +3,8 @@
 #include <array>
 #include <utility>
 
-#include "console/key_codes.h"
-#include "console/seconds.h"
+#include "console/keys/key_codes.h"
+#include "console/time/given_time.h"
 
 namespace racetime {
 
@@ -52,6 +52,11 @@ const Key* namedKey(std::string_view name) {
   return nullptr;
 }
 
+constexpr std::uint16_t kExtendedCode = 0x100;  // + the scan code
+constexpr std::uint16_t kTimeMark = 0x200;      // then the moment in four codes, low first, then the key
+constexpr std::uint16_t kStopCode = 0x201;      // a stop, in the place of a key
+constexpr int kTimeCodes = 4;
+
 // A name from the script as a message may show it: control characters as "?".
 std::string shown(std::string_view name) {
   std::string text(name);
@@ -75,14 +80,68 @@ std::string placeOf(std::string_view script, std::size_t index) {
 
 }  // namespace
 
-bool parseKeyScript(std::string_view script, std::vector<ScriptKey>& keys, std::string& error) {
+namespace {
+
+void addMoment(KeyScript& script, std::optional<Nanos> at) {
+  if (!at) return;
+  script.codes.push_back(kTimeMark);
+  auto moment = static_cast<std::uint64_t>(*at);
+  for (int i = 0; i < kTimeCodes; ++i, moment >>= 16) script.codes.push_back(static_cast<std::uint16_t>(moment));
+}
+
+}  // namespace
+
+void addScriptStop(KeyScript& script, std::optional<Nanos> at) {
+  addMoment(script, at);
+  script.codes.push_back(kStopCode);
+  ++script.keyCount;
+}
+
+void addScriptKey(KeyScript& script, const Key& key, std::optional<Nanos> at) {
+  addMoment(script, at);
+  const bool extended = key.size() == 2 && key[0] == '\0';
+  const auto byte = static_cast<unsigned char>(extended ? key[1] : key.empty() ? '\0' : key[0]);
+  script.codes.push_back(static_cast<std::uint16_t>(extended ? kExtendedCode + byte : byte));
+  ++script.keyCount;
+}
+
+ScriptKey scriptKeyAt(const KeyScript& script, std::size_t position, std::size_t& next) {
+  ScriptKey key;
+  if (script.codes[position] == kTimeMark) {
+    std::uint64_t moment = 0;
+    for (int i = kTimeCodes; i >= 1; --i) moment = moment << 16 | script.codes[position + static_cast<std::size_t>(i)];
+    key.at = static_cast<Nanos>(moment);
+    position += 1 + kTimeCodes;
+  }
+  const std::uint16_t code = script.codes[position];
+  next = position + 1;
+  if (code == kStopCode) {
+    key.stop = true;
+    return key;
+  }
+  key.key = code >= kExtendedCode ? extendedKey(code - kExtendedCode) : characterKey(static_cast<char>(code));
+  return key;
+}
+
+std::vector<ScriptKey> scriptKeys(const KeyScript& script) {
+  std::vector<ScriptKey> keys;
+  for (std::size_t position = 0; !scriptEnded(script, position);) keys.push_back(scriptKeyAt(script, position, position));
+  return keys;
+}
+
+bool parseKeyScript(std::string_view script, KeyScript& keys, std::string& error) {
+  // A key takes one code and at least one character of the script, a timed
+  // key six codes and at least seven characters ("{at 0}x"): as many codes
+  // as the script has characters is room for all, so the codes never move
+  // while they grow. Pages reserved and not used take no memory.
+  keys.codes.reserve(keys.codes.size() + script.size());
   std::optional<Nanos> at;
   std::size_t atIndex = 0;  // where the pending {at} stands
   const auto fail = [&](std::size_t index, const std::string& message) {
     error = placeOf(script, index) + message;
     return false;
   };
-  const auto press = [&](Key key) { keys.push_back({std::move(key), std::exchange(at, std::nullopt)}); };
+  const auto press = [&](const Key& key) { addScriptKey(keys, key, std::exchange(at, std::nullopt)); };
   for (std::size_t i = 0; i < script.size(); ++i) {
     const char c = script[i];
     if (c == '{' && i + 1 < script.size() && script[i + 1] == '{') {
@@ -96,9 +155,12 @@ bool parseKeyScript(std::string_view script, std::vector<ScriptKey>& keys, std::
       const std::string_view name = script.substr(i + 1, close - i - 1);
       if (name.substr(0, 3) == "at ") {
         if (at) return fail(i, "a second {at} before the key of the first; one key, one time");
-        at = nanosFromText(std::string(name.substr(3)));
-        if (!at) return fail(i, "{" + shown(name) + "} needs a time from 0 to " + longestTimeText());
+        at = nanosFromText(name.substr(3));
+        if (!at)
+          return fail(i, "{" + shown(name) + "} needs a time from 0 to " + longestTimeText() + ", in decimal");
         atIndex = i;
+      } else if (name == "stop") {
+        addScriptStop(keys, std::exchange(at, std::nullopt));
       } else if (const Key* key = namedKey(name)) {
         press(*key);
       } else {
@@ -114,7 +176,7 @@ bool parseKeyScript(std::string_view script, std::vector<ScriptKey>& keys, std::
     }
     press(characterKey(c));
   }
-  if (at) return fail(atIndex, "{at ...} must be followed by a key");
+  if (at) return fail(atIndex, "{at ...} must be followed by a key or {stop}");
   return true;
 }
 

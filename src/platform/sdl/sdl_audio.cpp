@@ -6,15 +6,13 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <utility>
 
 namespace racetime {
 
 namespace {
 
 constexpr int kBufferFrames = 1024;
-// The square wave's level: well below full scale, and the band-limited
-// edges overshoot a little.
-constexpr float kVolume = 0.3f;
 
 // Sound libraries under SDL (ALSA) write their own complaints to standard
 // error when there is no sound card; the program says it in one line instead.
@@ -43,7 +41,19 @@ void sayNoDevice(const std::string& why) {
 
 }  // namespace
 
-SdlAudio::SdlAudio(TonePlayer& player, bool mute) : player_(player), volume_(mute ? 0.0f : kVolume) {
+SdlAudio::SdlAudio(TonePlayer& player, bool mute, std::function<Nanos()> clock)
+    : player_(player), clock_(std::move(clock)), tones_(player, [this] { return startDevice(); }, mute) {}
+
+bool SdlAudio::startDevice() {
+  if (!audioTried_) {
+    audioTried_ = true;
+    available_ = startAudio();
+  }
+  if (!available_) return false;
+  return device_ != 0 || openDevice();
+}
+
+bool SdlAudio::startAudio() {
   int started;
   {
     QuietStandardError quiet;
@@ -51,16 +61,22 @@ SdlAudio::SdlAudio(TonePlayer& player, bool mute) : player_(player), volume_(mut
   }
   if (started != 0) {
     sayNoDevice(std::string("no audio (") + SDL_GetError() + ")");
-    return;
+    return false;
   }
   // The dummy driver plays nothing and its callbacks run about 5% fast: the
   // program's clock keeps the tones' time better.
   const char* driver = SDL_GetCurrentAudioDriver();
   if (driver && std::strcmp(driver, "dummy") == 0) {
     sayNoDevice("SDL's dummy audio driver");
-    return;
+    return false;
   }
-  renderer_ = std::make_unique<ToneRenderer>(player_, kAudioSampleRate);
+  quietEvent_ = SDL_RegisterEvents(1);
+  if (quietEvent_ == static_cast<Uint32>(-1)) quietEvent_ = 0;
+  return true;
+}
+
+bool SdlAudio::openDevice() {
+  if (closing_.joinable()) closing_.join();
   SDL_AudioSpec want{};
   want.freq = kAudioSampleRate;
   want.format = AUDIO_F32SYS;
@@ -74,44 +90,55 @@ SdlAudio::SdlAudio(TonePlayer& player, bool mute) : player_(player), volume_(mut
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   }
   if (device_ == 0) {
-    renderer_.reset();
+    available_ = false;
     sayNoDevice(std::string("no audio device (") + SDL_GetError() + ")");
-    return;
+    return false;
   }
   bufferMillis_ = have.samples * 1000 / have.freq + 1;
+  quietSent_ = false;
   SDL_PauseAudioDevice(device_, 0);
+  return true;
 }
 
-void SdlAudio::follow(Nanos now) {
-  if (device_ != 0) return;
-  const std::int64_t units = unitAtNanos(now) - lagUnits_ - player_.unitsElapsed();
-  if (units > 0) player_.advance(units);
+void SdlAudio::closeIfQuiet() {
+  // A tone queued since the device fell quiet would open it again at once.
+  if (device_ == 0 || !tones_.quiet() || !player_.idle()) return;
+  if (closing_.joinable()) closing_.join();
+  closing_ = std::thread([device = device_] { SDL_CloseAudioDevice(device); });
+  device_ = 0;
 }
 
 void SdlAudio::close(bool letSoundEnd) {
+  if (closing_.joinable()) closing_.join();
   if (device_ == 0) return;
   // The device still holds about two buffers: this one and the one playing.
-  if (letSoundEnd && audible_.load()) SDL_Delay(2 * bufferMillis_);
+  if (letSoundEnd && tones_.audible()) SDL_Delay(2 * bufferMillis_);
   SDL_CloseAudioDevice(device_);
   device_ = 0;
-  renderer_.reset();
 }
 
 void SdlAudio::deviceRemoved(SDL_AudioDeviceID which, Nanos now) {
   if (device_ == 0 || which != device_) return;
   close(false);
-  lagUnits_ = unitAtNanos(now) - player_.unitsElapsed();
+  available_ = false;
+  tones_.stopped(now);
   sayNoDevice("the audio device went away");
 }
 
 void SDLCALL SdlAudio::fill(void* self, Uint8* stream, int length) {
   auto& audio = *static_cast<SdlAudio*>(self);
-  auto* out = reinterpret_cast<float*>(stream);
   const int frames = length / static_cast<int>(sizeof(float));
-  audio.renderer_->render(out, frames, audio.volume_);
-  bool audible = false;
-  for (int i = 0; i < frames && !audible; ++i) audible = out[i] != 0.0f;
-  audio.audible_.store(audible);
+  if (const float* samples = audio.tones_.render(frames, kAudioSampleRate, audio.clock_())) {
+    std::memcpy(stream, samples, static_cast<std::size_t>(frames) * sizeof(float));
+    audio.quietSent_ = false;
+    return;
+  }
+  std::memset(stream, 0, static_cast<std::size_t>(length));
+  if (audio.quietSent_ || audio.quietEvent_ == 0) return;
+  SDL_Event event{};
+  event.type = audio.quietEvent_;
+  SDL_PushEvent(&event);
+  audio.quietSent_ = true;
 }
 
 }  // namespace racetime

@@ -1,17 +1,20 @@
 #pragma once
 // The tone player on the audio device: SDL's audio callback renders the
-// speaker and so runs the player, counting samples. Without a device (or with
-// SDL's dummy driver, whose callbacks run fast) the player runs on the
+// speaker and so runs the player, counting samples (see platform/tone_device).
+// The device is open only while there is sound to make: the first tone opens
+// it (and starts SDL's audio, after the window's first picture), half a
+// second of silence closes it, and the next tone opens it again. Without a device (or
+// with SDL's dummy driver, whose callbacks run fast) the player runs on the
 // program's clock instead: the same timing, silent.
 
 #include <SDL.h>
 
-#include <atomic>
-#include <memory>
+#include <functional>
+#include <thread>
 
-#include "console/platform.h"
-#include "console/sound.h"
-#include "console/tone_synth.h"
+#include "console/sound/sound.h"
+#include "console/time/nanos.h"
+#include "platform/tone_device.h"
 
 namespace racetime {
 
@@ -19,15 +22,25 @@ constexpr int kAudioSampleRate = 48000;
 
 class SdlAudio {
  public:
-  // Needs SDL to be started. `mute` silences the device; timing stays.
-  SdlAudio(TonePlayer& player, bool mute);
+  // Needs SDL to be started. `clock` is the program's clock (called from the
+  // audio thread too). `mute` silences the device; timing stays.
+  SdlAudio(TonePlayer& player, bool mute, std::function<Nanos()> clock);
   ~SdlAudio() { close(false); }
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  // Called with the program's clock: without a device, runs the player on to
-  // `now` (nanoseconds since the program started).
-  void follow(Nanos now);
+  // Called with the program's clock at every wait and look at the keys: runs
+  // the player on the clock while no device does, and opens the device for
+  // the tones queued. May block while a device opens (a few milliseconds; the
+  // first time, while SDL's audio starts).
+  void follow(Nanos now) { tones_.follow(now); }
+
+  // The SDL event the audio thread sends when the device has fallen quiet.
+  Uint32 quietEvent() const { return quietEvent_; }
+  // Called for that event: closes the device unless tones came meanwhile.
+  // Never blocks: the device closes in the background (SDL lets its last
+  // buffers drain first).
+  void closeIfQuiet();
 
   // Stops the callback. With `letSoundEnd`, the samples already made still
   // reach the speaker first.
@@ -40,16 +53,26 @@ class SdlAudio {
 
  private:
   static void SDLCALL fill(void* self, Uint8* stream, int length);
+  // For the tone device: opens the device unless it is open.
+  bool startDevice();
+  // Starts SDL's audio; false (said on standard error) without a device to
+  // have.
+  bool startAudio();
+  bool openDevice();
 
   TonePlayer& player_;
-  std::unique_ptr<ToneRenderer> renderer_;
+  std::function<Nanos()> clock_;
+  ToneDevice tones_;
   SDL_AudioDeviceID device_ = 0;
+  bool audioTried_ = false;
+  // A device can be opened: SDL has audio, and the last try found one.
+  bool available_ = false;
   int bufferMillis_ = 0;
-  // Units of the program's clock the player lags behind when it follows it.
-  std::int64_t lagUnits_ = 0;
-  float volume_;
-  // The last buffer held sound (set by the callback).
-  std::atomic<bool> audible_{false};
+  Uint32 quietEvent_ = 0;
+  // The audio thread has sent the quiet event for this silence.
+  bool quietSent_ = false;
+  // The device being closed.
+  std::thread closing_;
 };
 
 }  // namespace racetime

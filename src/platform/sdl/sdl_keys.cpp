@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_keys.h"
 
+#include "platform/pc_keys.h"
+
 namespace racetime {
 
 namespace {

@@ -9,8 +9,7 @@
 
 #include <optional>
 
-#include "console/key_queue.h"
-#include "platform/pc_keys.h"
+#include "console/keys/key_codes.h"
 
 namespace racetime {
 

@@ -4,24 +4,23 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <deque>
 #include <filesystem>
 #include <iostream>
-#include <limits>
-#include <optional>
 #include <vector>
 
 #include "console/runtime_error.h"
-#include "platform/event_wait.h"
 #include "platform/local_time.h"
-#include "platform/screen_shot.h"
+#include "platform/pc_keys.h"
 #include "platform/picture_geometry.h"
+#include "platform/present_path.h"
+#include "platform/presenter.h"
+#include "platform/screen_shot.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
+#include "console/platform.h"
 
 namespace racetime {
 
@@ -78,7 +77,8 @@ struct SdlSession {
   }
 };
 
-class SdlPlatform final : public Platform {
+// The platform, and the event loop and display of its presenter.
+class SdlPlatform final : public Platform, EventLoop, Display {
  public:
   explicit SdlPlatform(const SdlOptions& options) : options_(options) {}
   bool open(std::string& error);
@@ -91,28 +91,28 @@ class SdlPlatform final : public Platform {
   void attachSound(Sound& sound) override;
   // The files are on disk: nothing to save.
   void filesChanged() override {}
-  void holdErrorReport(const Screen& screen) override;
+  void holdErrorReport(const Screen& screen) override { presenter_.holdErrorReport(screen, *this); }
   void finish(const Screen& screen) override;
 
  private:
+  // The presenter's event loop.
+  void takeEvents() override;
+  // Without an audio device the tone player runs on the program's clock: it is
+  // brought up to `moment` at every wait and every look at the keys, the
+  // points where the program next looks at its tones.
+  void runTonesTo(Nanos moment) override;
+  void waitForEvent(int timeoutMillis) override;
+  // The presenter's display: the window, with the present logged when asked.
+  void show(const Screen& screen, const ChangedRows& changed) override;
+
   void drainEvents();
   void handleEvent(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void type(Key key);
-  // Presents `screen` when it changed and a display refresh has passed since
-  // the last present; returns when the next present may be, or kNoDeadline
-  // when none is wanted.
-  Nanos presentIfDue(const Screen& screen);
-  // Blocks until an event arrives (and handles it) or `until` passes.
-  void waitForEvent(Nanos until);
   void throwIfClosed() const;
   void writeScreenShot() const;
   // Scroll Lock: starts a recording into a new file, or ends the one running.
   void toggleRecording();
-  // Without an audio device the tone player runs on the program's clock: it is
-  // brought up to `moment` at every wait and every look at the keys, the
-  // points where the program next looks at its tones.
-  void runTonesTo(Nanos moment);
 
   SdlOptions options_;
   SdlSession session_;
@@ -121,14 +121,12 @@ class SdlPlatform final : public Platform {
   // platform: finish() closes the device.
   std::unique_ptr<SdlAudio> audio_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::system_clock::time_point startWall_ = std::chrono::system_clock::now();
   Nanos timeOfDayAtStart_ = localTimeOfDay(std::chrono::system_clock::now());
-  // Keys typed and not yet handed to the type-ahead queue.
-  std::deque<Key> typed_;
+  Presenter presenter_{this, kNanosPerSecond / 60};
   std::vector<Key> textKeys_;
   bool closed_ = false;
-  Nanos lastPresent_ = std::numeric_limits<Nanos>::min() / 2;
   bool logPresents_ = false;
-  std::unique_ptr<GifRecording> recording_;
   // The recording was started by its key, and its end is said too.
   bool recordingByKey_ = false;
 };
@@ -169,6 +167,7 @@ bool SdlPlatform::open(std::string& error) {
   }
   window_ = SdlWindow::open(options_, error);
   if (!window_) return false;
+  presenter_.setFrameInterval(window_->refreshInterval());
   // Only keys and window events wake the program.
   for (Uint32 type : {SDL_KEYUP, SDL_TEXTEDITING, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,
                       SDL_MOUSEWHEEL, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION, SDL_AUDIODEVICEADDED})
@@ -176,12 +175,20 @@ bool SdlPlatform::open(std::string& error) {
   SDL_StartTextInput();
   const char* log = std::getenv(kPresentLogVariable);
   logPresents_ = log && *log;
-  if (logPresents_) std::cerr << "racetime: renderer " << window_->rendererName() << "\n";
+  if (logPresents_) {
+    std::cerr << "racetime: renderer " << window_->pathName() << "\n";
+    // Where the clock's 0 lies in Unix time, to time the first picture from
+    // the program's start.
+    std::cerr << "racetime: clock 0 at "
+              << std::chrono::duration_cast<std::chrono::nanoseconds>(startWall_.time_since_epoch()).count()
+              << " ns of Unix time\n";
+  }
   if (options_.recording.path) {
-    recording_ =
+    auto recording =
         GifRecording::start(*options_.recording.path, options_.recording.scale, GifWriting::inBackground, error);
-    if (!recording_) std::cerr << "racetime: " << error << "\n";
+    if (!recording) std::cerr << "racetime: " << error << "\n";
     error.clear();
+    presenter_.startRecording(std::move(recording), now());
   }
   return true;
 }
@@ -194,49 +201,24 @@ void SdlPlatform::runTonesTo(Nanos moment) {
   if (audio_) audio_->follow(moment);
 }
 
-void SdlPlatform::attachSound(Sound& sound) { audio_ = std::make_unique<SdlAudio>(sound.player, options_.mute); }
+void SdlPlatform::attachSound(Sound& sound) {
+  audio_ = std::make_unique<SdlAudio>(sound.player, options_.mute, [this] { return now(); });
+}
 
 void SdlPlatform::pumpInput(KeyQueue& keys) {
   drainEvents();
   runTonesTo(now());
-  while (!typed_.empty()) {
-    keys.push(std::move(typed_.front()));
-    typed_.pop_front();
-  }
+  presenter_.handKeysTo(keys);
 }
 
-void SdlPlatform::waitForInput(const Screen& screen) {
-  for (;;) {
-    drainEvents();
-    runTonesTo(now());
-    throwIfClosed();
-    if (!typed_.empty()) return;
-    waitForEvent(presentIfDue(screen));
-  }
-}
+void SdlPlatform::waitForInput(const Screen& screen) { presenter_.waitForInput(screen, *this); }
 
-void SdlPlatform::sleepUntil(const Screen& screen, Nanos deadline) {
-  for (;;) {
-    drainEvents();
-    throwIfClosed();
-    const Nanos nextPresent = presentIfDue(screen);
-    const Nanos moment = now();
-    runTonesTo(moment);
-    if (moment >= deadline) return;
-    waitForEvent(std::min(deadline, nextPresent));
-  }
-}
-
-void SdlPlatform::holdErrorReport(const Screen& screen) {
-  typed_.clear();
-  waitForInput(screen);
-  typed_.clear();
-}
+void SdlPlatform::sleepUntil(const Screen& screen, Nanos deadline) { presenter_.sleepUntil(screen, deadline, *this); }
 
 void SdlPlatform::finish(const Screen&) {
-  if (recording_) {
-    const std::filesystem::path path = recording_->path();
-    if (endRecording(recording_, now()) && recordingByKey_)
+  if (presenter_.recording()) {
+    const std::filesystem::path path = presenter_.recording()->path();
+    if (presenter_.endRecording(now()) && recordingByKey_)
       std::cerr << "racetime: recording written to " << path.string() << "\n";
   }
   if (audio_) audio_->close(!closed_);
@@ -249,24 +231,22 @@ void SdlPlatform::throwIfClosed() const {
   if (closed_) throw QuitRequest{0, false};
 }
 
-Nanos SdlPlatform::presentIfDue(const Screen& screen) {
-  const bool changed = window_->changed(screen);
-  if (!changed && !window_->stale()) return kNoDeadline;
-  const Nanos due = lastPresent_ + window_->refreshInterval();
-  const Nanos start = now();
-  if (start < due) return due;
-  window_->present(screen, changed);
-  lastPresent_ = start;
-  if (changed) recordPicture(recording_, screen, start);
-  if (logPresents_) std::cerr << "racetime: present at " << start << " took " << now() - start << " ns\n";
-  return kNoDeadline;
+void SdlPlatform::takeEvents() {
+  drainEvents();
+  throwIfClosed();
 }
 
-void SdlPlatform::waitForEvent(Nanos until) {
-  const std::optional<int> timeoutMs = eventWaitMillis(until, now());
-  if (!timeoutMs) return;
+void SdlPlatform::show(const Screen& screen, const ChangedRows& changed) {
+  const Nanos start = now();
+  window_->show(screen, changed);
+  if (logPresents_)
+    std::cerr << "racetime: present at " << start << " took " << now() - start << " ns, the program's CPU time "
+              << processCpuTime() << " ns\n";
+}
+
+void SdlPlatform::waitForEvent(int timeoutMillis) {
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, *timeoutMs)) handleEvent(event);
+  if (SDL_WaitEventTimeout(&event, timeoutMillis)) handleEvent(event);
 }
 
 void SdlPlatform::drainEvents() {
@@ -275,23 +255,37 @@ void SdlPlatform::drainEvents() {
 }
 
 void SdlPlatform::handleEvent(const SDL_Event& event) {
+  if (audio_ && audio_->quietEvent() != 0 && event.type == audio_->quietEvent()) {
+    audio_->closeIfQuiet();
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT:
       closed_ = true;
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED: window_->displayChanged(); break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          window_->displayChanged();
+          presenter_.setFrameInterval(window_->refreshInterval());
+          presenter_.pictureLost();
+          break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: window_->pictureLost(); break;
+        case SDL_WINDOWEVENT_MAXIMIZED: presenter_.pictureLost(); break;
         default: break;
       }
       break;
-    case SDL_RENDER_TARGETS_RESET: window_->texturesLost(false); break;
-    case SDL_RENDER_DEVICE_RESET: window_->texturesLost(true); break;
+    case SDL_RENDER_TARGETS_RESET:
+      window_->texturesLost(false);
+      presenter_.pictureLost();
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      window_->texturesLost(true);
+      presenter_.pictureLost();
+      break;
     case SDL_AUDIODEVICEREMOVED:
       if (!event.adevice.iscapture && audio_) audio_->deviceRemoved(event.adevice.which, now());
       break;
@@ -308,7 +302,10 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
 void SdlPlatform::handleKeyDown(const SDL_KeyboardEvent& key) {
   switch (windowKeyOf(key.keysym)) {
     case WindowKey::toggleFullscreen:
-      if (!key.repeat) window_->toggleFullscreen();
+      if (!key.repeat) {
+        window_->toggleFullscreen();
+        presenter_.pictureLost();
+      }
       return;
     case WindowKey::printScreen:
       if (!key.repeat) writeScreenShot();
@@ -323,36 +320,34 @@ void SdlPlatform::handleKeyDown(const SDL_KeyboardEvent& key) {
 
 void SdlPlatform::type(Key key) {
   if (logPresents_) std::cerr << "racetime: key at " << now() << "\n";
-  // More would be lost at the type-ahead queue anyway.
-  if (typed_.size() < KeyQueue::kCapacity) typed_.push_back(std::move(key));
+  presenter_.type(std::move(key));
 }
 
 void SdlPlatform::writeScreenShot() const {
   const std::filesystem::path name = timeStampedName(".png");
   std::string error;
-  if (writeScreenPng(window_->shown(), name, error))
+  if (writeScreenPng(presenter_.shown(), name, error))
     std::cerr << "racetime: screen shot written to " << name.string() << "\n";
   else
     std::cerr << "racetime: " << error << "\n";
 }
 
 void SdlPlatform::toggleRecording() {
-  if (recording_) {
-    const std::filesystem::path path = recording_->path();
-    if (endRecording(recording_, now())) std::cerr << "racetime: recording written to " << path.string() << "\n";
+  if (presenter_.recording()) {
+    const std::filesystem::path path = presenter_.recording()->path();
+    if (presenter_.endRecording(now())) std::cerr << "racetime: recording written to " << path.string() << "\n";
     return;
   }
   const std::filesystem::path name = timeStampedName(".gif");
   std::string error;
-  recording_ = GifRecording::start(name, options_.recording.scale, GifWriting::inBackground, error);
-  if (!recording_) {
+  auto recording = GifRecording::start(name, options_.recording.scale, GifWriting::inBackground, error);
+  if (!recording) {
     std::cerr << "racetime: " << error << "\n";
     return;
   }
   recordingByKey_ = true;
   std::cerr << "racetime: recording to " << name.string() << " (Scroll Lock ends it)\n";
-  // It begins with the picture in view.
-  recordPicture(recording_, window_->shown(), now());
+  presenter_.startRecording(std::move(recording), now());
 }
 
 }  // namespace

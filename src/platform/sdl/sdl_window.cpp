@@ -1,9 +1,12 @@
 #include "platform/sdl/sdl_window.h"
 
-#include <array>
 #include <cstdint>
-#include <cstring>
+#include <cstdlib>
 #include <iostream>
+#include <vector>
+
+#include "platform/cpu_picture.h"
+#include "platform/picture_geometry.h"
 
 namespace racetime {
 
@@ -12,16 +15,17 @@ namespace {
 // Assumed when the display does not report its refresh rate.
 constexpr int kDefaultRefreshHz = 60;
 
-constexpr std::array<std::uint32_t, 16> argbPalette() {
-  std::array<std::uint32_t, 16> argb{};
-  for (std::size_t i = 0; i < 16; ++i)
-    argb[i] = 0xFF000000u | std::uint32_t{kPalette[i].r} << 16 | std::uint32_t{kPalette[i].g} << 8 |
-              kPalette[i].b;
-  return argb;
-}
-constexpr std::array<std::uint32_t, 16> kArgbPalette = argbPalette();
-
 std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+// The CPU time of a whole picture of `screen` made on the CPU for an output
+// of `size`.
+Nanos cpuPictureCost(PixelSize size, const Screen& screen) {
+  CpuPicture picture(size, PixelLayout{});
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * size.height);
+  const Nanos start = processCpuTime();
+  picture.draw(screen, ChangedRows{}.set(), reinterpret_cast<std::uint8_t*>(pixels.data()), size.width * 4);
+  return processCpuTime() - start;
+}
 
 }  // namespace
 
@@ -35,147 +39,106 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlOptions& options, std::strin
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  self->window_ = SDL_CreateWindow("racetime", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                                   size.height, flags);
+  self->window_ =
+      SDL_CreateWindow("racetime", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
   if (!self->window_) {
     error = sdlError("cannot open the window");
     return nullptr;
   }
   SDL_SetWindowMinimumSize(self->window_, kMinimumWindowSize.width, kMinimumWindowSize.height);
 
-  self->renderer_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!self->renderer_) self->renderer_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!self->renderer_) {
-    error = sdlError("cannot draw into the window");
-    return nullptr;
+  std::string warning;
+  const std::optional<PresentPath> chosen = chosenPresentPath(std::getenv(kPresentPathVariable), warning);
+  if (!warning.empty()) std::cerr << "racetime: " << warning << "\n";
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool cpuFirst = chosen ? *chosen == PresentPath::cpu : presentStart(driver ? driver : "") == PresentStart::cpu;
+  if (cpuFirst) {
+    std::string why;
+    if (self->useCpu(why)) {
+      self->displayChanged();
+      return self;
+    }
+    if (chosen)
+      std::cerr << "racetime: " << kPresentPathVariable << "=cpu: " << why << "; the renderer draws instead\n";
   }
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(self->renderer_, &info);
-  self->maxTexture_ = {info.max_texture_width > 0 ? info.max_texture_width : 16384,
-                       info.max_texture_height > 0 ? info.max_texture_height : 16384};
-  self->targetsSupported_ = SDL_RenderTargetSupported(self->renderer_);
-  if (!self->makeTextures(error)) return nullptr;
+  self->gpu_ = SdlGpuPicture::make(self->window_, error);
+  if (!self->gpu_) return nullptr;
+  if (!chosen && !cpuFirst) {
+    // The CPU path where the renderer draws on the CPU; measured otherwise.
+    std::string why;
+    if (!rendererOnCpu(self->gpu_->rendererName(), self->gpu_->glRenderer())) {
+      self->measuring_ = true;
+    } else if (!self->useCpu(why)) {
+      self->gpu_ = SdlGpuPicture::make(self->window_, error);
+      if (!self->gpu_) return nullptr;
+    }
+  }
   self->displayChanged();
   return self;
 }
 
 SdlWindow::~SdlWindow() {
-  if (upscaleTexture_) SDL_DestroyTexture(upscaleTexture_);
-  if (screenTexture_) SDL_DestroyTexture(screenTexture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  gpu_.reset();
+  cpu_.reset();
   if (window_) SDL_DestroyWindow(window_);
 }
 
-bool SdlWindow::makeTextures(std::string& error) {
-  screenTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     kScreenWidth, kScreenHeight);
-  if (!screenTexture_) {
-    error = sdlError("cannot make the screen's texture");
-    return false;
+bool SdlWindow::useCpu(std::string& error) {
+  // A window that has a renderer has no surface of its own.
+  gpu_.reset();
+  measuring_ = false;
+  cpu_ = SdlCpuPicture::make(window_, error);
+  return cpu_ != nullptr;
+}
+
+void SdlWindow::show(const Screen& screen, const ChangedRows& changed) {
+  if (cpu_) {
+    cpu_->show(screen, changed);
+    return;
   }
-  SDL_SetTextureScaleMode(screenTexture_, SDL_ScaleModeNearest);
-  screenCurrent_ = false;
-  upscaleCurrent_ = false;
-  return true;
+  if (!measuring_) {
+    gpu_->show(screen, changed);
+    return;
+  }
+  const Nanos start = processCpuTime();
+  gpu_->show(screen, changed);
+  gpuCost_.add(processCpuTime() - start);
+  if (!gpuCost_.done()) return;
+  measuring_ = false;
+  PixelSize size;
+  SDL_GetWindowSizeInPixels(window_, &size.width, &size.height);
+  if (!gpuCost_.costlierThan(cpuPictureCost(size, screen))) return;
+  std::string error;
+  if (useCpu(error)) {
+    cpu_->show(screen, ChangedRows{}.set());
+    return;
+  }
+  gpu_ = SdlGpuPicture::make(window_, error);
+  if (!gpu_) std::cerr << "racetime: " << error << "\n";
 }
 
 void SdlWindow::texturesLost(bool all) {
-  if (all) {
-    if (upscaleTexture_) SDL_DestroyTexture(upscaleTexture_);
-    if (screenTexture_) SDL_DestroyTexture(screenTexture_);
-    upscaleTexture_ = nullptr;
-    screenTexture_ = nullptr;
-    upscaleFactors_ = {};
-    std::string error;
-    if (!makeTextures(error)) std::cerr << "racetime: " << error << "\n";
-  }
-  upscaleCurrent_ = false;
-  windowStale_ = true;
+  if (gpu_) gpu_->texturesLost(all);
 }
 
 void SdlWindow::displayChanged() {
   SDL_DisplayMode mode{};
   int hz = kDefaultRefreshHz;
   const int display = SDL_GetWindowDisplayIndex(window_);
-  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
-    hz = mode.refresh_rate;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) hz = mode.refresh_rate;
   refreshInterval_ = kNanosPerSecond / hz;
-  windowStale_ = true;
 }
 
 void SdlWindow::toggleFullscreen() {
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  windowStale_ = true;
 }
 
-std::string SdlWindow::rendererName() const {
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer_, &info);
-  return info.name ? info.name : "?";
-}
-
-bool SdlWindow::changed(const Screen& screen) const {
-  return !screenCurrent_ || std::memcmp(screen.pixels.data(), shown_.pixels.data(), screen.pixels.size()) != 0;
-}
-
-void SdlWindow::uploadScreen(const Screen& screen) {
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (!screenTexture_ || SDL_LockTexture(screenTexture_, nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-    const std::uint8_t* in = screen.row(y);
-    for (int x = 0; x < kScreenWidth; ++x) out[x] = kArgbPalette[in[x] & 15];
-  }
-  SDL_UnlockTexture(screenTexture_);
-  screenCurrent_ = true;
-}
-
-bool SdlWindow::fitUpscale(PixelSize picture) {
-  if (!targetsSupported_) return false;
-  const PixelSize factors = upscaleFactors(picture, maxTexture_);
-  if (upscaleTexture_ && factors == upscaleFactors_) return true;
-  if (upscaleTexture_) SDL_DestroyTexture(upscaleTexture_);
-  upscaleTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                      kScreenWidth * factors.width, kScreenHeight * factors.height);
-  upscaleCurrent_ = false;
-  if (!upscaleTexture_) {
-    // Without a target texture the screen is scaled in one step.
-    targetsSupported_ = false;
-    upscaleFactors_ = {};
-    return false;
-  }
-  SDL_SetTextureScaleMode(upscaleTexture_, SDL_ScaleModeLinear);
-  upscaleFactors_ = factors;
-  return true;
-}
-
-void SdlWindow::present(const Screen& screen, bool changed) {
-  if (changed) {
-    shown_ = screen;
-    uploadScreen(shown_);
-    upscaleCurrent_ = false;
-  }
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const PixelRect picture = pictureRect({width, height});
-  SDL_Texture* source = screenTexture_;
-  if (fitUpscale({picture.width, picture.height})) {
-    if (!upscaleCurrent_) {
-      SDL_SetRenderTarget(renderer_, upscaleTexture_);
-      SDL_RenderCopy(renderer_, screenTexture_, nullptr, nullptr);
-      SDL_SetRenderTarget(renderer_, nullptr);
-      upscaleCurrent_ = true;
-    }
-    source = upscaleTexture_;
-  }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
-  SDL_RenderCopy(renderer_, source, nullptr, &target);
-  SDL_RenderPresent(renderer_);
-  windowStale_ = false;
+std::string SdlWindow::pathName() const {
+  if (cpu_) return "cpu (rows into the window's surface)";
+  if (!gpu_) return "none";
+  const std::string gl = gpu_->glRenderer();
+  return "gpu (" + gpu_->rendererName() + (gl.empty() ? "" : ", " + gl) + (measuring_ ? ", measured" : "") + ")";
 }
 
 }  // namespace racetime

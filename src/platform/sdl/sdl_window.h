@@ -1,17 +1,19 @@
 #pragma once
-// The window and its picture: the screen uploaded to a streaming texture,
-// upscaled by whole numbers with nearest-neighbour sampling into a target
-// texture, then scaled smoothly into the 4:3 picture rectangle, black around.
+// The window and how its picture is made (see platform/present_path): on
+// the CPU from the rows that changed, or through SDL's renderer.
 
 #include <SDL.h>
 
 #include <memory>
 #include <string>
 
-#include "console/platform.h"
 #include "console/screen.h"
-#include "platform/picture_geometry.h"
-#include "platform/sdl/sdl_platform.h"
+#include "console/time/nanos.h"
+#include "platform/present_path.h"
+#include "platform/presenter.h"
+#include "platform/sdl/sdl_cpu_picture.h"
+#include "platform/sdl/sdl_gpu_picture.h"
+#include "platform/sdl/sdl_options.h"
 
 namespace racetime {
 
@@ -23,46 +25,35 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Whether `screen` differs from the picture shown.
-  bool changed(const Screen& screen) const;
-  // Whether the window needs its picture drawn again though the screen is
-  // the same.
-  bool stale() const { return windowStale_; }
-  // Shows `screen`; `changed` is what changed(screen) said.
-  void present(const Screen& screen, bool changed);
+  // Shows `screen`, whose rows in `changed` differ from the picture shown
+  // before.
+  void show(const Screen& screen, const ChangedRows& changed);
 
-  // The screen as last presented: what the user sees.
-  const Screen& shown() const { return shown_; }
-
-  // Window events: the picture must be drawn again (exposed, resized, moved
-  // to another display); the renderer lost its textures.
-  void pictureLost() { windowStale_ = true; }
+  // The renderer lost its target textures, or `all` of them (the picture is
+  // drawn again at the next show).
   void texturesLost(bool all);
   void displayChanged();
   void toggleFullscreen();
 
   // The time between two display refreshes.
   Nanos refreshInterval() const { return refreshInterval_; }
-  std::string rendererName() const;
+  // How the picture is made, in words (for the present log).
+  std::string pathName() const;
 
  private:
   SdlWindow() = default;
-  bool makeTextures(std::string& error);
-  void uploadScreen(const Screen& screen);
-  // Makes the upscale texture fit the current output size; false without one.
-  bool fitUpscale(PixelSize picture);
+  // The CPU path from here on, instead of the renderer's; false when the
+  // window has no surface for it (`error` says why).
+  bool useCpu(std::string& error);
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* screenTexture_ = nullptr;   // 640 x 200, streaming
-  SDL_Texture* upscaleTexture_ = nullptr;  // 640·fx x 200·fy, render target
-  PixelSize upscaleFactors_{};
-  PixelSize maxTexture_{};
-  bool targetsSupported_ = false;
-  bool screenCurrent_ = false;   // the screen texture holds `shown_`
-  bool upscaleCurrent_ = false;  // the upscale texture holds `shown_`
-  bool windowStale_ = true;
-  Screen shown_;
+  // One of the two makes the picture.
+  std::unique_ptr<SdlGpuPicture> gpu_;
+  std::unique_ptr<SdlCpuPicture> cpu_;
+  // The renderer's first presents, while they are measured against the CPU
+  // path's.
+  bool measuring_ = false;
+  PresentCost gpuCost_;
   Nanos refreshInterval_ = 0;
 };
 

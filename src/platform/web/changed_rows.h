@@ -2,7 +2,7 @@
 // The band of screen rows a new picture changes: the page redraws only it.
 // Plain C++.
 
-#include "console/screen.h"
+#include "platform/presenter.h"
 
 namespace racetime {
 
@@ -15,10 +15,8 @@ struct RowBand {
   bool operator==(const RowBand&) const = default;
 };
 
-constexpr RowBand kAllRows{0, kScreenHeight};
-
-// From the first row where `before` and `after` differ to the last one;
-// empty where they are equal.
-RowBand changedRows(const Screen& before, const Screen& after);
+// From the first changed row to the last one, the rows between included;
+// empty where none changed.
+RowBand changedBand(const ChangedRows& changed);
 
 }  // namespace racetime

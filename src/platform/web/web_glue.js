@@ -31,7 +31,8 @@ var LibraryRacetime = {
     releaseLock: null,
     running: false,
     // Another tab asked for the program: it stops at its next wait for a key
-    // (a race here is run to its end and its result saved first).
+    // (a race here is run to its end and its result saved first), once the
+    // screen is shown.
     handOverAsked: false,
     // The program was handed over: nothing wakes it again.
     stopped: false,
@@ -63,8 +64,8 @@ var LibraryRacetime = {
           if (!racetime.storageKept) { resolve(false); return; }
           racetime.storeFolder(function(failure) {
             if (failure === 'newer')
-              racetime.notice(racetime.carFile + ' was not saved: another tab saved a newer one since this page read it. ' +
-                              'Reload the page to race on the newer cars.');
+              racetime.notice('The cars kept in this browser were changed in another tab: this tab\'s changes are not ' +
+                              'kept. Reload the page for the cars kept.');
             else if (failure)
               racetime.notice('Saving the cars in this browser failed (' + failure + '): they last until the page is left.');
             resolve(!failure);
@@ -286,9 +287,10 @@ var LibraryRacetime = {
         }
       } else if (message === 'hand-over') {
         if (!racetime.running || racetime.stopped) return;
+        // The program goes at its next wait for a key (racetime_page_idle);
+        // one waiting now is woken to come there.
         racetime.handOverAsked = true;
-        // Waiting for a key (no deadline): the program stops here and now.
-        if (racetime.wake && racetime.timer === null) racetime.handOver();
+        if (racetime.wake) racetime.wake();
       }
     },
 
@@ -323,7 +325,7 @@ var LibraryRacetime = {
         return;
       }
       document.getElementById('elsewhere-text').textContent = text;
-      var button = document.getElementById('elsewhere-button');
+      var button = document.getElementById('use-here');
       button.hidden = !buttonText;
       button.textContent = buttonText || '';
       button.onclick = action || null;
@@ -539,9 +541,8 @@ var LibraryRacetime = {
   },
 
   racetime_page_open__deps: ['$racetime'],
-  racetime_page_open: function(platform, carFileName, recordLength) {
+  racetime_page_open: function(platform, recordLength) {
     racetime.platform = platform;
-    racetime.carFile = UTF8ToString(carFileName);
     racetime.recordLength = recordLength;
     var canvas = document.getElementById('screen');
     racetime.canvas = canvas;
@@ -642,14 +643,6 @@ var LibraryRacetime = {
   racetime_page_wait__deps: ['$racetime', '$Asyncify'],
   racetime_page_wait: function(timeoutMillis) {
     return Asyncify.handleSleep(function(wakeUp) {
-      // Handed over: the program waits here for good.
-      if (racetime.stopped) return;
-      // Asked for by another tab while it raced: it stops at its first wait
-      // for a key.
-      if (timeoutMillis < 0 && racetime.handOverAsked) {
-        racetime.handOver();
-        return;
-      }
       var wake = function() {
         if (racetime.wake !== wake) return;
         if (racetime.timer !== null) clearTimeout(racetime.timer);
@@ -692,7 +685,8 @@ var LibraryRacetime = {
   },
 
   racetime_storage_open__deps: ['$racetime', '$Asyncify', '$FS'],
-  racetime_storage_open: function(folder) {
+  racetime_storage_open: function(folder, carFileName) {
+    racetime.carFile = UTF8ToString(carFileName);
     return Asyncify.handleSleep(function(wakeUp) {
       var path = UTF8ToString(folder);
       racetime.folder = path;
@@ -712,12 +706,19 @@ var LibraryRacetime = {
     });
   },
 
+  // At a wait for a key with the screen shown: where another tab has asked
+  // for the program, this tab saves, lets go of it and stops here for good
+  // (taking it back starts the page again).
+  racetime_page_idle__deps: ['$racetime', '$Asyncify'],
+  racetime_page_idle: function() {
+    if (!racetime.handOverAsked) return;
+    return Asyncify.handleSleep(function() { racetime.handOver(); });
+  },
+
   racetime_storage_save__deps: ['$racetime', '$Asyncify'],
   racetime_storage_save: function() {
     return Asyncify.handleSleep(function(wakeUp) {
-      racetime.save().then(function() {
-        if (!racetime.stopped) wakeUp();
-      });
+      racetime.save().then(function() { wakeUp(); });
     });
   },
 

@@ -4,7 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "console/pc_characters.h"
+#include "console/text/pc_characters.h"
+#include "platform/pc_keys.h"
 
 namespace racetime {
 

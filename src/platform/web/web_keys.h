@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_queue.h"
-#include "platform/pc_keys.h"
+#include "console/keys/key_codes.h"
 
 namespace racetime {
 

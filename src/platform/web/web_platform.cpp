@@ -4,40 +4,39 @@
 #include <emscripten/html5.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <deque>
-#include <limits>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/console.h"
-#include "console/screen_text.h"
-#include "console/sound.h"
-#include "platform/event_wait.h"
+#include "console/sound/sound.h"
+#include "console/text/screen_text.h"
 #include "platform/local_time.h"
 #include "platform/pc_keys.h"
 #include "platform/picture_geometry.h"
+#include "platform/presenter.h"
+#include "platform/tone_device.h"
 #include "platform/web/changed_rows.h"
-#include "platform/web/web_audio.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_text_mirror.h"
+#include "console/time/waits.h"
+#include "console/platform.h"
 
 // The page's side, in web_glue.js.
 extern "C" {
-void racetime_page_open(void* platform, const char* carFileName, int carRecordLength);
+void racetime_page_open(void* platform, int carRecordLength);
 void racetime_page_show(const std::uint8_t* rgba, int firstRow, int rows);
 void racetime_page_layout(int canvasWidth, int canvasHeight, double left, double top, double width, double height);
 void racetime_page_wait(int timeoutMillis);
+void racetime_page_idle();
 void racetime_page_wake();
 void racetime_page_mirror(const char* text, const char* prompt);
 void racetime_page_ended();
 void racetime_page_close();
-int racetime_storage_open(const char* folder);
+int racetime_storage_open(const char* folder, const char* carFileName);
 void racetime_storage_save();
 void racetime_audio_open(void* platform);
 int racetime_audio_resume();
@@ -48,15 +47,14 @@ namespace racetime {
 
 namespace {
 
-// Presents at most once per display frame.
-constexpr Nanos kRefreshInterval = kNanosPerDisplayFrame;
 // Where the page's files are kept (the current folder of the program).
 constexpr const char* kStorageFolder = "/racetime";
 // Browsers keep canvases up to about 16384 pixels a side; far above any
 // picture's need.
 constexpr PixelSize kLargestCanvas{8192, 8192};
 
-class WebPlatform final : public Platform {
+// The platform, and the event loop and display of its presenter.
+class WebPlatform final : public Platform, EventLoop, Display {
  public:
   explicit WebPlatform(const WebOptions& options);
   ~WebPlatform() override;
@@ -68,7 +66,7 @@ class WebPlatform final : public Platform {
   void sleepUntil(const Screen& screen, Nanos deadline) override;
   void attachSound(Sound& sound) override;
   void filesChanged() override { racetime_storage_save(); }
-  void holdErrorReport(const Screen& screen) override;
+  void holdErrorReport(const Screen& screen) override { presenter_.holdErrorReport(screen, *this); }
   void finish(const Screen& screen) override;
 
   // From the page: a key-down on the canvas; true when the browser's own use
@@ -80,34 +78,35 @@ class WebPlatform final : public Platform {
   // From the page: the picture's frame is `width` x `height` CSS pixels of
   // `pixelRatio` device pixels each.
   void frameResized(double width, double height, double pixelRatio);
-  // From the page's audio: see WebAudio.
+  // From the page's audio: see ToneDevice.
   const float* renderAudio(int frames, int sampleRate) { return audio_->render(frames, sampleRate, clock()); }
   void audioStopped() { audio_->stopped(clock()); }
 
  private:
-  // Shows `screen` when it changed and a display frame has passed since the
-  // last present; returns when the next present may be, or kNoDeadline.
-  Nanos presentIfDue(const Screen& screen);
-  // Shows the rows of `band` of `screen`; the others are shown already.
-  void show(const Screen& screen, RowBand band);
+  // The presenter's event loop: the page's events come in while the program
+  // yields to the browser.
+  void takeEvents() override {}
+  void runTonesTo(Nanos moment) override;
+  // Yields to the browser until a key arrives or the time is up.
+  void waitForEvent(int timeoutMillis) override;
+  // The presenter's display: the canvas, of which only the band of rows
+  // that changed is drawn again.
+  void show(const Screen& screen, const ChangedRows& changed) override;
   // Gives the page the screen's text and its prompt line, when they changed.
   void mirror(const Screen& screen);
-  // The keys of a key-down, queued; wakes the program when there are any.
+  // The keys of a key-down, typed; wakes the program when there are any.
   void type(const BrowserKeyDown& down);
   // The program's clock, without running the tone player on.
   Nanos clock() const { return static_cast<Nanos>((emscripten_get_now() - startMillis_) * 1e6); }
-  // Yields to the browser until a key arrives or `until` passes.
-  void waitFor(Nanos until);
 
   double startMillis_ = emscripten_get_now();
   Nanos timeOfDayAtStart_ = localTimeOfDay(std::chrono::system_clock::now());
-  std::unique_ptr<WebAudio> audio_;
-  std::deque<Key> typed_;
+  std::unique_ptr<ToneDevice> audio_;
+  // Presents at most once per display frame.
+  Presenter presenter_{this, kNanosPerDisplayFrame};
   std::vector<Key> keyDownKeys_;
-  Screen shown_;
   std::string mirrored_;
-  bool anyShown_ = false;
-  Nanos lastPresent_ = std::numeric_limits<Nanos>::min() / 2;
+  bool waitingForKey_ = false;
   std::array<std::uint32_t, kScreenWidth * kScreenHeight> rgba_{};
   std::array<std::uint32_t, 16> paletteRgba_{};
 };
@@ -119,13 +118,13 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* platform) {
 WebPlatform::WebPlatform(const WebOptions& options) {
   // Without storage (a browser that refuses it to the page) the files live
   // in memory for this visit; the page says so.
-  racetime_storage_open(kStorageFolder);
+  racetime_storage_open(kStorageFolder, options.carFileName.c_str());
   if (::chdir(kStorageFolder) != 0) ::chdir("/");
   for (int i = 0; i < 16; ++i)  // canvas bytes R, G, B, A in memory order
     paletteRgba_[i] = 0xFF000000u | std::uint32_t{kPalette[i].b} << 16 | std::uint32_t{kPalette[i].g} << 8 |
                       kPalette[i].r;
   emscripten_set_keydown_callback("#screen", this, false, onKeyDown);
-  racetime_page_open(this, options.carFileName.c_str(), options.carRecordLength);
+  racetime_page_open(this, options.carRecordLength);
 }
 
 WebPlatform::~WebPlatform() {
@@ -136,43 +135,42 @@ WebPlatform::~WebPlatform() {
 
 Nanos WebPlatform::now() {
   const Nanos elapsed = clock();
-  if (audio_) audio_->follow(elapsed);
+  runTonesTo(elapsed);
   return elapsed;
 }
 
+void WebPlatform::runTonesTo(Nanos moment) {
+  if (audio_) audio_->follow(moment);
+}
+
 void WebPlatform::attachSound(Sound& sound) {
-  audio_ = std::make_unique<WebAudio>(sound.player, [] { return racetime_audio_resume() != 0; });
+  audio_ = std::make_unique<ToneDevice>(sound.player, [] { return racetime_audio_resume() != 0; });
   racetime_audio_open(this);
 }
 
-void WebPlatform::pumpInput(KeyQueue& keys) {
-  while (!typed_.empty()) {
-    keys.push(std::move(typed_.front()));
-    typed_.pop_front();
-  }
-}
+void WebPlatform::pumpInput(KeyQueue& keys) { presenter_.handKeysTo(keys); }
 
 void WebPlatform::waitForInput(const Screen& screen) {
   mirror(screen);
-  while (typed_.empty()) waitFor(presentIfDue(screen));
+  waitingForKey_ = true;
+  presenter_.waitForInput(screen, *this);
+  waitingForKey_ = false;
 }
 
-void WebPlatform::sleepUntil(const Screen& screen, Nanos deadline) {
-  for (;;) {
-    const Nanos nextPresent = presentIfDue(screen);
-    if (now() >= deadline) return;
-    waitFor(std::min(deadline, nextPresent));
-  }
+void WebPlatform::waitForEvent(int timeoutMillis) {
+  // Where another tab has asked for the program, it goes there at a wait
+  // for a key with the screen shown (no present due), with everything
+  // saved, and this call does not return.
+  if (waitingForKey_ && timeoutMillis < 0) racetime_page_idle();
+  racetime_page_wait(timeoutMillis);
 }
 
-void WebPlatform::holdErrorReport(const Screen& screen) {
-  typed_.clear();
-  waitForInput(screen);
-  typed_.clear();
-}
+void WebPlatform::sleepUntil(const Screen& screen, Nanos deadline) { presenter_.sleepUntil(screen, deadline, *this); }
 
 void WebPlatform::finish(const Screen& screen) {
-  show(screen, kAllRows);
+  // The last picture stays on the page, whatever the pace of presents.
+  ChangedRows all;
+  show(screen, all.set());
   if (audio_) racetime_audio_close();
   audio_.reset();
   racetime_page_ended();
@@ -187,10 +185,7 @@ bool WebPlatform::keyDown(const EmscriptenKeyboardEvent& event) {
 void WebPlatform::type(const BrowserKeyDown& down) {
   keyDownKeys_.clear();
   keysFromKeyDown(down, keyDownKeys_);
-  for (Key& key : keyDownKeys_) {
-    // More would be lost at the type-ahead queue anyway.
-    if (typed_.size() < KeyQueue::kCapacity) typed_.push_back(std::move(key));
-  }
+  for (Key& key : keyDownKeys_) presenter_.type(std::move(key));
   if (!keyDownKeys_.empty()) racetime_page_wake();
 }
 
@@ -205,25 +200,14 @@ void WebPlatform::frameResized(double width, double height, double pixelRatio) {
                        picture.y / pixelRatio, picture.width / pixelRatio, picture.height / pixelRatio);
 }
 
-Nanos WebPlatform::presentIfDue(const Screen& screen) {
-  const RowBand band = anyShown_ ? changedRows(shown_, screen) : kAllRows;
-  if (band.empty()) return kNoDeadline;
-  const Nanos start = now();
-  const Nanos due = lastPresent_ + kRefreshInterval;
-  if (start < due) return due;
-  show(screen, band);
-  lastPresent_ = start;
-  return kNoDeadline;
-}
-
-// Only the band that changed is converted and drawn: in a race that is the
-// status window's lines and the bars, a third of the screen.
-void WebPlatform::show(const Screen& screen, RowBand band) {
-  const std::size_t first = static_cast<std::size_t>(band.first) * kScreenWidth;
+// In a race the band is the status window's lines and the bars, a third of
+// the screen.
+void WebPlatform::show(const Screen& screen, const ChangedRows& changed) {
+  const RowBand band = changedBand(changed);
+  if (band.empty()) return;
   const std::size_t end = static_cast<std::size_t>(band.end) * kScreenWidth;
-  std::copy(screen.pixels.begin() + first, screen.pixels.begin() + end, shown_.pixels.begin() + first);
-  anyShown_ = true;
-  for (std::size_t i = first; i < end; ++i) rgba_[i] = paletteRgba_[screen.pixels[i]];
+  for (std::size_t i = static_cast<std::size_t>(band.first) * kScreenWidth; i < end; ++i)
+    rgba_[i] = paletteRgba_[screen.pixels[i]];
   racetime_page_show(reinterpret_cast<const std::uint8_t*>(rgba_.data()), band.first, band.rows());
 }
 
@@ -234,12 +218,6 @@ void WebPlatform::mirror(const Screen& screen) {
   if (text == mirrored_) return;
   mirrored_ = std::move(text);
   racetime_page_mirror(mirrored_.c_str(), promptLine(mirrored_).c_str());
-}
-
-void WebPlatform::waitFor(Nanos until) {
-  const std::optional<int> timeoutMillis = eventWaitMillis(until, now());
-  if (!timeoutMillis) return;
-  racetime_page_wait(*timeoutMillis);
 }
 
 }  // namespace

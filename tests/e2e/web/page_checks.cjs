@@ -50,15 +50,17 @@ function launch(work, profile, extraArgs = []) {
   });
 }
 
-// A page that fails the test on any error it reports, and accepts dialogs.
-async function newPage(browser, viewport) {
-  const page = await browser.newPage();
+// `page` at `viewport`, keeping the errors it reports for
+// expectNoPageErrors, and accepting its dialogs.
+async function preparePage(page, viewport) {
   await page.setViewport(viewport);
   page.racetimeErrors = [];
   page.on('pageerror', error => page.racetimeErrors.push(error.message));
   page.on('dialog', dialog => dialog.accept());
   return page;
 }
+
+const newPage = async (browser, viewport) => preparePage(await browser.newPage(), viewport);
 
 function expectNoPageErrors(page, name) {
   if (page.racetimeErrors.length) fail(`${name}: the page reported errors: ${page.racetimeErrors.join('; ')}`);
@@ -230,6 +232,6 @@ async function expectRaceOver(page, name, race, shotNumber) {
 }
 
 module.exports = {
-  fail, sleep, launch, newPage, expectNoPageErrors, headlessRun, expectShot, expectMirror, runKeySteps,
+  fail, sleep, launch, preparePage, newPage, expectNoPageErrors, headlessRun, expectShot, expectMirror, runKeySteps,
   startRaceInStep, expectFinish, expectRaceOver, kMenuPrompt, kStartPrompt, kContinuePromptLine,
 };

@@ -11,13 +11,13 @@ const fs = require('fs');
 const path = require('path');
 const {execFileSync} = require('child_process');
 const {
-  fail, sleep, launch, newPage, expectNoPageErrors, headlessRun, expectShot, expectMirror, runKeySteps,
-  startRaceInStep, expectFinish, expectRaceOver, kMenuPrompt, kStartPrompt,
+  fail, sleep, launch, preparePage, newPage, expectNoPageErrors, headlessRun, expectShot, expectMirror, runKeySteps,
+  startRaceInStep, expectFinish, expectRaceOver, kMenuPrompt, kStartPrompt, kContinuePromptLine,
 } = require('./page_checks.cjs');
 
 const [url, binary, work, serverLog] = process.argv.slice(2);
 const run = (name, keys, options) => headlessRun(binary, work, name, keys, options);
-const version = execFileSync(binary, ['--version']).toString().trim().split(' ')[1];
+const version = execFileSync(binary, ['--version']).toString().split('\n')[0].split(' ')[1];
 const kCarRecordLength = 116;
 const kDesktop = {width: 1280, height: 1100};
 const kPhone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
@@ -77,6 +77,16 @@ const offlineSteps = [
 ];
 const kOfflineFinishShot = 9;
 const kOfflineListShot = 10;
+// A race in each of two tabs, with the keyboard.
+const tabSteps = [
+  {name: 'the list', keys: [], shot: 1, prompt: kMenuPrompt},
+  {name: 'the chart', keys: ['S', '1', 'Enter', 'S', '2', 'Enter'], shot: 7, prompt: ''},
+  {name: 'the race set-up', keys: ['x'], shot: 8, prompt: kStartPrompt},
+];
+const kTabFinishShot = 9;
+const kTabListShot = 10;
+const kElsewhere = 'racetime is open in another tab.';
+const kMoved = 'racetime moved to another tab.';
 
 // The browser's key names as the headless key script names them.
 const kScriptNames = {Enter: '{Enter}', Tab: '{Tab}', Backspace: '{Bksp}', Escape: '{Esc}', '{': '{{', picture: ' '};
@@ -169,19 +179,24 @@ async function expectAudioBack(browser, page, name) {
   await other.bringToFront();
   // (A page in the background draws no frames: the waits look at times.)
   await page.waitForFunction(() => document.visibilityState === 'hidden', {polling: 50});
-  // As a phone does: the audio is taken from the page in the background,
-  // here while it sounds (resumed as for tones; the page suspends it itself
-  // only after half a second of silence).
-  await page.waitForFunction(() => racetime.audioContext.state === 'suspended', {polling: 50});
+  // As a phone does: the browser takes the audio from the page in the
+  // background (the page did not suspend it itself); the page asks for it
+  // back as it comes back.
   await page.evaluate(async () => {
     const context = racetime.audioContext;
-    await racetime.resumeAudio(context);
-    await context.suspend();
+    if (context.state !== 'suspended') await context.suspend();
+    racetime.audioSuspendedHere = false;
+    const resume = context.resume.bind(context);
+    window.audioAskedBack = false;
+    context.resume = () => {
+      window.audioAskedBack = true;
+      return resume();
+    };
   });
   await other.close();
   await page.bringToFront();
-  await page.waitForFunction(() => racetime.audioContext.state === 'running', {timeout: 10000, polling: 10})
-      .catch(() => fail(`${name}: the audio did not come back with the page`));
+  await page.waitForFunction(() => window.audioAskedBack, {timeout: 10000, polling: 50})
+      .catch(() => fail(`${name}: the page did not ask for its audio back as it came back`));
 }
 
 async function expectInstallable(page) {
@@ -332,14 +347,206 @@ async function touchVisit(layoutName, viewport, {offline}) {
   }
 }
 
+// A second window on the same page, beside the first: both in view.
+async function openWindow(browser, viewport) {
+  const session = await browser.target().createCDPSession();
+  const {targetId} = await session.send('Target.createTarget', {url: 'about:blank', newWindow: true});
+  const target = await browser.waitForTarget(t => t._targetId === targetId);
+  return preparePage(await target.page(), viewport);
+}
+
+// Waits until the box over the picture says `text` with the button
+// `button` (the box hidden where `text` is '').
+async function expectElsewhere(page, name, text = kElsewhere, button = 'Use it here') {
+  const seen = () => page.evaluate(() => {
+    const box = document.getElementById('elsewhere');
+    const use = document.getElementById('use-here');
+    return box.hidden ? '' : document.getElementById('elsewhere-text').textContent + (use.hidden ? '' : ' [' + use.textContent + ']');
+  });
+  const expected = text && text + ' [' + button + ']';
+  for (const deadline = Date.now() + 40000; Date.now() < deadline; await sleep(100))
+    if ((await seen()) === expected) return;
+  fail(`${name}: the box over the picture says "${await seen()}", not "${expected}"`);
+}
+
+// The car file as the page keeps it in the browser's storage.
+async function storedCarFile(page) {
+  const bytes = await page.evaluate(() => new Promise((resolve, reject) => {
+    const opening = indexedDB.open('/racetime');
+    opening.onerror = () => reject(opening.error);
+    opening.onsuccess = () => {
+      const database = opening.result;
+      const reading = database.transaction('FILE_DATA').objectStore('FILE_DATA').get('/racetime/CARS.REF');
+      reading.onsuccess = () => {
+        database.close();
+        resolve(reading.result ? [...reading.result.contents] : null);
+      };
+      reading.onerror = () => reject(reading.error);
+    };
+  }));
+  return bytes && Buffer.from(bytes);
+}
+
+async function expectStored(page, name, carFile) {
+  const stored = await storedCarFile(page);
+  if (!stored || !stored.equals(fs.readFileSync(carFile)))
+    fail(`${name}: the stored CARS.REF (${stored ? stored.length + ' bytes' : 'none'}) is not ${carFile}`);
+}
+
+// One tab runs the program at a time. A second tab waits while the first
+// runs it, and asks for it while the first races: the first finishes the
+// race, saves, and hands it over at the continue prompt, after which its
+// keys go nowhere; the second races over the first race's counts, and the
+// stored file holds both races' counts; the first takes it back, and its
+// list has both races' counts.
+async function twoTabs() {
+  const browser = await launch(work, 'profile-tabs');
+  try {
+    const first = await newPage(browser, kDesktop);
+    await first.goto(url, {waitUntil: 'load'});
+    await runKeySteps(first, tabSteps, run('tabs-first', scriptOf(tabSteps)));
+    const race = await startRaceInStep(first, run, scriptOf(tabSteps),
+                                       {press: () => first.keyboard.press('x'), after: 'x', name: 'tabs-race'});
+    const second = await openWindow(browser, kDesktop);
+    await second.goto(url, {waitUntil: 'load'});
+    await expectElsewhere(second, 'the second tab');
+    if (await second.$eval('#screen', canvas => canvas.dataset.firstPictureMs !== undefined))
+      fail('the second tab runs the program too');
+    await second.click('#use-here');
+    await expectRaceOver(first, 'the first tab\'s race', race, kTabFinishShot);
+    await expectElsewhere(first, 'the first tab after the hand-over', kMoved, 'Take it back');
+    await first.focus('#screen');
+    await first.keyboard.press('x');
+
+    await runKeySteps(second, tabSteps, run('tabs-second', scriptOf(tabSteps), {carFile: race.cars}));
+    const secondRace = await startRaceInStep(second, run, scriptOf(tabSteps),
+                                             {press: () => second.keyboard.press('x'), after: 'x', carFile: race.cars,
+                                              name: 'tabs-second-race'});
+    await expectRaceOver(second, 'the second tab\'s race', secondRace, kTabFinishShot);
+    await second.keyboard.press('x');
+    await expectShot(second, 'the second tab\'s list with both races\' counts', secondRace.shot(kTabListShot));
+    await expectStored(second, 'after both races', secondRace.cars);
+    // The first tab stayed where it stopped, the key typed there unread.
+    if ((await first.$eval('#prompt', region => region.textContent)) !== kContinuePromptLine)
+      fail('the first tab went on after it handed the program over');
+    if (!(await first.$eval('#download', button => button.disabled)))
+      fail('the first tab still offers to download its own copy of the cars');
+
+    await Promise.all([first.waitForNavigation({waitUntil: 'load'}), first.click('#use-here')]);
+    await expectShot(first, 'the first tab\'s list with both races\' counts', run('tabs-back', '', {carFile: secondRace.cars}).shot(1),
+                     {seconds: 20});
+    await expectElsewhere(first, 'the first tab taken back', '');
+    await expectElsewhere(second, 'the second tab after the hand-back', kMoved, 'Take it back');
+    expectNoPageErrors(first, 'the first tab');
+    expectNoPageErrors(second, 'the second tab');
+  } finally {
+    await browser.close();
+  }
+}
+
+// Where a browser has no locks, two tabs run at once; a save never writes
+// over the car file another tab stored since.
+async function tabsWithoutLocks() {
+  const browser = await launch(work, 'profile-no-locks');
+  try {
+    // One after the other: the first has stored the sample cars when the
+    // second reads them.
+    const list = run('no-locks', '');
+    const tabs = [];
+    for (const name of ['first', 'second']) {
+      const page = name === 'first' ? await newPage(browser, kDesktop) : await openWindow(browser, kDesktop);
+      await page.evaluateOnNewDocument(() => { delete Navigator.prototype.locks; });
+      await page.goto(url, {waitUntil: 'load'});
+      await expectShot(page, `the ${name} tab without locks`, list.shot(1), {seconds: 20});
+      tabs.push(page);
+    }
+    const original = fs.readFileSync(list.cars);
+    const upload = (name, cars) => {
+      const file = path.join(work, name, 'CARS.REF');
+      fs.mkdirSync(path.dirname(file));
+      fs.writeFileSync(file, original.subarray(0, cars * kCarRecordLength));
+      return file;
+    };
+    const three = upload('no-locks-three', 3);
+    await Promise.all([tabs[0].waitForNavigation({waitUntil: 'load'}), (await tabs[0].$('#load-file')).uploadFile(three)]);
+    await (await tabs[1].$('#load-file')).uploadFile(upload('no-locks-two', 2));
+    await tabs[1].waitForFunction(() => document.getElementById('notice').textContent.includes('changed in another tab'),
+                                  {timeout: 10000})
+        .catch(() => fail('a tab without locks saved over the car file another tab stored'));
+    await tabs[1].reload({waitUntil: 'load'});
+    await expectShot(tabs[1], 'the cars the other tab stored', run('no-locks-three-run', '', {carFile: three}).shot(1),
+                     {seconds: 20});
+    for (const page of tabs) expectNoPageErrors(page, 'a tab without locks');
+  } finally {
+    await browser.close();
+  }
+}
+
+// The cars an earlier build of the page kept (Emscripten's IDBFS: an entry
+// for the folder and one for each file, without a generation) are the cars
+// the page starts with, and a save writes over them.
+async function earlierBuildsCars() {
+  const browser = await launch(work, 'profile-earlier');
+  try {
+    const page = await newPage(browser, kDesktop);
+    const sample = fs.readFileSync(run('earlier-sample', '').cars);
+    const carFile = (name, cars) => {
+      const file = path.join(work, name, 'CARS.REF');
+      fs.mkdirSync(path.dirname(file));
+      fs.writeFileSync(file, sample.subarray(0, cars * kCarRecordLength));
+      return file;
+    };
+    const kept = carFile('earlier', 5);
+    // Another file of the origin, to store them before the page first starts.
+    await page.goto(new URL('manifest.webmanifest', url).href, {waitUntil: 'load'});
+    await page.evaluate(bytes => new Promise((resolve, reject) => {
+      const opening = indexedDB.open('/racetime', 21);
+      opening.onupgradeneeded = () => {
+        opening.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', {unique: false});
+      };
+      opening.onerror = () => reject(opening.error);
+      opening.onsuccess = () => {
+        const database = opening.result;
+        const writing = database.transaction('FILE_DATA', 'readwrite');
+        const store = writing.objectStore('FILE_DATA');
+        const time = new Date(Date.now() - 86400000);
+        store.put({timestamp: time, mode: 0o40777}, '/racetime');
+        store.put({timestamp: time, mode: 0o100666, contents: new Uint8Array(bytes)}, '/racetime/CARS.REF');
+        writing.oncomplete = () => {
+          database.close();
+          resolve();
+        };
+        writing.onerror = () => reject(writing.error);
+      };
+    }), [...fs.readFileSync(kept)]);
+    await page.goto(url, {waitUntil: 'load'});
+    const again = run('earlier-cars', 'M', {carFile: kept});
+    await expectShot(page, 'the cars an earlier build kept', again.shot(1), {seconds: 20});
+    await page.keyboard.press('M');
+    await expectShot(page, 'the cars an earlier build kept, after M', again.shot(2));
+    // A save writes over them (an entry without a generation is no newer one).
+    const two = carFile('earlier-two', 2);
+    await Promise.all([page.waitForNavigation({waitUntil: 'load'}), (await page.$('#load-file')).uploadFile(two)]);
+    await expectStored(page, 'a save over the cars an earlier build kept', two);
+    expectNoPageErrors(page, 'the cars an earlier build kept');
+  } finally {
+    await browser.close();
+  }
+}
+
 async function main() {
   await keyboardVisit();
   await touchVisit('phone', kPhone, {offline: true});
   await touchVisit('tablet', kTablet, {offline: false});
+  await twoTabs();
+  await tabsWithoutLocks();
+  await earlierBuildsCars();
   console.log('web_page: the canvas and the text mirror showed the headless shots at every key wait of ' +
               'the keyboard visit (the finish without the race clock line), after a reload and on a loaded file; ' +
               'download and load kept the cars; the page is installable; taps alone raced on a phone and on a ' +
-              'tablet lying down, each layout whole; the phone raced again without a network');
+              'tablet lying down, each layout whole; the phone raced again without a network; two tabs raced ' +
+              'one after the other, handing the program over, and kept both races\' counts; without Web Locks a ' +
+              'save over a newer stored file was refused; the cars an earlier build kept were read');
 }
 
 main().catch(error => fail(error.stack || String(error)));

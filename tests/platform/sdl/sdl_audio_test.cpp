@@ -13,10 +13,14 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/sound.h"
-#include "console/tone_synth.h"
+#include "console/sound/sound.h"
+#include "console/sound/tone_synth.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
+#include "console/tones.h"
+#include "console/program_end.h"
+#include "console/time/waits.h"
+#include "console/platform.h"
 
 namespace racetime {
 namespace {
@@ -38,13 +42,18 @@ struct SdlDrivers {
   }
 };
 
-// Plays the sound switch's three rising tones and ends the program in order.
-void playRisingTones(bool mute = false) {
+// Plays the sound switch's three rising tones and ends the program in order;
+// with `silenceFirst`, after a tone and a second and a half of silence.
+void playRisingTones(bool mute = false, bool silenceFirst = false) {
   std::string error;
   std::unique_ptr<Platform> platform = makeSdlPlatform(SdlOptions{false, 640, 480, mute, {}}, error);
   ASSERT_TRUE(platform) << error;
   {
     Console console(*platform);
+    if (silenceFirst) {
+      playTone(console, 500, 1);
+      pause(console, 1500);
+    }
     playTone(console, 800, 1);
     playTone(console, 900, 1);
     playTone(console, 1000, 1);
@@ -66,14 +75,9 @@ std::filesystem::path tempFile(const char* name) {
   return std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()) + ".raw");
 }
 
-TEST(SdlAudio, DiskDriverGetsTheRisingTonesBackToBackAtTheirFrequencies) {
-  const std::filesystem::path file = tempFile("racetime-disk-audio");
-  {
-    SdlDrivers drivers("disk", file);
-    playRisingTones();
-  }
-  const std::vector<float> samples = readSamples(file);
-  std::filesystem::remove(file);
+// The samples hold the three rising tones, back to back, at their
+// frequencies, from their start to their end.
+void expectRisingTones(const std::vector<float>& samples) {
   ASSERT_FALSE(samples.empty());
 
   // Where the speaker sounds, and the zero crossings of the wave in between.
@@ -120,6 +124,30 @@ TEST(SdlAudio, DiskDriverGetsTheRisingTonesBackToBackAtTheirFrequencies) {
   TonePlayer player;
   const int fade = ToneRenderer(player, static_cast<int>(kSampleRate)).rampFrames();
   EXPECT_NEAR(static_cast<double>(offset - onset), 3 * kTickSamples + fade, 30);
+}
+
+TEST(SdlAudio, DiskDriverGetsTheRisingTonesBackToBackAtTheirFrequencies) {
+  const std::filesystem::path file = tempFile("racetime-disk-audio");
+  {
+    SdlDrivers drivers("disk", file);
+    playRisingTones();
+  }
+  const std::vector<float> samples = readSamples(file);
+  std::filesystem::remove(file);
+  expectRisingTones(samples);
+}
+
+TEST(SdlAudio, SilenceClosesTheDeviceAndTheNextTonesOpenItAgainAndSoundWhole) {
+  // The disk driver starts its file afresh at each opening of the device.
+  const std::filesystem::path file = tempFile("racetime-reopened-audio");
+  {
+    SdlDrivers drivers("disk", file);
+    playRisingTones(false, true);
+  }
+  const std::vector<float> samples = readSamples(file);
+  std::filesystem::remove(file);
+  EXPECT_LT(static_cast<double>(samples.size()), kSampleRate) << "the file holds the second opening alone";
+  expectRisingTones(samples);
 }
 
 TEST(SdlAudio, MuteWritesSilenceForAsLong) {

@@ -23,6 +23,8 @@ struct KeyDownCase {
   std::optional<Key> expected;
 };
 
+void PrintTo(const KeyDownCase& c, std::ostream* out) { *out << c.name; }
+
 class KeyDown : public testing::TestWithParam<KeyDownCase> {};
 
 TEST_P(KeyDown, GivesTheKeyOrLeavesItToTextInput) {

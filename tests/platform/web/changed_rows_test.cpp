@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <utility>
 #include <vector>
 
 #include "support/case_name.h"
@@ -12,31 +11,28 @@ namespace {
 
 struct BandCase {
   const char* name;
-  std::vector<std::pair<int, int>> changedPixels;  // (x, y)
+  std::vector<int> changed;
   RowBand expected;
 };
 
-class ChangedRows : public testing::TestWithParam<BandCase> {};
+class ChangedBands : public testing::TestWithParam<BandCase> {};
 
-TEST_P(ChangedRows, SpanTheFirstToTheLastRowThatDiffers) {
-  Screen before;
-  for (int y = 0; y < kScreenHeight; ++y)
-    for (int x = 0; x < kScreenWidth; ++x) before.set(x, y, (x + y) % 16);
-  Screen after = before;
-  for (const auto& [x, y] : GetParam().changedPixels) after.set(x, y, before.at(x, y) + 1);
-  EXPECT_EQ(changedRows(before, after), GetParam().expected);
+TEST_P(ChangedBands, SpanTheFirstToTheLastChangedRow) {
+  ChangedRows changed;
+  for (const int row : GetParam().changed) changed.set(row);
+  EXPECT_EQ(changedBand(changed), GetParam().expected);
 }
 
 const BandCase kCases[] = {
-    {"equal screens change no row", {}, {0, 0}},
-    {"the first pixel of the screen", {{0, 0}}, {0, 1}},
-    {"the last pixel of the screen", {{639, 199}}, {199, 200}},
-    {"one pixel in the middle", {{320, 100}}, {100, 101}},
-    {"two rows apart, with the rows between", {{5, 120}, {600, 196}}, {120, 197}},
-    {"every row", {{0, 0}, {639, 199}}, kAllRows},
+    {"no row changed", {}, {0, 0}},
+    {"the first row", {0}, {0, 1}},
+    {"the last row", {199}, {199, 200}},
+    {"one row in the middle", {100}, {100, 101}},
+    {"two rows apart, with the rows between", {120, 196}, {120, 197}},
+    {"the first and the last row: every row", {0, 199}, {0, 200}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Screens, ChangedRows, testing::ValuesIn(kCases), CaseNamedByName{});
+INSTANTIATE_TEST_SUITE_P(Rows, ChangedBands, testing::ValuesIn(kCases), CaseNamedByName{});
 
 }  // namespace
 }  // namespace racetime

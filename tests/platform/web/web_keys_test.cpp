@@ -17,6 +17,8 @@ struct KeyDownCase {
   bool browserKeeps;
 };
 
+void PrintTo(const KeyDownCase& c, std::ostream* out) { *out << c.name; }
+
 BrowserKeyDown key(std::string_view name) { return {name}; }
 BrowserKeyDown ctrl(std::string_view name) { return {name, true}; }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/text/text_output.h"
 #include "support/case_name.h"
 #include "support/test_console.h"
 

@@ -1,0 +1,105 @@
+#include "app/main_flow.h"
+
+#include <exception>
+#include <iostream>
+
+#include "console/console.h"
+#include "console/files/file_errors.h"
+#include "console/platform.h"
+#include "console/program_end.h"
+#include "console/runtime_error.h"
+#include "stages/car_list.h"
+#include "stages/car_scale.h"
+#include "stages/command_menu.h"
+#include "stages/frame.h"
+#include "stages/help_screen.h"
+#include "stages/race/race_road.h"
+#include "stages/title_screen.h"
+
+namespace racetime {
+
+void startUp(Program& program) {
+  program.state.soundSwitch = 1;
+  setUpScreen(program);
+  showTitleScreen(program);
+}
+
+Stage runStage(Program& program, Stage stage) {
+  switch (stage) {
+    case Stage::restart:
+      setUpScreen(program);
+      return Stage::listEntry;
+    case Stage::listEntry: return listEntry(program);
+    case Stage::carList: return carList(program);
+    case Stage::carListResume: return carListResume(program);
+    case Stage::commandMenu: return commandMenu(program);
+    case Stage::car1Prompt: return carPrompt(program, 1);
+    case Stage::car2Prompt: return carPrompt(program, 2);
+    case Stage::carLoading: return loadCars(program);
+    case Stage::raceRoad: return runRace(program);
+    case Stage::helpScreen: return showHelpScreen(program);
+    case Stage::carScalePrompt: return chooseCarScale(program);
+    case Stage::exitProgram: break;
+  }
+  return Stage::exitProgram;
+}
+
+namespace {
+
+// The report's line on standard error, where it outlives the window; for a
+// file error, one more line says in plain words what went wrong.
+void reportOnStandardError(const RuntimeError& error) {
+  std::cerr << "Error " << error.errorNumber << " at pgm-ctr: " << error.place << "\n";
+  if (const std::string words = plainWords(error); !words.empty()) std::cerr << "racetime: " << words << "\n";
+}
+
+// The orderly end: tones (played out or stopped), files closed. Returns the
+// exit status, which a failure on the way turns into 1.
+int endInOrder(Console& console, bool drainTones, int status) {
+  try {
+    try {
+      endProgram(console, drainTones);
+    } catch (const QuitRequest&) {
+      endProgram(console, false);  // closed while the tones played out
+    }
+  } catch (const RuntimeError& error) {
+    reportOnStandardError(error);
+    return 1;
+  }
+  return status;
+}
+
+}  // namespace
+
+int runProgram(Console& console) {
+  Program program{console, {}};
+  int status = 0;
+  bool drainTones = true;
+  try {
+    startUp(program);
+    Stage stage = Stage::listEntry;
+    while (stage != Stage::exitProgram) stage = runStage(program, stage);
+  } catch (const RuntimeError& error) {
+    writeRuntimeErrorReport(console, error);
+    reportOnStandardError(error);
+    status = 1;
+    try {
+      console.platform.holdErrorReport(console.screen);
+    } catch (const QuitRequest&) {
+      drainTones = false;
+    }
+  } catch (const QuitRequest& quit) {
+    status = quit.exitStatus;
+    drainTones = quit.drainTones;
+  } catch (const std::exception& failure) {
+    std::cerr << "racetime: " << failure.what() << "\n";
+    status = 1;
+    drainTones = false;
+  }
+  status = endInOrder(console, drainTones, status);
+  console.platform.finish(console.screen);
+  if (status == 0 && console.platform.outputLost()) status = kExitOutputLost;
+  return status;
+}
+
+}  // namespace racetime

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "console/files/file_errors.h"
-#include "console/files/output_file.h"
+#include "console/files/file_paths.h"
 #include "console/time/given_time.h"
 #include "console/time/pass_pace.h"
 #include "model/car_file.h"
@@ -322,6 +322,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
       return fail("--shots: cannot make the folder " + given.shots);
     headless.shotsDirectory = shotsFolder;
   }
+  headless.carFile = std::filesystem::path(kCarFileName);  // in the current folder, the data folder
   return std::nullopt;
 }
 

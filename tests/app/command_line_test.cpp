@@ -296,6 +296,10 @@ void shotLinksToTheCarFile() {
   fs::create_symlink("../CARS.REF", "shots/001.png");
   fs::create_symlink("../CARS.REF", "shots/final.txt");
 }
+void readOnlyToneLog() {
+  writeFileBytes("tones.txt", "kept");
+  fs::permissions("tones.txt", fs::perms::owner_read | fs::perms::group_read);
+}
 void carFileIsAFolder() {
   fs::remove("CARS.REF");
   fs::create_directory("CARS.REF");
@@ -313,10 +317,15 @@ const RunCase kRunCases[] = {
      "racetime: --tone-log: /proc/racetime-tones.txt: no such file or directory; the run goes on without it\n"},
     {"a tone log in a missing folder", "--headless --keys E --tone-log missing/tones.txt", 4,
      "racetime: --tone-log: missing/tones.txt: no such file or directory; the run goes on without it\n"},
+    {"a read-only tone log", "--headless --keys TE --tone-log tones.txt", 4,
+     "racetime: --tone-log: tones.txt: read-only file; the run goes on without it\n", readOnlyToneLog},
     {"a shot that cannot be written, said once", "--headless --keys 'TH{Esc}E' --shots shots", 4,
      "racetime: --shots: shots/001.png: is a directory; the run goes on, later shots may be missing too\n",
      firstShotIsAFolder},
-    {"shots in place of links to the car file", "--headless --keys E --shots shots", 0, "", shotLinksToTheCarFile},
+    {"shots in place of links to the car file", "--headless --keys E --shots shots", 4,
+     "racetime: --shots: shots/001.png: leads to the car file CARS.REF; the run goes on, later shots may be missing "
+     "too\n",
+     shotLinksToTheCarFile},
     {"a shots folder that cannot be made", "--headless --keys E --shots /proc/racetime-shots", 2,
      "racetime: --shots: cannot make the folder /proc/racetime-shots\nRun with --help for more information.\n"},
     {"a key past ten years", "--headless --keys '{at 1e10}E'", 2,
@@ -361,9 +370,13 @@ TEST(CommandLine, WholeRunsEndWithTheirStatusAndKeepTheCarFile) {
     if (fs::is_regular_file("CARS.REF")) {
       EXPECT_EQ(readFileBytes("CARS.REF"), carFileBefore);
     }
+    if (c.setup == readOnlyToneLog) {
+      EXPECT_EQ(readFileBytes("tones.txt"), "kept");
+    }
     if (c.setup == shotLinksToTheCarFile) {
-      EXPECT_FALSE(fs::is_symlink("shots/001.png")) << "the shot took the link's place";
-      EXPECT_EQ(readFileBytes("shots/001.png").substr(1, 3), "PNG");
+      EXPECT_TRUE(fs::is_symlink("shots/001.png")) << "the link is left alone";
+      EXPECT_TRUE(fs::is_symlink("shots/final.txt")) << "the link is left alone";
+      EXPECT_EQ(readFileBytes("shots/final.png").substr(1, 3), "PNG");
     }
     for (const auto& entry : fs::recursive_directory_iterator("."))
       EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)

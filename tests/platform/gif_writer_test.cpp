@@ -175,20 +175,19 @@ TEST(GifWriter, ScaleNMakesEachScreenPixelNColumnsByRoundOf2Point4NRows) {
       ASSERT_EQ(canvas[y * 1280 + x], b.at(x / 2, y / 5)) << x << "," << y;
 }
 
-TEST(GifWriter, TheFileAppearsWhenFinishedAndReplacesALinkWithoutFollowingIt) {
+TEST(GifWriter, TheFileAppearsWhenFinishedInTheFileALinkLeadsTo) {
   TestFolder folder;
-  writeFileBytes(folder.path / "CARS.REF", "cars");
-  std::filesystem::create_symlink("CARS.REF", folder.path / "race.gif");
+  writeFileBytes(folder.path / "old.gif", "old");
+  std::filesystem::create_symlink("old.gif", folder.path / "race.gif");
   std::string error;
   auto writer = GifWriter::start(folder.path / "race.gif", 0, error);
   ASSERT_TRUE(writer) << error;
   ASSERT_TRUE(writer->present(screenWithBox(0, 0, 9, 9, 4), 0, error)) << error;
-  EXPECT_TRUE(std::filesystem::is_symlink(folder.path / "race.gif"));  // not yet replaced
+  EXPECT_EQ(readFileBytes(folder.path / "old.gif"), "old");  // not yet replaced
   ASSERT_TRUE(writer->finish(100 * kMilli, error)) << error;
-  EXPECT_FALSE(std::filesystem::is_symlink(folder.path / "race.gif"));
-  EXPECT_EQ(readFileBytes(folder.path / "CARS.REF"), "cars");
-  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"CARS.REF", "race.gif"}));
-  EXPECT_EQ(decoded(folder.path / "race.gif").frames.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.path / "race.gif"));
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"old.gif", "race.gif"}));
+  EXPECT_EQ(decoded(folder.path / "old.gif").frames.size(), 1u);
 }
 
 TEST(GifWriter, AFullDiskFailsTheWriteThatMeetsItAndNothingAfter) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -11,7 +12,9 @@
 #include "car_fields.h"
 #include "car_text.h"
 #include "console/files/file_lock.h"
-#include "console/files/output_file.h"
+#include "console/files/file_paths.h"
+#include "console/files/file_writer.h"
+#include "console/process/end_signals.h"
 #include "console/runtime_error.h"
 #include "console/time/given_time.h"
 #include "console/time/pass_pace.h"
@@ -109,23 +112,36 @@ void forEachRecord(const CarFileReading& cars, std::size_t first, std::size_t la
   }
 }
 
-// A new version of a file, written a piece at a time beside it and put in its
-// place at the end; dropped unfinished, it leaves the file as it was.
+// A new version of a file, written a piece at a time through the file writer
+// and put in its place at the end; dropped unfinished (a failure, a signal to
+// end), it leaves the file as it was.
 struct Rewrite {
-  FileReplacement replacement;
+  Rewrite(const Editor& editor, const std::filesystem::path& file)
+      : caught(std::make_unique<EndSignalsCaught>()), writer(editor.files.calls), path(file) {}
+  // While a write is under way, a signal to end cuts it short in order (its
+  // hidden file removed) and ends the editor afterwards; outside one it ends
+  // the editor at once, as there is nothing to finish.
+  std::unique_ptr<EndSignalsCaught> caught;
+  FileWriter writer;
   std::filesystem::path path;
 };
 
-Rewrite startRewrite(Editor& editor, const std::filesystem::path& path) {
-  return Rewrite{writing(path, [&] { return startReplacing(editor.files, path); }), path};
+// The car file: a regular file, replaced whole. An export may also go to a
+// terminal, a pipe or a device, written directly.
+constexpr WriteOptions kExportWrite{.stopsAtEndSignal = true};
+
+Rewrite startRewrite(Editor& editor, const std::filesystem::path& path, const WriteOptions& options = kCarFileWrite) {
+  Rewrite rewrite(editor, path);
+  writing(path, [&] { rewrite.writer.start(path, path.string(), options); });
+  return rewrite;
 }
 
 void put(Rewrite& rewrite, std::string_view bytes) {
-  writing(rewrite.path, [&] { appendBytes(rewrite.replacement, bytes); });
+  writing(rewrite.path, [&] { rewrite.writer.write(bytes); });
 }
 
 void finish(Rewrite& rewrite) {
-  writing(rewrite.path, [&] { finishReplacing(rewrite.replacement); });
+  writing(rewrite.path, [&] { rewrite.writer.complete(); });
 }
 
 // Copies the car file's bytes from `begin` to `end` into the rewrite.
@@ -553,7 +569,7 @@ void exportCars(Editor& editor, const std::string& csvFile) {
     failWith(kExitBadCommand, terminalSafe(csvFile) + " is the car file: the CSV would take the place of its cars");
   const CarFileReading file = openCars(editor);
   std::optional<Rewrite> csv;
-  if (toFile) csv = startRewrite(editor, csvFile);
+  if (toFile) csv = startRewrite(editor, csvFile, kExportWrite);
   const auto write = [&](const std::string& text) {
     if (csv) put(*csv, text);
     else editor.out << text;

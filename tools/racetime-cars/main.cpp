@@ -12,10 +12,15 @@
 
 #include "car_text.h"
 #include "commands.h"
+#include "console/process/end_signals.h"
+#include "console/process/standard_descriptors.h"
+#include "console/runtime_error.h"
 
 using namespace racetime;
 
-int main(int argc, char** argv) {
+namespace {
+
+int runCommand(int argc, char** argv) {
   CLI::App app{"racetime-cars: the car editor of racetime. Adds, changes or removes the cars kept in the car file "
                "CARS.REF.\nNames are shown and taken in UTF-8 through the PC character set (code page 437); a control "
                "byte is written \\xNN and a backslash \\\\.",
@@ -139,8 +144,22 @@ int main(int argc, char** argv) {
     std::cout.flush();
     std::cerr << "racetime-cars: " << failure.message << "\n";
     return failure.status;
+  } catch (const QuitRequest& quit) {
+    return quit.exitStatus;  // a signal to end cut the write short; nothing changed
   } catch (const std::exception& e) {
     std::cerr << "racetime-cars: " << terminalSafe(e.what()) << "\n";
     return kExitFailed;
   }
+}
+
+}  // namespace
+
+// Descriptors 0 to 2 are made safe first; a signal to end (SIGTERM, SIGINT,
+// SIGHUP) during a write cuts it short, its hidden file removed, and the
+// editor then ends by that signal.
+int main(int argc, char** argv) {
+  openMissingStandardDescriptors();
+  const int status = runCommand(argc, argv);
+  if (const int signal = endSignal()) endBySignal(signal);
+  return status;
 }

@@ -11,7 +11,8 @@
 #include <unistd.h>
 
 #include "console/files/file_errors.h"
-#include "console/files/file_replacement.h"
+#include "console/files/file_paths.h"
+#include "console/process/end_signals.h"
 #include "console/runtime_error.h"
 
 namespace racetime {
@@ -43,7 +44,7 @@ bool nothingToOpen(int errnoValue) {
 // The path with its links followed, or nothing when even that fails.
 std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& path) {
   try {
-    return resolveLinks(path);
+    return followLinks(path).path;
   } catch (const RuntimeError&) {
     return std::nullopt;
   }
@@ -149,8 +150,14 @@ LockOutcome lockFile(const std::filesystem::path& path, FileLock& lock, const st
       if (!toldBusy && whenBusy) whenBusy();
       toldBusy = true;
       if (patience && !alarm) alarm.emplace(*patience);
+      // A signal to end (console/process/end_signals.h) ends the wait too.
+      const auto endIfSignalled = [] {
+        if (const int signal = endSignal()) throw QuitRequest{128 + signal, false};
+      };
+      endIfSignalled();
       while (::flock(held.descriptor, LOCK_EX) != 0) {
         if (errno != EINTR) throwFileError(errno, name);
+        endIfSignalled();
         if (patience && std::chrono::steady_clock::now() >= deadline) return LockOutcome::timedOut;
       }
     }

@@ -93,6 +93,9 @@ class SdlPlatform final : public Platform, EventLoop, Display {
   void filesChanged() override {}
   void holdErrorReport(const Screen& screen) override { presenter_.holdErrorReport(screen, *this); }
   void finish(const Screen& screen) override;
+  // Only the recording --record asked for counts; those of Scroll Lock are
+  // said on standard error alone.
+  bool outputLost() const override { return recordingLost_ || (!recordingByKey_ && presenter_.recordingFailed()); }
 
  private:
   // The presenter's event loop.
@@ -129,6 +132,9 @@ class SdlPlatform final : public Platform, EventLoop, Display {
   bool logPresents_ = false;
   // The recording was started by its key, and its end is said too.
   bool recordingByKey_ = false;
+  // The recording --record asked for could not be started, or failed before
+  // a recording of Scroll Lock took its place (exit status 4).
+  bool recordingLost_ = false;
 };
 
 bool SdlPlatform::open(std::string& error) {
@@ -186,7 +192,10 @@ bool SdlPlatform::open(std::string& error) {
   if (options_.recording.path) {
     auto recording =
         GifRecording::start(*options_.recording.path, options_.recording.scale, GifWriting::inBackground, error);
-    if (!recording) std::cerr << "racetime: " << error << "\n";
+    if (!recording) {
+      std::cerr << "racetime: " << error << "\n";
+      recordingLost_ = true;
+    }
     error.clear();
     presenter_.startRecording(std::move(recording), now());
   }
@@ -345,6 +354,7 @@ void SdlPlatform::toggleRecording() {
     std::cerr << "racetime: " << error << "\n";
     return;
   }
+  if (!recordingByKey_ && presenter_.recordingFailed()) recordingLost_ = true;
   recordingByKey_ = true;
   std::cerr << "racetime: recording to " << name.string() << " (Scroll Lock ends it)\n";
   presenter_.startRecording(std::move(recording), now());

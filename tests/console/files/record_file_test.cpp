@@ -528,14 +528,17 @@ TEST_F(RecordFileTest, WholeFileReplacementRefusesAReadOnlyFileAndAMissingFolder
 }
 
 // Killed at any step of a whole-file replacement (the process ends on the
-// spot, with no clean-up), the file holds the old bytes or the new ones.
+// spot, with no clean-up), the file holds the old bytes or the new ones; the
+// hidden file a killed writer leaves goes at the next write.
 TEST_F(RecordFileTest, WholeFileReplacementKilledAtAnyStepLeavesTheOldFileOrTheNewOne) {
   const std::string before = patterned(348);
   const std::string after = patterned(116, 5);
   bool reachedTheEnd = false;
+  int leftBehind = 0;
   for (int step = 1; !reachedTheEnd && step < 20; ++step) {
     SCOPED_TRACE(step);
     writeFileBytes(file(), before);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"}) << "the last one's leftover is gone";
     const int status = exitStatusInChild([&] {
       RecordFiles files;
       exitAtFileStep(files.calls, step);
@@ -550,8 +553,12 @@ TEST_F(RecordFileTest, WholeFileReplacementKilledAtAnyStepLeavesTheOldFileOrTheN
     if (reachedTheEnd) {
       EXPECT_EQ(now, after);
     }
+    if (folder.entries().size() > 1) ++leftBehind;
+    replaceWholeFile(console.files, file("OTHER.REF"), "the next write");
+    fs::remove(file("OTHER.REF"));
   }
   EXPECT_TRUE(reachedTheEnd);
+  EXPECT_GT(leftBehind, 0) << "some steps leave a hidden file";
 }
 
 TEST_F(RecordFileTest, AFileIsReadAPieceAtATimeAsItIs) {
@@ -597,17 +604,17 @@ TEST_F(RecordFileTest, AReadRefusesWhatIsNoRegularFileAtOnce) {
 TEST_F(RecordFileTest, AFileIsReplacedAPieceAtATime) {
   writeFileBytes(file(), patterned(232));
   const std::string bytes = patterned(300 * 1024 + 7, 3);
-  FileReplacement replacement = startReplacing(console.files, file());
-  std::size_t at = 0;
-  for (const std::size_t piece : {std::size_t{1}, std::size_t{116}, std::size_t{70000}, std::size_t{65536},
-                                  std::size_t{3}, std::size_t{200 * 1024}}) {
-    const std::size_t length = std::min(piece, bytes.size() - at);
-    appendBytes(replacement, std::string_view(bytes).substr(at, length));
-    at += length;
-  }
-  appendBytes(replacement, std::string_view(bytes).substr(at));
-  EXPECT_EQ(readFileBytes(file()), patterned(232)) << "the old file until the end";
-  finishReplacing(replacement);
+  replaceWholeFile(console.files, file(), [&](FileWriter& replacement) {
+    std::size_t at = 0;
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{116}, std::size_t{70000}, std::size_t{65536},
+                                    std::size_t{3}, std::size_t{200 * 1024}}) {
+      const std::size_t length = std::min(piece, bytes.size() - at);
+      replacement.write(std::string_view(bytes).substr(at, length));
+      at += length;
+    }
+    replacement.write(std::string_view(bytes).substr(at));
+    EXPECT_EQ(readFileBytes(file()), patterned(232)) << "the old file until the end";
+  });
   EXPECT_EQ(readFileBytes(file()), bytes);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
 }
@@ -615,10 +622,11 @@ TEST_F(RecordFileTest, AFileIsReplacedAPieceAtATime) {
 TEST_F(RecordFileTest, AReplacementDroppedUnfinishedLeavesTheOldFileAndNoCopy) {
   writeFileBytes(file(), patterned(232));
   {
-    FileReplacement replacement = startReplacing(console.files, file());
-    appendBytes(replacement, patterned(100 * 1024));
-    FileReplacement moved = std::move(replacement);
-    appendBytes(moved, "more");
+    FileWriter replacement(console.files.calls);
+    replacement.start(file(), "CARS.REF", kCarFileWrite);
+    replacement.write(patterned(100 * 1024));
+    FileWriter moved = std::move(replacement);
+    moved.write("more");
   }
   EXPECT_EQ(readFileBytes(file()), patterned(232));
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});

@@ -8,10 +8,12 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +24,8 @@
 #include "model/ladder_derivation.h"
 #include "model/sample_cars.h"
 #include "support/case_name.h"
+#include "support/child_process.h"
+#include "support/folder_events.h"
 #include "support/test_folder.h"
 #include "support/test_records.h"
 #include "tools/editor_run.h"
@@ -1074,6 +1078,139 @@ TEST(LeagueRecord, ReadOnlySaysSoInPlainWords) {
   const LeagueRun run = recordedLeague(file, [](Editor& editor) { ::chmod(editor.file.c_str(), 0444); });
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "racetime-cars: cannot write " + file.string() + ": read-only file; nothing changed\n");
+}
+
+}  // namespace
+}  // namespace racetime
+
+// Outputs, closed descriptors and signals.
+
+namespace racetime {
+namespace {
+
+TEST_F(RacetimeCars, TheLongestNamesTakeChangesAndExports) {
+  const std::string name(250, 'c');
+  writeFileBytes(folder.path / name, kThreeCars);
+  const EditorRun set = run({"--file", name, "set", "1", "won=7"});
+  EXPECT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(readFileBytes(folder.path / name), withNumber(kThreeCars, 1, kWonField, 7));
+  const EditorRun exported = run({"export", name + ".csv"});
+  EXPECT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(readFileBytes(folder.path / (name + ".csv")), run({"export"}).out);
+  EXPECT_EQ(hiddenFilesIn(folder.path), std::vector<std::string>{});
+}
+
+TEST_F(RacetimeCars, AnExportGoesThroughDescriptorsAndNeverOverAReadOnlyFile) {
+  const std::string csv = run({"export"}).out;
+  ASSERT_FALSE(csv.empty());
+  EXPECT_EQ(run({"export", "/dev/stdout"}).out, csv);
+  writeFileBytes(folder.path / "kept.csv", "kept");
+  fs::permissions(folder.path / "kept.csv", fs::perms(0444));
+  const EditorRun refused = run({"export", "kept.csv"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "racetime-cars: cannot write kept.csv: read-only file; nothing changed\n");
+  EXPECT_EQ(readFileBytes(folder.path / "kept.csv"), "kept");
+  EXPECT_EQ(fs::status(folder.path / "kept.csv").permissions(), fs::perms(0444));
+}
+
+// Started with descriptors closed, the editor says what it has to say to
+// nothing, never into the car file.
+TEST_F(RacetimeCars, AClosedStandardDescriptorTakesNoFile) {
+  const std::vector<std::string> commands[] = {
+      {"show", "9"}, {"set", "1", "won=x"}, {"import", "missing.csv"}, {"set", "2", "name=Delta"}};
+  const std::vector<int> closings[] = {{2}, {1, 2}, {0, 1, 2}};
+  for (const std::vector<std::string>& command : commands) {
+    for (const std::vector<int>& closed : closings) {
+      SCOPED_TRACE(command[0] + " " + command[1] + ", closed: " + std::to_string(closed.size()));
+      writeFileBytes(carFile(), kThreeCars);
+      ChildOptions options;
+      options.binary = RACETIME_CARS_BINARY;
+      options.args = command;
+      options.folder = folder.path;
+      for (const int n : closed) options.streams[static_cast<std::size_t>(n)].kind = ChildStream::closed;
+      ChildProcess child(options);
+      const int status = child.wait().exitStatus;
+      EXPECT_EQ(carBytes(), command[1] == "2" ? withName(kThreeCars, 2, "Delta") : kThreeCars);
+      EXPECT_EQ(status, command[1] == "2" ? 0 : command[0] == "set" ? 2 : 1);
+      EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+    }
+  }
+}
+
+// The editor under signals at random moments of its work: many runs each.
+class RacetimeCarsUnderSignals : public RacetimeCars {
+ protected:
+  // A car file of 2000 cars, and a CSV of them to import.
+  void SetUp() override {
+    while (before.size() < 2000 * 116) before += sampleCarFileBytes();
+    writeFileBytes(carFile(), before);
+    writeFileBytes(source.path / "cars.csv", run({"export"}).out);
+    importing.binary = RACETIME_CARS_BINARY;
+    importing.args = {"import", (source.path / "cars.csv").string()};
+    importing.folder = folder.path;
+  }
+
+  TestFolder source;
+  std::string before;
+  ChildOptions importing;
+};
+
+// SIGTERM or SIGINT at a random moment of an import: the car file holds its
+// old bytes or its new ones, no hidden file is left, and the editor ends by
+// the signal (or had finished).
+TEST_F(RacetimeCarsUnderSignals, SignalsDuringAnImportLeaveTheOldOrTheNewFile) {
+  int events = 0;
+  std::string after;
+  {
+    FolderEvents watched(folder.path);
+    ChildProcess child(importing);
+    while (watched.next(child.endDescriptor())) ++events;
+    ASSERT_EQ(child.wait().exitStatus, 0);
+    after = carBytes();
+  }
+  ASSERT_EQ(after.size(), 2 * before.size());
+  std::mt19937 random(20261220);
+  int old = 0, cut = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const int signal = attempt % 2 ? SIGINT : SIGTERM;
+    writeFileBytes(carFile(), before);
+    FolderEvents watched(folder.path);
+    ChildProcess child(importing);
+    for (int k = std::uniform_int_distribution<int>(0, events)(random); k > 0; --k)
+      if (!watched.next(child.endDescriptor())) break;
+    child.signal(signal);
+    const ChildEnd end = child.wait();
+    EXPECT_TRUE(end.signal == signal || end.exitStatus == 0) << end.exitStatus;
+    const std::string now = carBytes();
+    EXPECT_TRUE(now == before || now == after);
+    old += now == before;
+    cut += end.signal == signal;
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+  }
+  EXPECT_GT(old, 0) << "some imports were cut short";
+  EXPECT_GT(cut, 0) << "some runs ended by their signal";
+}
+
+// Killed with no chance to clean up, an import may leave its hidden file: the
+// next change of the car file removes it.
+TEST_F(RacetimeCarsUnderSignals, AHiddenFileLeftBySigkillGoesAtTheNextChange) {
+  int leftBehind = 0;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    SCOPED_TRACE(attempt);
+    {
+      FolderEvents watched(folder.path);
+      ChildProcess child(importing);
+      watched.next(child.endDescriptor());  // its hidden file is made
+      child.signal(SIGKILL);
+      child.wait();
+    }
+    leftBehind += !hiddenFilesIn(folder.path).empty();
+    EXPECT_EQ(run({"reset", "--all"}).status, 0);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+    writeFileBytes(carFile(), before);
+  }
+  EXPECT_GT(leftBehind, 0);
 }
 
 }  // namespace

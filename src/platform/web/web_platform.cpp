@@ -159,8 +159,9 @@ void WebPlatform::waitForInput(const Screen& screen) {
 
 void WebPlatform::waitForEvent(int timeoutMillis) {
   // Where another tab has asked for the program, it goes there at a wait
-  // for a key, with everything saved, and this call does not return.
-  if (waitingForKey_) racetime_page_idle();
+  // for a key with the screen shown (no present due), with everything
+  // saved, and this call does not return.
+  if (waitingForKey_ && timeoutMillis < 0) racetime_page_idle();
   racetime_page_wait(timeoutMillis);
 }
 

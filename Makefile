@@ -1,11 +1,15 @@
 # make run   - installs what is missing, builds racetime and racetime-cars, starts racetime
 # make check - builds and runs the unit and stage tests only: the quick loop
 #              while working (installs nothing; `make deps` once on a new machine)
-# make test  - installs what is missing, builds and runs every test, the tone
-#              player's tests under ThreadSanitizer, every fuzz target for a
-#              short while (when clang++ is there), then every test once more
-#              under AddressSanitizer and UndefinedBehaviorSanitizer
-# make fuzz  - the fuzzing alone; FUZZ_SECONDS=N gives each target N seconds
+# make test  - installs what is missing, builds, runs the unit and stage tests
+#              (it stops there when one fails), then side by side the stages
+#              below, each into its log in $(BUILD)/stages/
+# make e2e   - the end-to-end tests of the built program (the web page's too)
+# make asan  - every test once more under AddressSanitizer and
+#              UndefinedBehaviorSanitizer
+# make tsan  - the threads' tests under ThreadSanitizer
+# make fuzz  - every fuzz target for a short while, side by side (when clang++
+#              is there); FUZZ_SECONDS=N gives each target N seconds
 # make install - builds and installs under PREFIX (default /usr/local), below
 #              DESTDIR when given (a staging root for packagers)
 # make deb   - builds the Debian package in $(DEB_BUILD), with Debian's
@@ -34,6 +38,15 @@ WEB_FILES  := index.html racetime.js racetime.wasm LICENSE.txt manifest.webmanif
 WEB_ENV    := NODE_PATH=/usr/share/nodejs
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc)
+# The builds that run beside tests (the stages of make test, the page's and
+# the source tarball's builds inside tests) run at a lower priority, so that
+# the tests that keep to real time (windows under Xvfb, the page's race in
+# Chromium) get the processor when they need it.
+NICE       := nice -n 10
+# The tests' processes at once in the stages (the fuzz targets' too); make
+# test gives each stage a share of the cores for its build and all of them
+# for its tests, which mostly wait and, at the normal priority, come first.
+TEST_JOBS  ?= $(JOBS)
 # The source tarball's test builds the unpacked tree with as many.
 export JOBS
 WERROR     := $(if $(CI),ON,OFF)
@@ -44,7 +57,7 @@ FUZZ_RUNS := car_file:20:car_file car_file_disk:10:car_file template:20:template
              line_input:20:line_input key_script:10:key_script \
              car_csv:15:car_csv:-dict=fuzz/car_csv.dict
 
-.PHONY: run test check build configure deps bench fuzz tsan install deb dist clean web serve-web
+.PHONY: run test check build configure deps bench e2e asan fuzz tsan install deb dist clean web serve-web
 
 deps:
 	@./scripts/install-deps
@@ -62,46 +75,55 @@ check: configure
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) -j $(JOBS) -L unit --output-on-failure
 
-# The web page's test needs Emscripten and Chromium: installed here when they
-# can be; where they cannot, that test says so and skips.
+# The quick tests first, so that a failing one shows within seconds of the
+# build; then the stages below side by side (scripts/test-stages), each into
+# its log in $(BUILD)/stages/; a failed stage shows the end of its log.
 test: build
-	@./scripts/install-web-deps || echo "test: the web toolchain could not be installed; the web page's test skips"
-	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
-	@$(MAKE) --no-print-directory tsan
-	@$(MAKE) --no-print-directory fuzz
+	ctest --test-dir $(BUILD) -j $(JOBS) -L unit --output-on-failure
+	@MAKE='$(MAKE)' ./scripts/test-stages $(JOBS) $(BUILD)/stages
+
+# The web page's test needs Emscripten and Chromium: installed here when they
+# can be; where they cannot, that test says so and is skipped. The tests that
+# build (the page, the source tarball) take the JOBS exported to them.
+e2e: build
+	@./scripts/install-web-deps || echo "e2e: the web toolchain could not be installed; the web page's test skips"
+	ctest --test-dir $(BUILD) -j $(TEST_JOBS) -L e2e --output-on-failure
+
+asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DRACETIME_SANITIZE=ON -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) \
 	      -DCMAKE_BUILD_TYPE=Debug >/dev/null
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
+	$(NICE) cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) -j $(TEST_JOBS) --output-on-failure
 
 # The tone queue is shared with the audio thread: its tests, built alone.
 tsan:
 	cmake -S tests/thread_sanitizer -B $(TSAN_BUILD) >/dev/null
-	cmake --build $(TSAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(TSAN_BUILD) --output-on-failure
+	$(NICE) cmake --build $(TSAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(TSAN_BUILD) -j $(TEST_JOBS) --output-on-failure
 
-# libFuzzer needs clang; without it the fuzzing is skipped. The committed seeds
-# in fuzz/corpus are only read: what the fuzzer finds goes to $(FUZZ_BUILD).
-# A run that crashes, trips a sanitizer or takes over 10 s on one input fails;
-# inputs stay under 1400 bytes (a dozen car records; the texts need less).
+# libFuzzer needs clang; without it the fuzzing is skipped. The committed
+# seeds in fuzz/corpus are only read: what the fuzzer finds goes to
+# $(FUZZ_BUILD). The targets run side by side, TEST_JOBS at a time, the
+# longest first; each says how many inputs it ran. A run that crashes, trips a
+# sanitizer or takes over 10 s on one input fails; inputs stay under 1400
+# bytes (a dozen car records; the texts need less).
+fuzz_field = $(word $(2),$(subst :, ,$(1)))
+fuzz_command = fuzz_$(call fuzz_field,$(1),1) \
+  'mkdir -p $(FUZZ_BUILD)/corpus/$(call fuzz_field,$(1),1) && \
+   exec $(FUZZ_BUILD)/fuzz/fuzz_$(call fuzz_field,$(1),1) $(FUZZ_BUILD)/corpus/$(call fuzz_field,$(1),1) \
+        fuzz/corpus/$(call fuzz_field,$(1),3) $(call fuzz_field,$(1),4) \
+        -max_total_time=$(or $(FUZZ_SECONDS),$(call fuzz_field,$(1),2)) -max_len=1400 -timeout=10 \
+        -artifact_prefix=$(FUZZ_BUILD)/fuzz_$(call fuzz_field,$(1),1)-'
+FUZZ_LONGEST_FIRST = $(shell printf '%s\n' $(FUZZ_RUNS) | sort -t: -k2,2nr -s)
+
 fuzz: deps
 	@if ! command -v clang++ >/dev/null 2>&1; then echo "fuzz: clang++ not found, skipped"; exit 0; fi; \
 	set -e; \
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DRACETIME_FUZZ=ON -DRACETIME_SANITIZE=ON \
 	      -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) >/dev/null; \
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach run,$(FUZZ_RUNS),fuzz_$(firstword $(subst :, ,$(run)))); \
-	for run in $(FUZZ_RUNS); do \
-	  set -- $$(echo $$run | tr ':' ' '); \
-	  name=$$1; seconds=$(or $(FUZZ_SECONDS),$$2); seeds=fuzz/corpus/$$3; flag=$${4:-}; \
-	  log=$(FUZZ_BUILD)/fuzz_$$name.log; \
-	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
-	  echo "fuzz: fuzz_$$name for $$seconds s (log: $$log)"; \
-	  if ! $(FUZZ_BUILD)/fuzz/fuzz_$$name $(FUZZ_BUILD)/corpus/$$name $$seeds $$flag -max_total_time=$$seconds \
-	         -max_len=1400 -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/fuzz_$$name- >$$log 2>&1; then \
-	    tail -n 60 $$log; echo "fuzz: fuzz_$$name failed"; exit 1; \
-	  fi; \
-	  grep -h 'DONE' $$log | tail -n 1; \
-	done
+	$(NICE) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach run,$(FUZZ_RUNS),fuzz_$(call fuzz_field,$(run),1)); \
+	./scripts/side-by-side $(TEST_JOBS) $(FUZZ_BUILD)/logs '^Done [0-9]+ runs' \
+	  $(foreach run,$(FUZZ_LONGEST_FIRST),$(call fuzz_command,$(run)))
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
@@ -134,7 +156,7 @@ dist:
 web:
 	@./scripts/install-web-deps --build-only
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE_BUILD) -DCMAKE_BUILD_TYPE=Release -DRACETIME_WERROR=$(WERROR) >/dev/null
-	$(WEB_ENV) cmake --build $(WEB_CMAKE_BUILD) -j $(JOBS)
+	$(WEB_ENV) $(NICE) cmake --build $(WEB_CMAKE_BUILD) -j $(JOBS)
 	rm -rf $(WEB_BUILD)
 	mkdir -p $(WEB_BUILD)
 	cp $(addprefix $(WEB_CMAKE_BUILD)/,$(WEB_FILES)) $(WEB_BUILD)/

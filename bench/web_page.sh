@@ -12,7 +12,7 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
 total=0
 total_gzipped=0
-for file in "$source_dir"/build-web/*; do
+for file in "$page_folder"/*; do
   bytes=$(stat -c %s "$file")
   gzipped=$(gzip -9c "$file" | wc -c)
   total=$((total + bytes))

@@ -2,23 +2,28 @@
 // through the file as the car list reads it, and a race result written back
 // by replacing the file as a whole. Nothing may crash or misbehave, whatever
 // the numbers hold, and the bytes must come back in the program's written
-// form. Real files make this the slow one; fuzz_car_file does the same over
-// memory, many times faster.
+// form. Real files make this the slow one (their folder is kept on a memory
+// file system where there is one); fuzz_car_file does the same over memory,
+// many times faster.
 
+#include <linux/magic.h>
 #include <stdlib.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "fuzz_check.h"
 #include "model/car_file.h"
 #include "support/test_console.h"
-#include "fuzz_check.h"
 
 namespace {
 
@@ -31,9 +36,34 @@ std::string writtenForm(std::string_view record) {
   return form;
 }
 
+bool onMemoryFileSystem(const std::filesystem::path& folder) {
+  struct statfs about {};
+  return ::statfs(folder.c_str(), &about) == 0 && about.f_type == TMPFS_MAGIC;
+}
+
+// The scratch folder on a memory file system where there is one (/dev/shm,
+// the user's runtime folder, the temporary folder), as the target then runs
+// several times faster; on the temporary folder's disk otherwise.
 std::filesystem::path makeScratchFolder() {
-  std::string name = (std::filesystem::temp_directory_path() / "racetime-fuzz-XXXXXX").string();
-  check(::mkdtemp(name.data()) != nullptr);
+  std::vector<std::filesystem::path> places = {"/dev/shm"};
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0')
+    places.emplace_back(runtime);
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+  places.push_back(temporary);
+  std::string name;
+  for (const std::filesystem::path& place : places) {
+    if (!onMemoryFileSystem(place)) continue;
+    name = (place / "racetime-fuzz-XXXXXX").string();
+    if (::mkdtemp(name.data()) != nullptr) break;
+    name.clear();
+  }
+  const bool inMemory = !name.empty();
+  if (!inMemory) {
+    name = (temporary / "racetime-fuzz-XXXXXX").string();
+    check(::mkdtemp(name.data()) != nullptr);
+  }
+  std::fprintf(stderr, "fuzz_car_file_disk: the car file in %s (%s)\n", name.c_str(),
+               inMemory ? "a memory file system" : "no memory file system found");
   return name;
 }
 

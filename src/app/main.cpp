@@ -4,19 +4,17 @@
 #include <utility>
 
 #include "app/command_line.h"
-#include "app/main_flow.h"
+#include "app/headless_run.h"
 #include "app/window_program.h"
-#include "console/console.h"
-#include "platform/headless/headless_platform.h"
+#include "console/process/end_signals.h"
+#include "console/process/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   using namespace racetime;
+  openMissingStandardDescriptors();
   if (!runsWithoutWindow(argc, argv)) return runWindowProgram(argv);
+  const EndSignalsCaught caught;
   RunOptions options;
   if (auto status = parseCommandLine(argc, argv, options)) return *status;
-  options.headlessOptions.recording = options.recording;
-  HeadlessPlatform platform(std::move(options.headlessOptions));
-  Console console(platform);
-  if (options.passInterval) console.passInterval = *options.passInterval;
-  return runProgram(console);
+  return runHeadless(options);
 }

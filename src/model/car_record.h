@@ -6,6 +6,7 @@
 // written as blanks.
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,7 @@ constexpr int kCarRecordLength = kNameBytes + (kCurveValues + 3) * kNumericField
 
 // Widths of the record's fields in order: name, curve 1 to 10, transCode,
 // won, lost.
+// clang-format off
 constexpr std::array<int, kRecordFields> kRecordFieldWidths = {kNameBytes,          kNumericFieldBytes,
                                                                kNumericFieldBytes, kNumericFieldBytes,
                                                                kNumericFieldBytes, kNumericFieldBytes,
@@ -26,14 +28,20 @@ constexpr std::array<int, kRecordFields> kRecordFieldWidths = {kNameBytes,      
                                                                kNumericFieldBytes, kNumericFieldBytes,
                                                                kNumericFieldBytes, kNumericFieldBytes,
                                                                kNumericFieldBytes, kNumericFieldBytes};
+// clang-format on
+
+// Byte offset in a record of each field, the widths before it summed once,
+// when compiling.
+constexpr std::array<int, kRecordFields> kRecordFieldOffsets = [] {
+  std::array<int, kRecordFields> offsets{};
+  for (std::size_t i = 1; i < offsets.size(); ++i) offsets[i] = offsets[i - 1] + kRecordFieldWidths[i - 1];
+  return offsets;
+}();
+static_assert(kRecordFieldOffsets.back() + kRecordFieldWidths.back() == kCarRecordLength);
 
 // Byte offset in a record of field `field`, counted as kRecordFieldWidths is:
 // 0 the name, 1 to 10 the curve values, 11 transCode, 12 won, 13 lost.
-constexpr int recordFieldOffset(int field) {
-  int offset = 0;
-  for (int i = 0; i < field; ++i) offset += kRecordFieldWidths[i];
-  return offset;
-}
+constexpr int recordFieldOffset(int field) { return kRecordFieldOffsets[static_cast<std::size_t>(field)]; }
 constexpr int kTransCodeField = 11;
 constexpr int kWonField = 12;
 constexpr int kLostField = 13;

@@ -34,21 +34,27 @@ Nanos Presenter::presentWithin(const Screen& screen, Nanos now, Nanos until) {
   if (changed.any()) {
     shown_ = screen;
     anyShown_ = true;
-    if (recording_ && !recording_->add(screen, moment)) recording_.reset();
+    if (recording_ && !recording_->add(screen, moment)) recordingEnded(false);
   }
   return kNoDeadline;
 }
 
 void Presenter::startRecording(std::unique_ptr<PictureRecording> recording, Nanos now) {
   recording_ = std::move(recording);
-  if (recording_ && anyShown_ && !recording_->add(shown_, now)) recording_.reset();
+  recordingFailed_ = false;
+  if (recording_ && anyShown_ && !recording_->add(shown_, now)) recordingEnded(false);
 }
 
 bool Presenter::endRecording(Nanos now) {
   if (!recording_) return false;
   const bool done = recording_->end(now);
-  recording_.reset();
+  recordingEnded(done);
   return done;
+}
+
+void Presenter::recordingEnded(bool written) {
+  recording_.reset();
+  recordingFailed_ = recordingFailed_ || !written;
 }
 
 void Presenter::type(Key key) {

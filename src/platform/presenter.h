@@ -109,6 +109,9 @@ class Presenter {
   // Called by a backend any time: the recording running, or null (none was
   // started, or its writing failed). Never blocks.
   const PictureRecording* recording() const { return recording_.get(); }
+  // Called by a backend any time: whether the recording started last could
+  // not be written (a picture or its end failed). Never blocks.
+  bool recordingFailed() const { return recordingFailed_; }
   // Called by a backend to end the recording at `now` (Scroll Lock, the end
   // of the program): whether its file was completed; false without one.
   // Blocks until the file is written.
@@ -135,6 +138,8 @@ class Presenter {
  private:
   // Blocks on `loop` until an event or `until`; not at all once it has passed.
   void waitOn(EventLoop& loop, Nanos until);
+  // The recording is over, its file completed or not.
+  void recordingEnded(bool written);
 
   Display* display_;
   Nanos frameInterval_;
@@ -143,6 +148,7 @@ class Presenter {
   bool pictureLost_ = false;
   Nanos lastPresent_;
   std::unique_ptr<PictureRecording> recording_;
+  bool recordingFailed_ = false;
   std::deque<Key> typed_;
 };
 

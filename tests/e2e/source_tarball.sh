@@ -2,9 +2,10 @@
 # make dist, and a release built from its tarball alone: the tarball is named
 # by the program's version and holds exactly the committed tree, and once
 # unpacked in an empty folder, with no .git and any git on the path failing,
-# make check passes and make run races two sample cars headless. Skips where
-# the source is not a git checkout of its own (a tree unpacked from the
-# tarball, say).
+# make check passes and make run races two sample cars headless, with JOBS
+# cores (make e2e gives its own) at a lower priority than the tests beside
+# it. Skipped (status 77) where the source is not a git checkout of its own
+# (a tree unpacked from the tarball, say).
 # Usage: bash source_tarball.sh <racetime binary> <source dir>
 set -euo pipefail
 binary=$(realpath "$1")
@@ -20,7 +21,7 @@ fail() {
   exit 1
 }
 [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$source" ] ||
-  { echo "SKIP: $source is not a git checkout: there is no committed tree to make a tarball of"; exit 0; }
+  { echo "SKIPPED: $source is not a git checkout: there is no committed tree to make a tarball of"; exit 77; }
 # The builds below are make's own, not the make that may have started this.
 unset MAKEFLAGS MFLAGS MAKELEVEL
 
@@ -45,13 +46,13 @@ printf '#!/bin/sh\necho "git $*" >>"%s"\nexit 1\n' "$work/git-calls" >"$work/bin
 chmod +x "$work/bin/git"
 export PATH="$work/bin:$PATH"
 
-make -C "$tree" check JOBS="${JOBS:-$(nproc)}" >"$work/check.log" 2>&1 ||
+nice -n 10 make -C "$tree" check JOBS="${JOBS:-$(nproc)}" >"$work/check.log" 2>&1 ||
   fail "make check in the unpacked tree: $(tail -n 40 "$work/check.log")"
 grep -q '100% tests passed' "$work/check.log" || fail "make check ran no tests: $(tail -n 20 "$work/check.log")"
 
 # A race of sample cars 1 and 2 through make run, on a fresh car file.
 printf 'S1{Enter}S2{Enter}xx\n' >"$work/race.keys"
-make -C "$tree" run JOBS="${JOBS:-$(nproc)}" \
+nice -n 10 make -C "$tree" run JOBS="${JOBS:-$(nproc)}" \
      ARGS="--headless --keys-file $work/race.keys --data-dir $work/data --shots $work/shots" >"$work/run.log" 2>&1 ||
   fail "make run in the unpacked tree: $(tail -n 20 "$work/run.log")"
 grep -q 'Buick Grand National      WON' "$work/shots/final.txt" || fail "the race has no winner: $(cat "$work/shots/final.txt")"

@@ -4,10 +4,12 @@
 # network, two tabs; the canvas and the page's text compared with the
 # headless program's shots of the same keys (tests/e2e/web/page_test.cjs);
 # and the footer's link to the licence.
+# The page is built into the binary's build folder, web/.
 # Usage: bash web_page.sh <racetime binary> <source dir>
 set -euo pipefail
 binary=$(realpath "$1")
 source_dir=$(realpath "$2")
+web_folder="$(dirname "$binary")/web"
 . "$source_dir/tests/e2e/web_session.bash"
 
 # The footer's licence link leads to the licence itself, served as text.

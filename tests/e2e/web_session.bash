@@ -1,13 +1,16 @@
-# Sourced by the web page's test and benchmark (with source_dir set): checks
-# the toolchain, builds the page (make web), installs puppeteer-core from npm
-# into the web build folder (from the committed package-lock.json), and
-# serves build-web/ on 127.0.0.1 at `page_url`, with a temporary folder
-# `work`; both are gone at exit. Skips (status 0) where Emscripten,
-# Chromium, node or the npm registry is not to be had.
+# Sourced by the web page's test and benchmark (with source_dir set, and
+# web_folder for a page of its own): checks the toolchain, builds the page
+# (make web) into web_folder/page (its CMake tree in web_folder/cmake; without
+# web_folder, make web's own build-web/ and build-emscripten/), installs
+# puppeteer-core from npm into the CMake tree (from the committed
+# package-lock.json), and serves the page on 127.0.0.1 at `page_url`, with a
+# temporary folder `work`; both are gone at exit. Skips (status 77, which
+# CTest counts as skipped) where Emscripten, Chromium, node or the npm
+# registry is not to be had.
 
 skip() {
-  echo "SKIP: $*"
-  exit 0
+  echo "SKIPPED: $*"
+  exit 77
 }
 fail() {
   echo "FAIL: $*" >&2
@@ -28,10 +31,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-make -C "$source_dir" --no-print-directory web JOBS=4 >"$work/make-web.log" 2>&1 ||
+if [ -n "${web_folder:-}" ]; then
+  page_folder="$web_folder/page"
+  page_cmake_build="$web_folder/cmake"
+else
+  page_folder="$source_dir/build-web"
+  page_cmake_build="$source_dir/build-emscripten"
+fi
+# JOBS: the cores to build with (make e2e gives its own).
+cores=$(nproc)
+make -C "$source_dir" --no-print-directory web WEB_BUILD="$page_folder" WEB_CMAKE_BUILD="$page_cmake_build" \
+  JOBS="${JOBS:-$((cores < 4 ? cores : 4))}" >"$work/make-web.log" 2>&1 ||
   fail "make web failed: $(tail -n 30 "$work/make-web.log")"
 
-node_modules_dir="$source_dir/build-emscripten/test-node"
+node_modules_dir="$page_cmake_build/test-node"
 if ! cmp -s "$source_dir/tests/e2e/web/package-lock.json" "$node_modules_dir/package-lock.json" ||
    [ ! -d "$node_modules_dir/node_modules/puppeteer-core" ]; then
   rm -rf "$node_modules_dir"
@@ -44,7 +57,7 @@ export NODE_PATH="$node_modules_dir/node_modules"
 export RACETIME_CHROMIUM="$chromium"
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$source_dir/build-web" >"$work/server.log" 2>&1 &
+python3 -m http.server "$port" --bind 127.0.0.1 --directory "$page_folder" >"$work/server.log" 2>&1 &
 server=$!
 page_url="http://127.0.0.1:$port/"
 for _ in $(seq 50); do

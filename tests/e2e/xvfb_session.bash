@@ -1,6 +1,7 @@
 # Sourced by the window tests: starts Xvfb on a free display in a temporary
-# folder `work` and stops both again at exit. Skips the test (status 0) when
-# Xvfb is not installed; the other tools are required.
+# folder `work` and stops both again at exit. Skips the test (status 77,
+# which CTest counts as skipped) when Xvfb is not installed; the other tools
+# are required.
 
 fail() {
   echo "FAIL: $*" >&2
@@ -8,46 +9,39 @@ fail() {
 }
 
 if ! command -v Xvfb >/dev/null 2>&1; then
-  echo "SKIP: Xvfb is not installed (scripts/install-deps installs it)"
-  exit 0
+  echo "SKIPPED: Xvfb is not installed (scripts/install-deps installs it)"
+  exit 77
 fi
 for tool in xdotool xdpyinfo import convert compare; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/install-deps installs it)"
 done
 
 work=$(mktemp -d)
+server_files=$(mktemp -d)  # the display pipe and the server's log, out of the test's way
 xvfb=""
 program=""
 cleanup() {
   if [ -n "$program" ]; then kill "$program" 2>/dev/null || true; fi
   if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
   wait 2>/dev/null || true
-  rm -rf "$work"
+  rm -rf "$work" "$server_files"
 }
 trap cleanup EXIT
 
-# A display number of its own: servers started side by side (ctest -j) that
-# all scan from :0 for a free one can take a number from each other.
-for _ in $(seq 20); do
-  number=$((100 + RANDOM % 900))
-  [ -e "/tmp/.X$number-lock" ] && continue
-  Xvfb ":$number" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 100); do
-    DISPLAY=":$number" xdpyinfo >/dev/null 2>&1 && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.05
-  done
-  # Ours if it still runs: another server on the number would have ended it.
-  if kill -0 "$xvfb" 2>/dev/null && DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
-    export DISPLAY=":$number"
-    break
-  fi
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
-  xvfb=""
-done
-[ -n "$xvfb" ] || fail "Xvfb did not start"
+# A display number of its own: Xvfb takes the first free one itself (its
+# lock file is made atomically, so servers started side by side by other
+# tests cannot take the same number) and writes it into the pipe once it
+# accepts connections; a server that ends first closes the pipe unwritten.
+# -noreset: by default the server resets when its last client leaves, and a
+# program started in that moment finds no display.
+mkfifo "$server_files/display"
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset >"$server_files/xvfb.log" 2>&1 3>"$server_files/display" &
+xvfb=$!
+number=""
+read -r -t 20 number <"$server_files/display" || true
+[ -n "$number" ] && kill -0 "$xvfb" 2>/dev/null || fail "Xvfb did not start: $(tail -n 5 "$server_files/xvfb.log")"
+export DISPLAY=":$number"
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb on :$number does not answer"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 # Under the sanitizers: the system libraries SDL loads for a window (D-Bus,
 # the GL driver, unloaded again at exit) keep allocations to the end, which

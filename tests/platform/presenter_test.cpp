@@ -148,7 +148,12 @@ TEST(Presenter, ARecordingBeginsWithThePictureInViewAndEndsWhenItsWriteFails) {
   presenter.presentWithin(screenWithRow(9, 12), 150 * kMilli, 150 * kMilli);
   EXPECT_EQ(added.size(), 2u);
   EXPECT_EQ(display.shown.size(), 4u) << "the window goes on";
+  EXPECT_TRUE(presenter.recordingFailed());
   EXPECT_FALSE(presenter.endRecording(200 * kMilli));
+  presenter.startRecording(std::make_unique<NotingRecording>(added), 250 * kMilli);
+  EXPECT_FALSE(presenter.recordingFailed()) << "a new recording, not failed yet";
+  EXPECT_TRUE(presenter.endRecording(300 * kMilli));
+  EXPECT_FALSE(presenter.recordingFailed());
 }
 
 TEST(Presenter, KeysTypedBeyondTheTypeAheadQueuesRoomAreDropped) {

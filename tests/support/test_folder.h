@@ -11,21 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "console/files/file_writer.h"
 #include "console/runtime_error.h"
 
 namespace racetime {
 
 struct TestFolder {
-  TestFolder() {
-    std::string name = (std::filesystem::temp_directory_path() / "racetime-test-XXXXXX").string();
+  // Under `base`: by default the system's temporary folder.
+  explicit TestFolder(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+    std::string name = (base / "racetime-test-XXXXXX").string();
     if (!::mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
     path = name;
   }
   ~TestFolder() {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(path, ignored))
-      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ignored);
+      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                   ignored);
     std::filesystem::remove_all(path, ignored);
   }
   TestFolder(const TestFolder&) = delete;
@@ -54,6 +56,14 @@ struct InsideFolder {
 
   std::filesystem::path old;
 };
+
+// The file writer's hidden files anywhere below `folder`.
+inline std::vector<std::string> hiddenFilesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (isHiddenFileName(entry.path().filename().string())) found.push_back(entry.path().string());
+  return found;
+}
 
 inline std::string readFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

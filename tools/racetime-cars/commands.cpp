@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -11,7 +12,9 @@
 #include "car_fields.h"
 #include "car_text.h"
 #include "console/files/file_lock.h"
-#include "console/files/output_file.h"
+#include "console/files/file_paths.h"
+#include "console/files/file_writer.h"
+#include "console/process/end_signals.h"
 #include "console/runtime_error.h"
 #include "console/time/given_time.h"
 #include "console/time/pass_pace.h"
@@ -72,17 +75,16 @@ struct CarFileReading {
 };
 
 CarFileReading openCars(const Editor& editor) {
-  return CarFileReading{reading(editor.file, [&] { return openForReading(editor.file); },
-                                " (racetime-cars new makes one)"),
+  return CarFileReading{reading(
+                            editor.file, [&] { return openForReading(editor.file); }, " (racetime-cars new makes one)"),
                         editor.file};
 }
 
 // Record `number` (from 1) of the file.
 std::string recordOf(const CarFileReading& cars, std::size_t number) {
   std::string record(kRecordLength, '\0');
-  const std::size_t got = reading(cars.path, [&] {
-    return readAt(cars.file, static_cast<std::int64_t>((number - 1) * kRecordLength), record);
-  });
+  const std::size_t got = reading(
+      cars.path, [&] { return readAt(cars.file, static_cast<std::int64_t>((number - 1) * kRecordLength), record); });
   if (got < kRecordLength)
     failWith(kExitFailed, "cannot read " + shownPath(cars.path) + ": it became shorter while being read");
   return record;
@@ -99,9 +101,8 @@ void forEachRecord(const CarFileReading& cars, std::size_t first, std::size_t la
   for (std::size_t number = first; number <= last;) {
     const std::size_t records = std::min(kRecordsAPiece, last - number + 1);
     const std::span<char> bytes = std::span<char>(piece).first(records * kRecordLength);
-    const std::size_t got = reading(cars.path, [&] {
-      return readAt(cars.file, static_cast<std::int64_t>((number - 1) * kRecordLength), bytes);
-    });
+    const std::size_t got = reading(
+        cars.path, [&] { return readAt(cars.file, static_cast<std::int64_t>((number - 1) * kRecordLength), bytes); });
     if (got < bytes.size())
       failWith(kExitFailed, "cannot read " + shownPath(cars.path) + ": it became shorter while being read");
     for (std::size_t i = 0; i < records; ++i, ++number)
@@ -109,23 +110,36 @@ void forEachRecord(const CarFileReading& cars, std::size_t first, std::size_t la
   }
 }
 
-// A new version of a file, written a piece at a time beside it and put in its
-// place at the end; dropped unfinished, it leaves the file as it was.
+// A new version of a file, written a piece at a time through the file writer
+// and put in its place at the end; dropped unfinished (a failure, a signal to
+// end), it leaves the file as it was.
 struct Rewrite {
-  FileReplacement replacement;
+  Rewrite(const Editor& editor, const std::filesystem::path& file)
+      : caught(std::make_unique<EndSignalsCaught>()), writer(editor.files.calls), path(file) {}
+  // While a write is under way, a signal to end cuts it short in order (its
+  // hidden file removed) and ends the editor afterwards; outside one it ends
+  // the editor at once, as there is nothing to finish.
+  std::unique_ptr<EndSignalsCaught> caught;
+  FileWriter writer;
   std::filesystem::path path;
 };
 
-Rewrite startRewrite(Editor& editor, const std::filesystem::path& path) {
-  return Rewrite{writing(path, [&] { return startReplacing(editor.files, path); }), path};
+// The car file: a regular file, replaced whole. An export may also go to a
+// terminal, a pipe or a device, written directly.
+constexpr WriteOptions kExportWrite{.stopsAtEndSignal = true};
+
+Rewrite startRewrite(Editor& editor, const std::filesystem::path& path, const WriteOptions& options = kCarFileWrite) {
+  Rewrite rewrite(editor, path);
+  writing(path, [&] { rewrite.writer.start(path, path.string(), options); });
+  return rewrite;
 }
 
 void put(Rewrite& rewrite, std::string_view bytes) {
-  writing(rewrite.path, [&] { appendBytes(rewrite.replacement, bytes); });
+  writing(rewrite.path, [&] { rewrite.writer.write(bytes); });
 }
 
 void finish(Rewrite& rewrite) {
-  writing(rewrite.path, [&] { finishReplacing(rewrite.replacement); });
+  writing(rewrite.path, [&] { rewrite.writer.complete(); });
 }
 
 // Copies the car file's bytes from `begin` to `end` into the rewrite.
@@ -203,8 +217,7 @@ void refusePartialRecord(const Editor& editor, const CarFileReading& file) {
 }
 
 void warnAbout(Editor& editor, std::size_t number, const CarRecord& car) {
-  for (const std::string& text : checkCar(car))
-    tell(editor, "warning: record " + std::to_string(number) + ": " + text);
+  for (const std::string& text : checkCar(car)) tell(editor, "warning: record " + std::to_string(number) + ": " + text);
 }
 
 // Said when records `first` to `last` were written past the ones racetime
@@ -461,8 +474,10 @@ void addCar(Editor& editor, const AddOptions& options) {
   if (!setCarField(car, *findCarField("trans"), options.trans, error)) failWith(kExitBadCommand, "--trans: " + error);
   if (options.times.empty() == options.roadTest.empty())
     failWith(kExitBadCommand, "give the car's times with --times or --road-test, one of the two");
-  if (!options.times.empty()) setLadderFromTimes(car, options.times);
-  else setLadderFromRoadTest(car, options.roadTest);
+  if (!options.times.empty())
+    setLadderFromTimes(car, options.times);
+  else
+    setLadderFromRoadTest(car, options.roadTest);
 
   const FileLock lock = lockForChange(editor);
   const CarFileReading file = openCars(editor);
@@ -514,8 +529,10 @@ void removeCar(Editor& editor, const std::string& number) {
   const std::size_t count = file.count();
   rewriteRecord(editor, file, n, {});
   std::string moved;
-  if (n == count) moved = "; it was the last";
-  else if (n + 1 == count) moved = "; record " + std::to_string(count) + " is now " + std::to_string(count - 1);
+  if (n == count)
+    moved = "; it was the last";
+  else if (n + 1 == count)
+    moved = "; record " + std::to_string(count) + " is now " + std::to_string(count - 1);
   else
     moved = "; records " + std::to_string(n + 1) + " to " + std::to_string(count) + " are now " + std::to_string(n) +
             " to " + std::to_string(count - 1);
@@ -553,10 +570,12 @@ void exportCars(Editor& editor, const std::string& csvFile) {
     failWith(kExitBadCommand, terminalSafe(csvFile) + " is the car file: the CSV would take the place of its cars");
   const CarFileReading file = openCars(editor);
   std::optional<Rewrite> csv;
-  if (toFile) csv = startRewrite(editor, csvFile);
+  if (toFile) csv = startRewrite(editor, csvFile, kExportWrite);
   const auto write = [&](const std::string& text) {
-    if (csv) put(*csv, text);
-    else editor.out << text;
+    if (csv)
+      put(*csv, text);
+    else
+      editor.out << text;
   };
   // A value the editor does not take (a NaN, a code of 9) comes out as it is,
   // but would not go back in: the first such row is said now rather than at
@@ -637,7 +656,8 @@ int checkCars(Editor& editor) {
     editor.out << shownPath(editor.file) << ": " << text << "\n";
     ++found;
   }
-  tell(editor, shownPath(editor.file) + ": " + std::to_string(file.count()) + (file.count() == 1 ? " car, " : " cars, ") +
+  tell(editor, shownPath(editor.file) + ": " + std::to_string(file.count()) +
+                   (file.count() == 1 ? " car, " : " cars, ") +
                    (found == 0   ? "nothing found"
                     : found == 1 ? "1 problem found"
                                  : std::to_string(found) + " problems found"));
@@ -653,8 +673,8 @@ void newCarFile(Editor& editor, bool samples, bool force) {
   put(rewrite, samples ? sampleCarFileBytes() : std::string());
   finish(rewrite);
   if (samples)
-    tell(editor, "made " + shownPath(editor.file) + " with the " + std::to_string(sampleCars().size()) +
-                     " sample cars");
+    tell(editor,
+         "made " + shownPath(editor.file) + " with the " + std::to_string(sampleCars().size()) + " sample cars");
   else
     tell(editor, "made " + shownPath(editor.file) + ", with no cars");
 }

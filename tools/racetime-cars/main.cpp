@@ -12,14 +12,20 @@
 
 #include "car_text.h"
 #include "commands.h"
+#include "console/process/end_signals.h"
+#include "console/process/standard_descriptors.h"
+#include "console/runtime_error.h"
 
 using namespace racetime;
 
-int main(int argc, char** argv) {
-  CLI::App app{"racetime-cars: the car editor of racetime. Adds, changes or removes the cars kept in the car file "
-               "CARS.REF.\nNames are shown and taken in UTF-8 through the PC character set (code page 437); a control "
-               "byte is written \\xNN and a backslash \\\\.",
-               "racetime-cars"};
+namespace {
+
+int runCommand(int argc, char** argv) {
+  CLI::App app{
+      "racetime-cars: the car editor of racetime. Adds, changes or removes the cars kept in the car file "
+      "CARS.REF.\nNames are shown and taken in UTF-8 through the PC character set (code page 437); a control "
+      "byte is written \\xNN and a backslash \\\\.",
+      "racetime-cars"};
   app.set_version_flag("--version", std::string("racetime-cars ") + RACETIME_VERSION + "\n" + RACETIME_LICENCE_LINE);
   app.require_subcommand(1);
   app.fallthrough();
@@ -117,18 +123,28 @@ int main(int argc, char** argv) {
   league.progress = ::isatty(STDERR_FILENO) == 1;
   try {
     int status = kExitDone;
-    if (list->parsed()) listCars(editor, json);
-    else if (show->parsed()) showCar(editor, number);
-    else if (addCommand->parsed()) addCar(editor, add);
-    else if (set->parsed()) setFields(editor, number, assignments);
-    else if (remove->parsed()) removeCar(editor, number);
-    else if (reset->parsed()) resetCounts(editor, number, all);
-    else if (exportCommand->parsed()) exportCars(editor, csvFile);
-    else if (importCommand->parsed()) importCars(editor, csvFile, replace);
-    else if (newCommand->parsed()) newCarFile(editor, samples, force);
+    if (list->parsed())
+      listCars(editor, json);
+    else if (show->parsed())
+      showCar(editor, number);
+    else if (addCommand->parsed())
+      addCar(editor, add);
+    else if (set->parsed())
+      setFields(editor, number, assignments);
+    else if (remove->parsed())
+      removeCar(editor, number);
+    else if (reset->parsed())
+      resetCounts(editor, number, all);
+    else if (exportCommand->parsed())
+      exportCars(editor, csvFile);
+    else if (importCommand->parsed())
+      importCars(editor, csvFile, replace);
+    else if (newCommand->parsed())
+      newCarFile(editor, samples, force);
     else if (leagueCommand->parsed())
       runLeagueCommand(editor, league);
-    else status = checkCars(editor);
+    else
+      status = checkCars(editor);
     std::cout.flush();
     if (!std::cout) {
       std::cerr << "racetime-cars: cannot write to standard output\n";
@@ -139,8 +155,22 @@ int main(int argc, char** argv) {
     std::cout.flush();
     std::cerr << "racetime-cars: " << failure.message << "\n";
     return failure.status;
+  } catch (const QuitRequest& quit) {
+    return quit.exitStatus;  // a signal to end cut the write short; nothing changed
   } catch (const std::exception& e) {
     std::cerr << "racetime-cars: " << terminalSafe(e.what()) << "\n";
     return kExitFailed;
   }
+}
+
+}  // namespace
+
+// Descriptors 0 to 2 are made safe first; a signal to end (SIGTERM, SIGINT,
+// SIGHUP) during a write cuts it short, its hidden file removed, and the
+// editor then ends by that signal.
+int main(int argc, char** argv) {
+  openMissingStandardDescriptors();
+  const int status = runCommand(argc, argv);
+  if (const int signal = endSignal()) endBySignal(signal);
+  return status;
 }

@@ -11,7 +11,8 @@
 #include <unistd.h>
 
 #include "console/files/file_errors.h"
-#include "console/files/file_replacement.h"
+#include "console/files/file_paths.h"
+#include "console/process/end_signals.h"
 #include "console/runtime_error.h"
 
 namespace racetime {
@@ -33,17 +34,15 @@ bool nothingToOpen(int errnoValue) {
     case EACCES:
     case EPERM:
     case EISDIR:
-    case ENXIO:
-      return true;
-    default:
-      return false;
+    case ENXIO: return true;
+    default: return false;
   }
 }
 
 // The path with its links followed, or nothing when even that fails.
 std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& path) {
   try {
-    return resolveLinks(path);
+    return followLinks(path).path;
   } catch (const RuntimeError&) {
     return std::nullopt;
   }
@@ -68,7 +67,9 @@ bool stillNamed(const std::filesystem::path& path, int descriptor) {
 }
 
 // A file system that keeps no locks: the program goes on as the only writer.
-bool locksUnsupported(int errnoValue) { return errnoValue == ENOSYS || errnoValue == EOPNOTSUPP || errnoValue == EINVAL; }
+bool locksUnsupported(int errnoValue) {
+  return errnoValue == ENOSYS || errnoValue == EOPNOTSUPP || errnoValue == EINVAL;
+}
 
 // SIGALRM at the end of the patience, then again every 20 ms, for as long as
 // it lives: each interrupts the blocked flock(2). Puts back the handler and
@@ -149,8 +150,14 @@ LockOutcome lockFile(const std::filesystem::path& path, FileLock& lock, const st
       if (!toldBusy && whenBusy) whenBusy();
       toldBusy = true;
       if (patience && !alarm) alarm.emplace(*patience);
+      // A signal to end (console/process/end_signals.h) ends the wait too.
+      const auto endIfSignalled = [] {
+        if (const int signal = endSignal()) throw QuitRequest{128 + signal, false};
+      };
+      endIfSignalled();
       while (::flock(held.descriptor, LOCK_EX) != 0) {
         if (errno != EINTR) throwFileError(errno, name);
+        endIfSignalled();
         if (patience && std::chrono::steady_clock::now() >= deadline) return LockOutcome::timedOut;
       }
     }

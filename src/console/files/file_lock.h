@@ -40,7 +40,8 @@ enum class LockOutcome {
 // as that takes, or at most `patience` (which uses SIGALRM and the real-time
 // interval timer while it waits, so only a program that uses neither
 // otherwise may give one). Errors of the system other than a missing file
-// are thrown as file errors naming `path`.
+// are thrown as file errors naming `path`; a signal to end while it waits
+// (console/process/end_signals.h) ends the wait with QuitRequest.
 LockOutcome lockFile(const std::filesystem::path& path, FileLock& lock, const std::function<void()>& whenBusy,
                      std::optional<std::chrono::milliseconds> patience = std::nullopt);
 

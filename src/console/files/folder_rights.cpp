@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/files/file_replacement.h"
+#include "console/files/file_paths.h"
 #include "console/runtime_error.h"
 
 namespace racetime {
@@ -12,7 +12,7 @@ namespace racetime {
 bool canReplaceInFolder(const std::filesystem::path& file) {
   std::filesystem::path target;
   try {
-    target = resolveLinks(file);
+    target = followLinks(file).path;
   } catch (const RuntimeError&) {
     return false;
   }

@@ -1,57 +1,48 @@
 #pragma once
-// The files a run writes besides the car file: screen shots, the tone log.
-// A regular file (new or old) is written under a hidden name of its own
-// beside it and renamed into place only when complete, so a failed or
-// interrupted write never leaves an empty or half file. The rename replaces
-// a symbolic link or a hard link itself, never the file it leads to: no link
-// planted in a shots folder can lead a shot onto the car file or anywhere
-// else. Anything else that is already there (a terminal, a pipe, /dev/null,
-// also through a link such as /dev/stdout) is written directly.
+// The files a run writes besides the car file: screen shots, the tone log,
+// recordings. Each goes through the file writer (console/files/file_writer.h):
+// a regular file appears whole or not at all, a link is followed to the file
+// it leads to, a device, a pipe or an open descriptor (/dev/stdout) is written
+// directly. An output is finished even when a signal asks the program to end.
+// Errors come back as one line for the user: "PATH: the reason".
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "console/files/file_writer.h"
+
 namespace racetime {
-
-// The path that `path` finally names once symbolic links are resolved, in a
-// canonical form; the file itself need not exist.
-std::filesystem::path resolvedPath(const std::filesystem::path& path);
-
-// Whether `a` and `b` name one file: the same device and inode when both
-// exist, or the same path once symbolic links are resolved (a file that is
-// not there yet).
-bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 class OutputFile {
  public:
   OutputFile() = default;
-  // An output never completed is removed; the old file stays.
-  ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Each returns false and sets `error` ("PATH: the system's reason") on a
-  // failure; after one, the output is abandoned and later calls fail too.
-  bool open(const std::filesystem::path& path, std::string& error);
+  // Called by the platforms as an output begins, is written and ends. Each
+  // returns false and sets `error` on a failure; after one, the output is
+  // given up (a hidden file removed, the old file kept) and later calls fail
+  // too. `sweepsLeftovers` as in WriteOptions: shots, written by the
+  // hundred, sweep their folder at the first only. Each blocks as long as the
+  // system takes to write; a pipe's reader decides how long.
+  bool open(const std::filesystem::path& path, std::string& error, bool sweepsLeftovers = true);
   bool write(std::string_view bytes, std::string& error);
   // Writes out what is buffered and puts the file in place.
   bool complete(std::string& error);
 
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return writer_.isOpen(); }
 
  private:
-  bool failed(std::string& error, int errnoValue);
-  void abandon();
+  bool failed(std::string& error, const std::string& reason);
 
-  std::FILE* file_ = nullptr;
-  std::filesystem::path path_;       // as the user named it, for messages
-  std::filesystem::path target_;     // the name the rename replaces
-  std::filesystem::path temporary_;  // empty when written directly
+  FileCalls calls_ = systemFileCalls();
+  FileWriter writer_{calls_};
+  std::filesystem::path path_;  // as the user named it, for messages
 };
 
 // A whole output file at once.
-bool writeOutputFile(const std::filesystem::path& path, std::string_view bytes, std::string& error);
+bool writeOutputFile(const std::filesystem::path& path, std::string_view bytes, std::string& error,
+                     bool sweepsLeftovers = true);
 
 }  // namespace racetime

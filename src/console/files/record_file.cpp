@@ -8,10 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/platform.h"
 #include "console/files/file_errors.h"
-#include "console/files/file_replacement.h"
 #include "console/numbers.h"
+#include "console/platform.h"
 #include "console/runtime_error.h"
 
 namespace racetime {
@@ -19,7 +18,6 @@ namespace racetime {
 namespace {
 
 constexpr double kMaxRecordPosition = 4294967295.0;  // a byte position must fit in 32 bits
-constexpr std::size_t kCopyChunk = 64 * 1024;
 
 [[noreturn]] void fail(int errorNumber) { throw RuntimeError{errorNumber, place::recordFile}; }
 
@@ -86,11 +84,13 @@ struct stat checkWritableFile(int descriptor, const std::string& name) {
   }
   if (!S_ISREG(status.st_mode) || (status.st_mode & 0222) == 0) {
     ::close(descriptor);
+    // clang-format off
     throwFileRefusal(error::permissionDenied, name,
                      S_ISDIR(status.st_mode)   ? "a folder, not a file"
                      : !S_ISREG(status.st_mode) ? "not a regular file"
                                                 : "read-only file");
   }
+  // clang-format on
   return status;
 }
 
@@ -110,76 +110,13 @@ std::int64_t recordPosition(double recordNumber, int recordLength) {
   return static_cast<std::int64_t>(position);
 }
 
+// An uncommitted replacement's copy is removed; its file stays as it was.
 void closeFile(RecordFile& file) {
-  if (file.descriptor >= 0) ::close(file.descriptor);
+  if (file.replacement)
+    file.replacement->abandon();
+  else if (file.descriptor >= 0)
+    ::close(file.descriptor);
   file.descriptor = -1;
-  if (!file.copyPath.empty()) ::unlink(file.copyPath.c_str());
-  file.copyPath.clear();
-}
-
-// Copies every byte of `from` into the new file `to`.
-int copyBytes(const FileCalls& calls, int from, int to) {
-  std::string chunk(kCopyChunk, '\0');
-  for (std::int64_t position = 0;;) {
-    std::size_t got = 0;
-    if (const int failure = readFully(calls, from, chunk.data(), chunk.size(), position, got)) return failure;
-    if (got == 0) return 0;
-    if (const int failure = writeFully(calls, to, chunk.data(), got, position)) return failure;
-    position += static_cast<std::int64_t>(got);
-  }
-}
-
-// Opens `target` for writing as an open in place would, refusing it the same
-// way (a missing file counts as empty: `source` is then -1, otherwise the open
-// file, for the caller to close), and makes a new file beside it with the
-// target's permissions and, where allowed, its owner. `name` is the name the
-// errors give.
-NewFile startReplacement(RecordFiles& files, const std::filesystem::path& target, const std::string& name,
-                         int& source) {
-  // O_NONBLOCK: a FIFO in the way is refused at once rather than waited on.
-  source = ::open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (source < 0 && errno != ENOENT) throwFileError(errno, name);
-  struct stat status {};
-  if (source >= 0) status = checkWritableFile(source, name);
-  NewFile copy;
-  try {
-    copy = createFileBeside(files.copiesMade, target, source >= 0 ? 0600 : 0666);
-  } catch (...) {
-    if (source >= 0) ::close(source);
-    source = -1;
-    throw;
-  }
-  if (source >= 0) {
-    struct stat own {};
-    // Keep the owner where allowed (only the superuser may give a file away),
-    // else the group where allowed; else the copy stays the user's.
-    if (::fstat(copy.descriptor, &own) == 0 && (own.st_uid != status.st_uid || own.st_gid != status.st_gid) &&
-        ::fchown(copy.descriptor, status.st_uid, status.st_gid) != 0 &&
-        ::fchown(copy.descriptor, static_cast<uid_t>(-1), status.st_gid) != 0) {
-    }
-    if (::fchmod(copy.descriptor, status.st_mode & 07777) != 0) {
-      const int failure = errno;
-      ::close(source);
-      source = -1;
-      discardNewFile(copy);
-      throwFileError(failure, name);
-    }
-  }
-  return copy;
-}
-
-// Puts a finished new file in the place of `target`: flushed, closed and
-// renamed over it. Returns 0 or the errno; until the rename the target is
-// untouched. What remains of the new file (its descriptor, then its name until
-// the rename) stays in `file` for the caller to discard.
-int putInPlace(const FileCalls& calls, NewFile& file, const std::filesystem::path& target) {
-  if (calls.syncFile(file.descriptor) != 0) return errno;
-  const int descriptor = file.descriptor;
-  file.descriptor = -1;
-  if (::close(descriptor) != 0) return errno;
-  if (calls.renameFile(file.path.c_str(), target.c_str()) != 0) return errno;
-  file.path.clear();
-  return 0;
 }
 
 }  // namespace
@@ -190,7 +127,6 @@ RecordFiles::~RecordFiles() {
 
 void openRandomFile(RecordFiles& files, int fileNumber, std::string_view name, int recordLength,
                     std::string_view bytesIfMissing) {
-
   const std::string upper = checkOpen(files, fileNumber, name, recordLength);
   const std::filesystem::path path = pathOf(files, upper);
   int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
@@ -198,7 +134,9 @@ void openRandomFile(RecordFiles& files, int fileNumber, std::string_view name, i
     if (bytesIfMissing.empty()) {
       descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     } else {
-      createHolding(files.calls, files.copiesMade, resolveLinks(path), bytesIfMissing);
+      WriteOptions once = kCarFileWrite;
+      once.createOnly = true;
+      writeWholeFile(path, upper, bytesIfMissing, once, files.calls);
       descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     }
     if (descriptor >= 0) tellFilesChanged(files);
@@ -219,125 +157,39 @@ bool openedBefore(const RecordFiles& files, std::string_view name) {
 }
 
 void openReplacement(RecordFiles& files, int fileNumber, std::string_view name, int recordLength) {
-
   const std::string upper = checkOpen(files, fileNumber, name, recordLength);
-  const std::filesystem::path target = resolveLinks(pathOf(files, upper));
-  int source = -1;
-  NewFile copy = startReplacement(files, target, upper, source);
-  const int failure = source >= 0 ? copyBytes(files.calls, source, copy.descriptor) : 0;
-  if (source >= 0) ::close(source);
-  if (failure != 0) {
-    discardNewFile(copy);
-    throwFileError(failure, upper);
-  }
   RecordFile file;
   file.fileNumber = fileNumber;
   file.name = upper;
   file.recordLength = recordLength;
-  file.descriptor = copy.descriptor;
-  file.copyPath = copy.path;
-  file.target = target;
+  file.replacement.emplace(files.calls);
+  file.replacement->start(pathOf(files, upper), upper, kCarFileWrite);
+  file.replacement->copyOldBytes();
+  file.descriptor = file.replacement->descriptor();
   addFile(files, std::move(file));
 }
 
 void commitReplacement(RecordFiles& files, int fileNumber) {
   RecordFile& file = openFile(files, fileNumber);
-  if (file.copyPath.empty()) fail(error::badFileNumber);
-  NewFile copy{file.descriptor, file.copyPath};
-  const int failure = putInPlace(files.calls, copy, file.target);
-  // What is left of the copy is removed when the file is closed.
-  file.descriptor = copy.descriptor;
-  file.copyPath = copy.path;
-  if (failure != 0) throwFileError(failure, file.name);
-  const std::filesystem::path target = file.target;
-  const std::string name = file.name;
+  if (!file.replacement) fail(error::badFileNumber);
+  FileWriter replacement = std::move(*file.replacement);
   std::erase_if(files.open, [&](const RecordFile& f) { return f.fileNumber == fileNumber; });
-  const int folderFailure = syncFolderOf(files.calls, target);
+  try {
+    replacement.complete();
+  } catch (...) {
+    if (replacement.inPlace()) tellFilesChanged(files);
+    throw;
+  }
   tellFilesChanged(files);
-  if (folderFailure != 0) throwFileError(folderFailure, name);
-}
-
-FileReplacement::FileReplacement(FileReplacement&& other) noexcept
-    : copy(std::exchange(other.copy, NewFile{})),
-      target(std::move(other.target)),
-      name(std::move(other.name)),
-      length(other.length),
-      pending(std::move(other.pending)),
-      calls(std::move(other.calls)) {}
-
-FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
-  if (this != &other) {
-    discardNewFile(copy);
-    copy = std::exchange(other.copy, NewFile{});
-    target = std::move(other.target);
-    name = std::move(other.name);
-    length = other.length;
-    pending = std::move(other.pending);
-    calls = std::move(other.calls);
-  }
-  return *this;
-}
-
-FileReplacement::~FileReplacement() { discardNewFile(copy); }
-
-FileReplacement startReplacing(RecordFiles& files, const std::filesystem::path& path) {
-  FileReplacement replacement;
-  replacement.name = path.string();
-  replacement.target = resolveLinks(path);
-  replacement.calls = files.calls;
-  int source = -1;
-  replacement.copy = startReplacement(files, replacement.target, replacement.name, source);
-  if (source >= 0) ::close(source);
-  return replacement;
-}
-
-namespace {
-
-// Writes `bytes` at the end of the new file; on a failure the new file is
-// removed and the error thrown.
-void writeOut(FileReplacement& replacement, std::string_view bytes) {
-  if (const int failure =
-          writeFully(replacement.calls, replacement.copy.descriptor, bytes.data(), bytes.size(), replacement.length)) {
-    discardNewFile(replacement.copy);
-    throwFileError(failure, replacement.name);
-  }
-  replacement.length += static_cast<std::int64_t>(bytes.size());
-}
-
-void writePending(FileReplacement& replacement) {
-  writeOut(replacement, replacement.pending);
-  replacement.pending.clear();
-}
-
-}  // namespace
-
-void appendBytes(FileReplacement& replacement, std::string_view bytes) {
-  if (replacement.copy.descriptor < 0) fail(error::badFileNumber);
-  // Small pieces are gathered, so that a file of many records takes few writes.
-  if (replacement.pending.size() + bytes.size() <= kCopyChunk) {
-    replacement.pending.append(bytes);
-    return;
-  }
-  writePending(replacement);
-  if (bytes.size() < kCopyChunk) replacement.pending.append(bytes);
-  else writeOut(replacement, bytes);
-}
-
-void finishReplacing(FileReplacement& replacement) {
-  if (replacement.copy.descriptor < 0) fail(error::badFileNumber);
-  writePending(replacement);
-  if (const int failure = putInPlace(replacement.calls, replacement.copy, replacement.target)) {
-    discardNewFile(replacement.copy);
-    throwFileError(failure, replacement.name);
-  }
-  if (const int folderFailure = syncFolderOf(replacement.calls, replacement.target))
-    throwFileError(folderFailure, replacement.name);
 }
 
 void replaceWholeFile(RecordFiles& files, const std::filesystem::path& path, std::string_view bytes) {
-  FileReplacement replacement = startReplacing(files, path);
-  appendBytes(replacement, bytes);
-  finishReplacing(replacement);
+  writeWholeFile(path, path.string(), bytes, kCarFileWrite, files.calls);
+}
+
+void replaceWholeFile(RecordFiles& files, const std::filesystem::path& path,
+                      const std::function<void(FileWriter&)>& produce) {
+  writeWholeFile(path, path.string(), produce, kCarFileWrite, files.calls);
 }
 
 FileReader::FileReader(FileReader&& other) noexcept
@@ -409,8 +261,8 @@ std::string fieldText(const RecordFiles& files, const FieldView& view) {
 void setField(RecordFiles& files, const FieldView& view, std::string_view text) {
   RecordFile* file = findFile(files, view.fileNumber);
   if (!file || view.offset + view.width > file->recordLength) return;
-  storeLeftAligned(std::span<char>(file->recordBuffer).subspan(static_cast<std::size_t>(view.offset),
-                                                               static_cast<std::size_t>(view.width)),
+  storeLeftAligned(std::span<char>(file->recordBuffer)
+                       .subspan(static_cast<std::size_t>(view.offset), static_cast<std::size_t>(view.width)),
                    text);
 }
 
@@ -424,8 +276,8 @@ void getRecord(RecordFiles& files, int fileNumber, double recordNumber) {
   RecordFile& file = openFile(files, fileNumber);
   const std::int64_t position = recordPosition(recordNumber, file.recordLength);
   std::size_t got = 0;
-  if (const int failure = readFully(files.calls, file.descriptor, file.recordBuffer.data(),
-                                    file.recordBuffer.size(), position, got))
+  if (const int failure =
+          readFully(files.calls, file.descriptor, file.recordBuffer.data(), file.recordBuffer.size(), position, got))
     throwFileError(failure, file.name);
   std::fill(file.recordBuffer.begin() + static_cast<std::ptrdiff_t>(got), file.recordBuffer.end(), '\0');
   file.lastReadComplete = got == file.recordBuffer.size();
@@ -434,8 +286,8 @@ void getRecord(RecordFiles& files, int fileNumber, double recordNumber) {
 void putRecord(RecordFiles& files, int fileNumber, double recordNumber) {
   RecordFile& file = openFile(files, fileNumber);
   const std::int64_t position = recordPosition(recordNumber, file.recordLength);
-  if (const int failure = writeFully(files.calls, file.descriptor, file.recordBuffer.data(),
-                                     file.recordBuffer.size(), position))
+  if (const int failure =
+          writeFully(files.calls, file.descriptor, file.recordBuffer.data(), file.recordBuffer.size(), position))
     throwFileError(failure, file.name);
   file.written = true;
 }
@@ -463,7 +315,7 @@ std::int64_t recordCount(const RecordFiles& files, int fileNumber) {
 void closeAllFiles(RecordFiles& files) {
   bool writtenInPlace = false;
   for (RecordFile& file : files.open) {
-    writtenInPlace = writtenInPlace || (file.written && file.copyPath.empty());
+    writtenInPlace = writtenInPlace || (file.written && !file.replacement);
     closeFile(file);
   }
   files.open.clear();

@@ -6,13 +6,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/files/file_calls.h"
-#include "console/files/file_replacement.h"
+#include "console/files/file_writer.h"
 
 namespace racetime {
 
@@ -38,11 +40,10 @@ struct RecordFile {
   std::string recordBuffer;  // recordLength bytes
   bool lastReadComplete = false;
   bool written = false;  // a putRecord since the open
-  // Set while the file is open for replacement: the records are read and
-  // written in `copyPath`, a copy beside `target`, which replaces `target`
+  // Open while the file is open for replacement: the records are read and
+  // written in the writer's new file (`descriptor`), which replaces the file
   // only when committed.
-  std::filesystem::path copyPath;
-  std::filesystem::path target;
+  std::optional<FileWriter> replacement;
 };
 
 struct RecordFiles {
@@ -61,7 +62,6 @@ struct RecordFiles {
   // Told once a file's new bytes are complete (Platform::filesChanged); the
   // console sets it to its platform.
   Platform* platform = nullptr;
-  unsigned copiesMade = 0;  // numbers the names of replacement copies
 };
 
 // Opens the file (name turned to upper case) for reading and writing; a
@@ -76,55 +76,29 @@ void openRandomFile(RecordFiles& files, int fileNumber, std::string_view name, i
 // Whether a file of this name was opened earlier in this run.
 bool openedBefore(const RecordFiles& files, std::string_view name);
 
-// Opens the file for replacement: the same checks as openRandomFile (a file
+// Opens the file for replacement through the file writer
+// (console/files/file_writer.h): the same checks as openRandomFile (a file
 // that could not be opened for writing is refused the same way), then its
-// bytes are copied to a new file in the same folder and every record
+// bytes are copied to a new hidden file in the same folder and every record
 // operation works on the copy. A car file that is a symbolic link is followed
 // to the file it names, which is the one replaced. A missing file counts as
-// empty.
+// empty. A signal to end cuts the copy short (QuitRequest).
 void openReplacement(RecordFiles& files, int fileNumber, std::string_view name, int recordLength);
 
 // Puts the copy in place of the file: flushed to disk, given the file's
 // permissions and owner, renamed over it, and the rename flushed. Closes the
-// file. Until the rename the old file is untouched; a failure before it leaves
-// the old file as it was (the copy is removed when the file is closed).
+// file. Until the rename the old file is untouched; a failure before it, or a
+// signal to end, leaves the old file as it was and removes the copy.
 void commitReplacement(RecordFiles& files, int fileNumber);
 
-// A file being replaced a piece at a time, for content of any length: the
-// pieces go to a new file beside it, which takes its place only when
-// finished. Until then the old file is untouched; a replacement dropped
-// unfinished (a failure, an exception) removes its new file.
-struct FileReplacement {
-  FileReplacement() = default;
-  FileReplacement(FileReplacement&& other) noexcept;
-  FileReplacement& operator=(FileReplacement&& other) noexcept;
-  ~FileReplacement();
-
-  NewFile copy;
-  std::filesystem::path target;  // links resolved
-  std::string name;              // as the errors give it
-  std::int64_t length = 0;       // bytes in the new file so far
-  std::string pending;           // bytes not yet written, a piece at most
-  FileCalls calls;
-};
-
-// Starts replacing the file at `path` (not upper-cased; symbolic links
-// followed) with the same checks as a replacement opened for records: a
-// missing file is created, a read-only one or one that is no regular file
-// refused (75).
-FileReplacement startReplacing(RecordFiles& files, const std::filesystem::path& path);
-
-// Adds `bytes` at the end of the new file.
-void appendBytes(FileReplacement& replacement, std::string_view bytes);
-
-// Puts the new file in place as commitReplacement does: flushed, given the
-// old file's permissions and owner, renamed over it, the rename flushed. On a
-// failure before the rename the old file stays as it was.
-void finishReplacing(FileReplacement& replacement);
-
-// Replaces the file at `path` by one holding `bytes`, all or nothing: a
-// replacement started, given the bytes and finished.
+// Replaces the file at `path` (not upper-cased; symbolic links followed) by
+// one holding `bytes`, or what `produce` writes, all or nothing: the checks
+// of a replacement, so a missing file is created and a read-only one or
+// anything but a regular file refused (75). On any failure, and when a signal
+// to end cuts it short (QuitRequest), the old file stays as it was.
 void replaceWholeFile(RecordFiles& files, const std::filesystem::path& path, std::string_view bytes);
+void replaceWholeFile(RecordFiles& files, const std::filesystem::path& path,
+                      const std::function<void(FileWriter&)>& produce);
 
 // A file opened for reading only, read a piece at a time at any position.
 // The open never blocks: a FIFO, a device or a folder is refused at once.

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <iostream>
 
+#include "console/files/file_paths.h"
 #include "console/keys/key_queue.h"
+#include "console/process/end_signals.h"
 #include "console/runtime_error.h"
-#include "platform/screen_shot.h"
 #include "console/time/waits.h"
+#include "platform/screen_shot.h"
 #include "platform/tone_device.h"
 
 namespace racetime {
@@ -17,11 +19,12 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
     : options_(std::move(options)), presenter_(nullptr, kNanosPerDisplayFrame) {
   std::string error;
   if (options_.toneLog && !toneLog_.open(*options_.toneLog, error)) toneLogLost(error);
-  // A recording that cannot be written is said once; unlike a lost shot, it
-  // leaves the exit status as it would be without it.
   if (options_.recording.path) {
     auto recording = GifRecording::start(*options_.recording.path, options_.recording.scale, GifWriting::atOnce, error);
-    if (!recording) std::cerr << "racetime: " << error << "\n";
+    if (!recording) {
+      std::cerr << "racetime: " << error << "\n";
+      outputLost_ = true;
+    }
     presenter_.startRecording(std::move(recording), now_);
   }
 }
@@ -59,6 +62,10 @@ void HeadlessPlatform::scheduleTimedKeys() {
     // at one moment does not hold a million keys in memory.
     if (pending_.size() < KeyQueue::kCapacity) schedule({*next.at, std::move(next.key)});
   }
+}
+
+void HeadlessPlatform::endIfSignalled() const {
+  if (const int signal = endSignal()) throw QuitRequest{128 + signal, false};
 }
 
 std::optional<Nanos> HeadlessPlatform::nextTimedStop() {
@@ -116,8 +123,7 @@ void HeadlessPlatform::moveClockTo(Nanos time) {
     now_ = options_.timeLimit;
     runTones();
     std::cerr << "racetime: the run passed its time limit of "
-              << static_cast<double>(options_.timeLimit) / static_cast<double>(kNanosPerSecond)
-              << " virtual seconds\n";
+              << static_cast<double>(options_.timeLimit) / static_cast<double>(kNanosPerSecond) << " virtual seconds\n";
     throw QuitRequest{kExitTimeLimit, false};
   }
   now_ = time;
@@ -138,6 +144,7 @@ void HeadlessPlatform::runTones() {
 }
 
 void HeadlessPlatform::pumpInput(KeyQueue& keys) {
+  endIfSignalled();
   scheduleTimedKeys();
   while (!pending_.empty() && pending_.front().arrival <= now_) {
     keys.push(std::move(pending_.front().key));
@@ -146,6 +153,7 @@ void HeadlessPlatform::pumpInput(KeyQueue& keys) {
 }
 
 void HeadlessPlatform::waitForInput(const Screen& screen) {
+  endIfSignalled();
   scheduleTimedKeys();
   if (pending_.empty()) {
     ++idlePoints_;
@@ -180,6 +188,7 @@ void HeadlessPlatform::waitForInput(const Screen& screen) {
 }
 
 void HeadlessPlatform::sleepUntil(const Screen& screen, Nanos deadline) {
+  endIfSignalled();
   presenter_.presentWithin(screen, now_, deadline);
   advanceTo(deadline);
 }
@@ -196,9 +205,16 @@ void HeadlessPlatform::finish(const Screen& screen) {
 void HeadlessPlatform::writeShot(const Screen& screen, const std::string& name) {
   std::string error;
   const std::filesystem::path base = *options_.shotsDirectory / name;
-  if (writeScreenPng(screen, base.string() + ".png", error) &&
-      writeScreenTextFile(screen, base.string() + ".txt", error))
-    return;
+  const auto written = [&](const std::filesystem::path& path, auto write) {
+    if (options_.carFile && sameFile(path, *options_.carFile)) {
+      error = path.string() + ": leads to the car file " + options_.carFile->string();
+      return false;
+    }
+    const bool sweeps = !shotsSwept_;
+    shotsSwept_ = true;
+    return write(screen, path, error, sweeps);
+  };
+  if (written(base.string() + ".png", writeScreenPng) && written(base.string() + ".txt", writeScreenTextFile)) return;
   // Said once: a full disk would otherwise repeat it at every idle point.
   if (!shotLost_) std::cerr << "racetime: --shots: " << error << "; the run goes on, later shots may be missing too\n";
   shotLost_ = true;

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "console/files/output_file.h"
 #include "console/platform.h"
 #include "console/sound/sound.h"
 #include "platform/gif_recording.h"
 #include "platform/headless/key_script.h"
-#include "console/files/output_file.h"
 #include "platform/presenter.h"
 
 namespace racetime {
@@ -21,6 +21,9 @@ namespace racetime {
 struct HeadlessOptions {
   KeyScript keys;
   std::optional<std::filesystem::path> shotsDirectory;
+  // The car file, which no shot may write over (a link in the shots folder
+  // could lead to it).
+  std::optional<std::filesystem::path> carFile;
   // One line per tone as it begins: "startUnit frequencyHz durationUnits".
   std::optional<std::filesystem::path> toneLog;
   Nanos startTimeOfDay = 12LL * 3600 * kNanosPerSecond;
@@ -38,8 +41,11 @@ constexpr int kExitTimeLimit = 3;
 // or more), final.png and final.txt.
 bool isShotFileName(std::string_view name);
 
-// A shot or the tone log that cannot be written is said once on standard
-// error and the run goes on; outputLost() tells the shell afterwards.
+// A shot, the tone log or the recording that cannot be written is said once
+// on standard error and the run goes on; outputLost() tells the shell
+// afterwards. A signal to end (console/process/end_signals.h) ends the run at
+// the next wait, as the exit key would, but at once: the outputs are then
+// finished by finish().
 class HeadlessPlatform : public Platform {
  public:
   explicit HeadlessPlatform(HeadlessOptions options);
@@ -54,7 +60,7 @@ class HeadlessPlatform : public Platform {
   // The report is presented as the window would show it; no time passes.
   void holdErrorReport(const Screen& screen) override { presenter_.presentWithin(screen, now_, now_); }
   void finish(const Screen& screen) override;
-  bool outputLost() const override { return outputLost_; }
+  bool outputLost() const override { return outputLost_ || presenter_.recordingFailed(); }
 
   // Idle points met so far.
   int idlePoints() const { return idlePoints_; }
@@ -79,6 +85,8 @@ class HeadlessPlatform : public Platform {
   // is timed too (the latest of their times, now at the earliest).
   std::optional<Nanos> nextTimedStop();
   void schedule(PendingKey key);
+  // Ends the run (QuitRequest) when a signal asked the program to end.
+  void endIfSignalled() const;
   // Runs the tone player on to the virtual clock, logging the tones it starts.
   void runTones();
   // Schedules the timed script keys whose moment has come; a stop whose
@@ -100,6 +108,7 @@ class HeadlessPlatform : public Platform {
   Sound* sound_ = nullptr;
   OutputFile toneLog_;
   bool shotLost_ = false;
+  bool shotsSwept_ = false;  // the shots folder's leftovers removed
   bool outputLost_ = false;
   std::vector<ToneStart> started_;
   // Presents to the recording where a window would present, on the virtual

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <vector>
 
+#include "console/platform.h"
 #include "console/runtime_error.h"
 #include "platform/local_time.h"
 #include "platform/pc_keys.h"
@@ -20,7 +21,6 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
-#include "console/platform.h"
 
 namespace racetime {
 
@@ -93,6 +93,9 @@ class SdlPlatform final : public Platform, EventLoop, Display {
   void filesChanged() override {}
   void holdErrorReport(const Screen& screen) override { presenter_.holdErrorReport(screen, *this); }
   void finish(const Screen& screen) override;
+  // Only the recording --record asked for counts; those of Scroll Lock are
+  // said on standard error alone.
+  bool outputLost() const override { return recordingLost_ || (!recordingByKey_ && presenter_.recordingFailed()); }
 
  private:
   // The presenter's event loop.
@@ -129,6 +132,9 @@ class SdlPlatform final : public Platform, EventLoop, Display {
   bool logPresents_ = false;
   // The recording was started by its key, and its end is said too.
   bool recordingByKey_ = false;
+  // The recording --record asked for could not be started, or failed before
+  // a recording of Scroll Lock took its place (exit status 4).
+  bool recordingLost_ = false;
 };
 
 bool SdlPlatform::open(std::string& error) {
@@ -150,8 +156,8 @@ bool SdlPlatform::open(std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display to open the window on (") + SDL_GetError() +
-            "); run with --headless to go without one";
+    error =
+        std::string("no display to open the window on (") + SDL_GetError() + "); run with --headless to go without one";
     return false;
   }
   session_.started = true;
@@ -186,7 +192,10 @@ bool SdlPlatform::open(std::string& error) {
   if (options_.recording.path) {
     auto recording =
         GifRecording::start(*options_.recording.path, options_.recording.scale, GifWriting::inBackground, error);
-    if (!recording) std::cerr << "racetime: " << error << "\n";
+    if (!recording) {
+      std::cerr << "racetime: " << error << "\n";
+      recordingLost_ = true;
+    }
     error.clear();
     presenter_.startRecording(std::move(recording), now());
   }
@@ -260,9 +269,7 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
     return;
   }
   switch (event.type) {
-    case SDL_QUIT:
-      closed_ = true;
-      break;
+    case SDL_QUIT: closed_ = true; break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
@@ -345,6 +352,7 @@ void SdlPlatform::toggleRecording() {
     std::cerr << "racetime: " << error << "\n";
     return;
   }
+  if (!recordingByKey_ && presenter_.recordingFailed()) recordingLost_ = true;
   recordingByKey_ = true;
   std::cerr << "racetime: recording to " << name.string() << " (Scroll Lock ends it)\n";
   presenter_.startRecording(std::move(recording), now());

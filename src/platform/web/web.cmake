@@ -22,7 +22,6 @@ target_link_options(racetime PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sINCOMING_MODULE_JS_API=[]
-  -lidbfs.js
   --js-library ${WEB_GLUE})
 
 set(RACETIME_README_URL "../README.md#racetime-in-the-browser" CACHE STRING

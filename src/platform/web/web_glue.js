@@ -17,17 +17,27 @@ var LibraryRacetime = {
     recordLength: 0,
     folder: '',
     storageKept: false,
-    // The stored car file's time as this page last read or saved it.
-    knownStamp: null,
-    // Another tab stored the car file since: this page keeps no files.
-    storedIsNewer: false,
-    // The lock that lets this tab run the program: its release, while held.
-    lockRelease: null,
-    channel: null,
-    handOverAsked: false,
-    // Resolves once this tab may run the program.
-    held: null,
     saving: null,
+    // The stored files' database (IndexedDB), and the generation of each file
+    // as this tab last read or saved it.
+    database: null,
+    generations: {},
+    // The program runs in one tab at a time: the one that holds the lock.
+    // `start` starts it here once the lock is had; `queued` is this tab's
+    // request for the lock while it waits; `releaseLock` lets it go.
+    channel: null,
+    start: null,
+    queued: null,
+    releaseLock: null,
+    running: false,
+    // Another tab asked for the program: it stops at its next wait for a key
+    // (a race here is run to its end and its result saved first), once the
+    // screen is shown.
+    handOverAsked: false,
+    // The program was handed over: nothing wakes it again.
+    stopped: false,
+    // Resolves once the program may run in this tab.
+    programHere: null,
     audioContext: null,
     gain: null,
     muted: false,
@@ -47,153 +57,295 @@ var LibraryRacetime = {
     },
 
     // Saves the storage folder to IndexedDB, one save after the other;
-    // resolves to whether it worked.
+    // resolves to whether it worked. A file stored by another tab since this
+    // one read it is not written over: the save is refused and the page says so.
     save: function() {
       var previous = racetime.saving || Promise.resolve(true);
       racetime.saving = previous.then(function() {
         return new Promise(function(resolve) {
           if (!racetime.storageKept) { resolve(false); return; }
-          FS.syncfs(false, function(error) {
-            if (error) racetime.notice('Saving the cars in this browser failed (' + error + '): they last until the page is left.');
-            resolve(!error && !racetime.storedIsNewer);
+          racetime.storeFolder(function(failure) {
+            if (failure === 'newer')
+              racetime.notice('The cars kept in this browser were changed in another tab: this tab\'s changes are not ' +
+                              'kept. Reload the page for the cars kept.');
+            else if (failure)
+              racetime.notice('Saving the cars in this browser failed (' + failure + '): they last until the page is left.');
+            resolve(!failure);
           });
         });
       });
       return racetime.saving;
     },
 
-    // Every write of the storage folder to IndexedDB (a save, and the
-    // program's own flush of a file, which writes the whole folder) first
-    // looks at the car file stored: one stored since this page read or
-    // saved it (by another tab) is newer, and is kept, not written over.
-    guardStoredFiles: function() {
-      var write = IDBFS.syncfs;
-      IDBFS.syncfs = function(mount, populate, callback) {
-        if (populate || mount.mountpoint !== racetime.folder) return write(mount, populate, callback);
-        racetime.storedStamp(mount, function(error, stamp) {
-          if (racetime.storedIsNewer || (!error && stamp !== racetime.knownStamp)) {
-            racetime.storedIsNewer = true;
-            racetime.notice('The cars kept in this browser were changed in another tab: this tab\'s changes are not ' +
-                            'kept. Reload the page for the cars kept.');
-            callback(null);
-            return;
-          }
-          write(mount, false, function(error) {
-            if (!error) racetime.knownStamp = racetime.localStamp();
-            callback(error);
-          });
-        });
-      };
-    },
+    // The stored files are entries of an IndexedDB database named by the
+    // folder, keyed by path: bytes, mode, time (as Emscripten's IDBFS keeps
+    // them, so the cars kept by earlier builds of the page are read as they
+    // are) and a generation, one up with each save of the file.
+    kStoreName: 'FILE_DATA',
+    kDatabaseVersion: 21,
 
-    // The time the car file of this page was last changed (as IndexedDB
-    // keeps it for the file once saved), or null where there is none.
-    localStamp: function() {
+    // Reads the folder's stored files into the folder; `done(failure)`, with
+    // no failure once the storage is there.
+    loadFolder: function(done) {
+      var folder = racetime.folder;
+      var opening;
       try {
-        return FS.stat(racetime.carFilePath()).mtime.getTime();
+        opening = indexedDB.open(folder, racetime.kDatabaseVersion);
       } catch (e) {
-        return null;
-      }
-    },
-
-    // The same for the car file stored in IndexedDB now, for the storage
-    // folder's `mount`.
-    storedStamp: function(mount, callback) {
-      IDBFS.getRemoteSet(mount, function(error, remote) {
-        if (error) { callback(error, null); return; }
-        var entry = remote.entries[racetime.carFilePath()];
-        callback(null, entry ? entry.timestamp.getTime() : null);
-      });
-    },
-
-    // Mounts the storage folder and reads the files stored in it; wakes the
-    // program with whether they are kept.
-    openStorage: function(path, wakeUp) {
-      racetime.folder = path;
-      try { FS.mkdir(path); } catch (e) {}
-      var without = function(why) {
-        racetime.notice('This browser keeps no files for the page (' + why + '): the cars last until the page is left.');
-        wakeUp(0);
-      };
-      if (typeof indexedDB === 'undefined') { without('no IndexedDB'); return; }
-      try {
-        FS.mount(IDBFS, {}, path);
-      } catch (e) {
-        without(e);
+        done(e);
         return;
       }
-      FS.syncfs(true, function(error) {
-        if (error) { without(error); return; }
-        racetime.storageKept = true;
-        racetime.knownStamp = racetime.localStamp();
-        racetime.guardStoredFiles();
-        wakeUp(1);
+      opening.onupgradeneeded = function() {
+        var database = opening.result;
+        var store = database.objectStoreNames.contains(racetime.kStoreName)
+                        ? opening.transaction.objectStore(racetime.kStoreName)
+                        : database.createObjectStore(racetime.kStoreName);
+        if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', {unique: false});
+      };
+      opening.onerror = function() { done(opening.error); };
+      opening.onsuccess = function() {
+        var database = opening.result;
+        var failure = null;
+        var reading = database.transaction([racetime.kStoreName], 'readonly');
+        var cursor = reading.objectStore(racetime.kStoreName).openCursor(IDBKeyRange.bound(folder + '/', folder + '/\uffff'));
+        cursor.onsuccess = function() {
+          var entry = cursor.result;
+          if (!entry) return;
+          var stored = entry.value;
+          // Only the folder's own files (the program makes no folders in it).
+          if (entry.key.indexOf('/', folder.length + 1) < 0 && stored.contents && FS.isFile(stored.mode)) {
+            try {
+              FS.writeFile(entry.key, stored.contents);
+            } catch (e) {
+              failure = e;
+              reading.abort();
+              return;
+            }
+            racetime.generations[entry.key] = stored.generation || 0;
+          }
+          entry.continue();
+        };
+        reading.oncomplete = function() {
+          racetime.database = database;
+          done(null);
+        };
+        reading.onabort = function() { done(failure || reading.error); };
+      };
+    },
+
+    // Stores the folder's files (not its dot files: the copies a write makes
+    // before it puts them in place) in one transaction that first checks each
+    // stored file's generation: `done(failure)`, 'newer' where another tab
+    // saved a file since this one read or saved it (nothing is written then).
+    storeFolder: function(done) {
+      var folder = racetime.folder;
+      var files = [];
+      try {
+        FS.readdir(folder).forEach(function(name) {
+          if (name.charAt(0) === '.') return;
+          var path = folder + '/' + name;
+          var status = FS.stat(path);
+          if (!FS.isFile(status.mode)) return;
+          files.push({path: path, entry: {timestamp: status.mtime, mode: status.mode, contents: FS.readFile(path)}});
+        });
+      } catch (e) {
+        done(e);
+        return;
+      }
+      if (!files.length) { done(null); return; }
+      var writing;
+      try {
+        writing = racetime.database.transaction([racetime.kStoreName], 'readwrite');
+      } catch (e) {
+        done(e);
+        return;
+      }
+      var store = writing.objectStore(racetime.kStoreName);
+      var newer = false;
+      var left = files.length;
+      files.forEach(function(file) {
+        var known = racetime.generations[file.path] || 0;
+        file.entry.generation = known + 1;
+        var reading = store.get(file.path);
+        reading.onsuccess = function() {
+          var stored = reading.result;
+          if (stored && (stored.generation || 0) !== known) newer = true;
+          if (--left) return;
+          if (newer) {
+            writing.abort();
+            return;
+          }
+          files.forEach(function(f) { store.put(f.entry, f.path); });
+        };
       });
+      writing.oncomplete = function() {
+        files.forEach(function(file) { racetime.generations[file.path] = file.entry.generation; });
+        done(null);
+      };
+      writing.onabort = function() { done(newer ? 'newer' : writing.error); };
+    },
+
+    // The tabs. A tab runs the program once it holds the lock; others offer
+    // to take it over, and the tab that runs it lets go on being asked.
+    // Their messages: 'who' (a tab that found the lock held asks who holds
+    // it), 'running' (the answer, and said by a tab as it starts the
+    // program), 'hand-over' (a tab asks for the program).
+    kLockName: 'racetime',
+    kTakeBackKey: 'racetime-take-back',
+
+    post: function(message) {
+      if (racetime.channel) racetime.channel.postMessage(message);
     },
 
     // As the script loads, while the module is fetched and compiled: the
-    // keypad, and the lock the program needs before it starts.
-    start: function() {
+    // keypad, and the lock the program needs before it starts, so that the
+    // first picture waits for neither.
+    openPage: function() {
       racetime.openKeypad();
-      racetime.held = new Promise(racetime.holdTheProgram);
+      racetime.programHere = new Promise(racetime.takeProgram);
     },
 
-    // One tab runs the program at a time: it holds the lock "racetime" from
-    // before it reads the stored files until the program goes to another
-    // tab (or the tab is closed). `start` runs once this tab holds it.
-    holdTheProgram: function(start) {
-      if (!navigator.locks) { start(); return; }
-      if (window.BroadcastChannel) {
-        racetime.channel = new BroadcastChannel('racetime');
-        racetime.channel.onmessage = function(message) {
-          if (message.data === 'hand-over' && racetime.lockRelease) racetime.askedToHandOver();
-        };
+    // Runs `start` once this tab holds the lock (at once where the browser
+    // has no Web Locks: each tab then runs its own program).
+    takeProgram: function(start) {
+      racetime.start = start;
+      var locks = navigator.locks;
+      if (!locks || typeof BroadcastChannel === 'undefined' || typeof AbortController === 'undefined') {
+        racetime.startHere();
+        return;
       }
-      var granted = function() {
-        return new Promise(function(release) {
-          racetime.lockRelease = release;
-          document.getElementById('elsewhere').hidden = true;
-          start();
-        });
-      };
-      var askedHere = false;
+      racetime.channel = new BroadcastChannel('racetime');
+      racetime.channel.onmessage = function(event) { racetime.heard(event.data); };
+      var takeBack = false;
       try {
-        askedHere = sessionStorage.getItem('racetime-use-here') === '1';
-        sessionStorage.removeItem('racetime-use-here');
+        takeBack = sessionStorage.getItem(racetime.kTakeBackKey) === '1';
+        sessionStorage.removeItem(racetime.kTakeBackKey);
       } catch (e) {}
-      if (askedHere) { racetime.useHere(granted); return; }
-      navigator.locks.request('racetime', {ifAvailable: true}, function(lock) {
-        if (lock) return granted();
-        racetime.showElsewhere(function() { racetime.useHere(granted); });
+      locks.request(racetime.kLockName, {ifAvailable: true}, function(lock) {
+        if (lock) return racetime.hold();
+        if (takeBack) {
+          racetime.useHere();
+          return undefined;
+        }
+        racetime.showElsewhere('racetime is open in another tab.', 'Use it here', racetime.useHere);
+        // The lock may be held by this page before a reload, about to let
+        // go: this tab waits for it until a tab that runs the program says so.
+        racetime.queue(false);
+        racetime.post('who');
+        return undefined;
+      }).catch(racetime.startHere);
+    },
+
+    // Starts the program here, once.
+    startHere: function() {
+      var start = racetime.start;
+      racetime.start = null;
+      if (start) start();
+    },
+
+    // The lock is this tab's: the program starts, and the lock is held until
+    // it is handed over or ends.
+    hold: function() {
+      if (!racetime.start) return undefined;
+      racetime.running = true;
+      racetime.showElsewhere(null);
+      racetime.post('running');
+      racetime.startHere();
+      return new Promise(function(resolve) { racetime.releaseLock = resolve; });
+    },
+
+    letGo: function() {
+      racetime.running = false;
+      var release = racetime.releaseLock;
+      racetime.releaseLock = null;
+      if (release) release();
+    },
+
+    // Waits for the lock; `asked` where the user asked for the program here.
+    queue: function(asked) {
+      if (racetime.queued) {
+        racetime.queued.asked = racetime.queued.asked || asked;
+        return;
+      }
+      var request = {controller: new AbortController(), asked: asked};
+      racetime.queued = request;
+      navigator.locks.request(racetime.kLockName, {signal: request.controller.signal}, function() {
+        if (racetime.queued === request) racetime.queued = null;
+        return racetime.hold();
+      }).catch(function() {
+        if (racetime.queued === request) racetime.queued = null;
       });
     },
 
-    // Says that another tab runs racetime; `useHere` takes it to this one.
-    showElsewhere: function(useHere) {
-      document.getElementById('elsewhere-text').textContent = 'racetime is open in another tab.';
+    useHere: function() {
+      racetime.showElsewhere('racetime comes here once the other tab has saved its cars (a race there is run to its end first).',
+                             'Use it here', racetime.useHere);
+      racetime.queue(true);
+      racetime.post('hand-over');
+    },
+
+    heard: function(message) {
+      if (message === 'who') {
+        if (racetime.running) racetime.post('running');
+      } else if (message === 'running') {
+        // Another tab runs the program: a tab waiting without being asked to
+        // stops waiting, so that the lock goes to the tab that asked for it.
+        var request = racetime.queued;
+        if (request && !request.asked) {
+          racetime.queued = null;
+          request.controller.abort();
+        }
+      } else if (message === 'hand-over') {
+        if (!racetime.running || racetime.stopped) return;
+        // The program goes at its next wait for a key (racetime_page_idle);
+        // one waiting now is woken to come there.
+        racetime.handOverAsked = true;
+        if (racetime.wake) racetime.wake();
+      }
+    },
+
+    // Stops the program for good, saves the cars and lets the lock go to
+    // the tab that asked for it.
+    handOver: function() {
+      racetime.handOverAsked = false;
+      racetime.stopped = true;
+      racetime.running = false;
+      if (racetime.timer !== null) clearTimeout(racetime.timer);
+      racetime.timer = null;
+      racetime.wake = null;
+      racetime.closeAudio();
+      if (racetime.platform) racetime.showKeypad(false);
+      racetime.enableFileButtons(false);
+      racetime.showElsewhere('Saving the cars for the other tab.', null);
+      racetime.save().then(function() {
+        racetime.letGo();
+        racetime.showElsewhere('racetime moved to another tab.', 'Take it back', function() {
+          try { sessionStorage.setItem(racetime.kTakeBackKey, '1'); } catch (e) {}
+          window.location.reload();
+        });
+      });
+    },
+
+    // The box over the picture that says where the program is, with a
+    // button (or none); hidden without a text.
+    showElsewhere: function(text, buttonText, action) {
+      var box = document.getElementById('elsewhere');
+      if (!text) {
+        box.hidden = true;
+        return;
+      }
+      document.getElementById('elsewhere-text').textContent = text;
       var button = document.getElementById('use-here');
-      button.hidden = false;
-      button.onclick = useHere;
-      document.getElementById('elsewhere').hidden = false;
-      button.focus();
+      button.hidden = !buttonText;
+      button.textContent = buttonText || '';
+      button.onclick = action || null;
+      box.hidden = false;
+      if (buttonText) button.focus();
     },
 
-    // Asks the tab that runs the program for it; it comes once that tab
-    // has saved its cars and let go (at once where it is closed or let go).
-    useHere: function(granted) {
-      document.getElementById('elsewhere-text').textContent = 'Waiting for the other tab to save its cars\u2026';
-      document.getElementById('use-here').hidden = true;
-      document.getElementById('elsewhere').hidden = false;
-      navigator.locks.request('racetime', granted);
-      if (racetime.channel) racetime.channel.postMessage('hand-over');
-    },
-
-    // Another tab asks for the program: it goes at its next wait for a key
-    // (a race first runs to its end and its result is saved). A program
-    // waiting for a key now is woken to come there.
-    askedToHandOver: function() {
-      racetime.handOverAsked = true;
-      if (racetime.wake) racetime.wake();
+    // Download and Load work on the program's own file: only while it runs here.
+    enableFileButtons: function(enabled) {
+      ['download', 'load'].forEach(function(id) { document.getElementById(id).disabled = !enabled; });
     },
 
     // The 640 x 200 picture's rows `firstRow` on (all of them by default)
@@ -219,7 +371,7 @@ var LibraryRacetime = {
     // A key of the keypad (or a tap on the picture), named as a key-down's
     // KeyboardEvent.key names it: it takes the keyboard's path.
     pressKey: function(key) {
-      if (!racetime.platform) return;
+      if (!racetime.platform || racetime.stopped) return;
       var top = stackSave();
       try {
         _racetime_page_key(racetime.platform, allocateUTF8OnStack(key));
@@ -341,8 +493,11 @@ var LibraryRacetime = {
             out.set(HEAPF32.subarray(samples >> 2, (samples >> 2) + out.length));
           } else {
             out.fill(0);
+            // (Not a context closed meanwhile: the program ended, or went to
+            // another tab.)
+            if (!racetime.audio || context.state === 'closed') return;
             racetime.audioSuspendedHere = true;
-            context.suspend();
+            context.suspend().catch(function() {});
           }
         };
         // The browser may take the audio away for a while (a call): the
@@ -376,6 +531,16 @@ var LibraryRacetime = {
     resumeTakenAudio: function() {
       var context = racetime.audioContext;
       if (context && racetime.audioUnlocked && !racetime.audioSuspendedHere) racetime.resumeAudio(context);
+    },
+
+    closeAudio: function() {
+      racetime.audio = 0;
+      racetime.unlockEvents.forEach(function(type) {
+        document.removeEventListener(type, racetime.unlockAudio, true);
+      });
+      if (racetime.audioContext) racetime.audioContext.close();
+      racetime.audioContext = null;
+      racetime.gain = null;
     },
 
     showMuted: function() {
@@ -433,6 +598,7 @@ var LibraryRacetime = {
     canvas.addEventListener('keydown', function(event) {
       if (event.isTrusted && racetime.keypadShown()) racetime.showKeypad(false);
     });
+    racetime.enableFileButtons(true);
     document.getElementById('fullscreen').addEventListener('click', racetime.toggleFullscreen);
     document.getElementById('download').addEventListener('click', racetime.download);
     var chooser = document.getElementById('load-file');
@@ -509,6 +675,8 @@ var LibraryRacetime = {
   racetime_page_ended__deps: ['$racetime'],
   racetime_page_ended: function() {
     racetime.notice('racetime has ended: reload the page to start it again.');
+    // Another tab may run it now.
+    (racetime.saving || Promise.resolve()).then(racetime.letGo);
   },
 
   // The platform is gone: nothing calls it any more.
@@ -525,31 +693,35 @@ var LibraryRacetime = {
     if (region.textContent !== line) region.textContent = line;
   },
 
-  racetime_storage_open__deps: ['$racetime', '$Asyncify', '$FS', '$IDBFS'],
+  racetime_storage_open__deps: ['$racetime', '$Asyncify', '$FS'],
   racetime_storage_open: function(folder, carFileName) {
     racetime.carFile = UTF8ToString(carFileName);
     return Asyncify.handleSleep(function(wakeUp) {
       var path = UTF8ToString(folder);
-      racetime.held.then(function() { racetime.openStorage(path, wakeUp); });
-    });
-  },
-
-  // At a wait for a key: where another tab has asked for the program, this
-  // tab saves, lets go of it and stops here for good (a reload starts again).
-  racetime_page_idle__deps: ['$racetime', '$Asyncify'],
-  racetime_page_idle: function() {
-    if (!racetime.handOverAsked) return;
-    return Asyncify.handleSleep(function() {
-      racetime.save().then(function() {
-        var release = racetime.lockRelease;
-        racetime.lockRelease = null;
-        if (release) release();
-        racetime.showElsewhere(function() {
-          try { sessionStorage.setItem('racetime-use-here', '1'); } catch (e) {}
-          window.location.reload();
+      racetime.folder = path;
+      try { FS.mkdir(path); } catch (e) {}
+      racetime.programHere.then(function() {
+        var without = function(why) {
+          racetime.notice('This browser keeps no files for the page (' + why + '): the cars last until the page is left.');
+          wakeUp(0);
+        };
+        if (typeof indexedDB === 'undefined') { without('no IndexedDB'); return; }
+        racetime.loadFolder(function(failure) {
+          if (failure) { without(failure); return; }
+          racetime.storageKept = true;
+          wakeUp(1);
         });
       });
     });
+  },
+
+  // At a wait for a key with the screen shown: where another tab has asked
+  // for the program, this tab saves, lets go of it and stops here for good
+  // (taking it back starts the page again).
+  racetime_page_idle__deps: ['$racetime', '$Asyncify'],
+  racetime_page_idle: function() {
+    if (!racetime.handOverAsked) return;
+    return Asyncify.handleSleep(function() { racetime.handOver(); });
   },
 
   racetime_storage_save__deps: ['$racetime', '$Asyncify'],
@@ -584,16 +756,10 @@ var LibraryRacetime = {
 
   racetime_audio_close__deps: ['$racetime'],
   racetime_audio_close: function() {
-    racetime.audio = 0;
-    racetime.unlockEvents.forEach(function(type) {
-      document.removeEventListener(type, racetime.unlockAudio, true);
-    });
-    if (racetime.audioContext) racetime.audioContext.close();
-    racetime.audioContext = null;
-    racetime.gain = null;
+    racetime.closeAudio();
   },
 };
 
-LibraryRacetime.$racetime__postset = 'racetime.start();';
+LibraryRacetime.$racetime__postset = 'racetime.openPage();';
 
 mergeInto(LibraryManager.library, LibraryRacetime);

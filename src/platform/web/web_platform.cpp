@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/platform.h"
 #include "console/sound/sound.h"
 #include "console/text/screen_text.h"
+#include "console/time/waits.h"
 #include "platform/local_time.h"
 #include "platform/pc_keys.h"
 #include "platform/picture_geometry.h"
@@ -22,8 +24,6 @@
 #include "platform/web/changed_rows.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_text_mirror.h"
-#include "console/time/waits.h"
-#include "console/platform.h"
 
 // The page's side, in web_glue.js.
 extern "C" {
@@ -121,8 +121,8 @@ WebPlatform::WebPlatform(const WebOptions& options) {
   racetime_storage_open(kStorageFolder, options.carFileName.c_str());
   if (::chdir(kStorageFolder) != 0) ::chdir("/");
   for (int i = 0; i < 16; ++i)  // canvas bytes R, G, B, A in memory order
-    paletteRgba_[i] = 0xFF000000u | std::uint32_t{kPalette[i].b} << 16 | std::uint32_t{kPalette[i].g} << 8 |
-                      kPalette[i].r;
+    paletteRgba_[i] =
+        0xFF000000u | std::uint32_t{kPalette[i].b} << 16 | std::uint32_t{kPalette[i].g} << 8 | kPalette[i].r;
   emscripten_set_keydown_callback("#screen", this, false, onKeyDown);
   racetime_page_open(this, options.carRecordLength);
 }
@@ -159,8 +159,9 @@ void WebPlatform::waitForInput(const Screen& screen) {
 
 void WebPlatform::waitForEvent(int timeoutMillis) {
   // Where another tab has asked for the program, it goes there at a wait
-  // for a key, with everything saved, and this call does not return.
-  if (waitingForKey_) racetime_page_idle();
+  // for a key with the screen shown (no present due), with everything
+  // saved, and this call does not return.
+  if (waitingForKey_ && timeoutMillis < 0) racetime_page_idle();
   racetime_page_wait(timeoutMillis);
 }
 
@@ -242,5 +243,4 @@ EMSCRIPTEN_KEEPALIVE const float* racetime_audio_render(void* platform, int fram
 EMSCRIPTEN_KEEPALIVE void racetime_audio_stopped(void* platform) {
   static_cast<racetime::WebPlatform*>(platform)->audioStopped();
 }
-
 }

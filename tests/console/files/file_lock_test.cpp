@@ -5,11 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 
+#include "console/process/end_signals.h"
+#include "console/runtime_error.h"
+#include "support/held_lock.h"
 #include "support/test_folder.h"
 
 namespace racetime {
@@ -27,7 +33,8 @@ class FileLockTest : public ::testing::Test {
   // belong to an open file, so a second open in this process is one).
   LockOutcome tryAgain(const fs::path& path, int& busy) {
     FileLock other;
-    return lockFile(path, other, [&] { ++busy; }, milliseconds(30));
+    return lockFile(
+        path, other, [&] { ++busy; }, milliseconds(30));
   }
 
   TestFolder folder;
@@ -92,6 +99,47 @@ TEST_F(FileLockTest, AFileItsUserMayWriteButNotReadIsLockedToo) {
   ::chmod(file().c_str(), 0200);
   FileLock lock;
   EXPECT_EQ(lockFile(file(), lock, nullptr), LockOutcome::locked);
+}
+
+// A signal to end comes as the wait for the lock begins (raised by the
+// program itself) or while it waits (sent by another process, once the child
+// has said through a pipe that it waits): the wait ends at once with
+// QuitRequest. In a process of its own, as catching signals is the whole
+// process's.
+TEST_F(FileLockTest, ASignalToEndEndsTheWait) {
+  for (const bool sentWhileWaiting : {false, true}) {
+    SCOPED_TRACE(sentWhileWaiting ? "sent while it waits" : "raised as it begins to wait");
+    HeldLock holder(file());
+    int waiting[2];
+    ASSERT_EQ(::pipe(waiting), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const EndSignalsCaught caught;
+      FileLock lock;
+      const auto busy = [&] {
+        if (!sentWhileWaiting) ::raise(SIGTERM);
+        const char byte = 1;
+        (void)!::write(waiting[1], &byte, 1);
+      };
+      try {
+        // The patience only bounds a failure of this test: far longer than
+        // the signal takes.
+        lockFile(file(), lock, busy, milliseconds(60'000));
+      } catch (const QuitRequest& quit) {
+        ::_exit(quit.exitStatus);
+      }
+      ::_exit(1);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(waiting[0], &byte, 1), 1);
+    if (sentWhileWaiting) ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    ::close(waiting[0]);
+    ::close(waiting[1]);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Output files: complete or not at all, links followed, devices and pipes
-// written directly; and the same-file check the car file's guard rests on.
+// written directly, and each failure said in one line.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -44,19 +44,20 @@ TEST(OutputFile, NeverCompletedIsRemovedAndTheOldFileStays) {
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.txt"});
 }
 
-TEST(OutputFile, ReplacesALinkNeverTheFileItLeadsTo) {
+TEST(OutputFile, ALinkLeadsToTheFileReplacedAndAReadOnlyOneIsKept) {
   TestFolder folder;
   fs::create_directory(folder.path / "data");
   writeFileBytes(folder.path / "data" / "real.txt", "old");
   fs::create_symlink("data/real.txt", folder.path / "link.txt");
-  fs::create_hard_link(folder.path / "data" / "real.txt", folder.path / "hard.txt");
+  writeFileBytes(folder.path / "ro.txt", "read-only");
+  fs::permissions(folder.path / "ro.txt", fs::perms(0444));
   std::string error;
   ASSERT_TRUE(writeOutputFile(folder.path / "link.txt", "new", error)) << error;
-  ASSERT_TRUE(writeOutputFile(folder.path / "hard.txt", "newer", error)) << error;
-  EXPECT_FALSE(fs::is_symlink(folder.path / "link.txt"));
-  EXPECT_EQ(readFileBytes(folder.path / "link.txt"), "new");
-  EXPECT_EQ(readFileBytes(folder.path / "hard.txt"), "newer");
-  EXPECT_EQ(readFileBytes(folder.path / "data" / "real.txt"), "old");
+  EXPECT_TRUE(fs::is_symlink(folder.path / "link.txt"));
+  EXPECT_EQ(readFileBytes(folder.path / "data" / "real.txt"), "new");
+  EXPECT_FALSE(writeOutputFile(folder.path / "ro.txt", "new", error));
+  EXPECT_EQ(error, (folder.path / "ro.txt").string() + ": read-only file");
+  EXPECT_EQ(readFileBytes(folder.path / "ro.txt"), "read-only");
 }
 
 TEST(OutputFile, WritesAPipeDirectly) {
@@ -79,7 +80,8 @@ TEST(OutputFile, SaysWhyItCannotBeWritten) {
     std::string error;
   } cases[] = {
       {folder.path / "sub", (folder.path / "sub").string() + ": is a directory"},
-      {folder.path / "missing" / "out.txt", (folder.path / "missing" / "out.txt").string() + ": no such file or directory"},
+      {folder.path / "missing" / "out.txt",
+       (folder.path / "missing" / "out.txt").string() + ": no such file or directory"},
       {"/dev/full", "/dev/full: no space left on device"},
   };
   for (const Case& c : cases) {
@@ -88,29 +90,6 @@ TEST(OutputFile, SaysWhyItCannotBeWritten) {
     EXPECT_EQ(error, c.error);
   }
   EXPECT_EQ(folder.entries(), (std::vector<std::string>{"sub"}));
-}
-
-TEST(SameFile, OneFileByInodeOrByItsPathOnceLinksAreResolved) {
-  TestFolder folder;
-  InsideFolder inside(folder.path);
-  writeFileBytes("CARS.REF", "cars");
-  writeFileBytes("other", "other");
-  fs::create_directory("sub");
-  fs::create_symlink("CARS.REF", "link");
-  fs::create_hard_link("CARS.REF", "hard");
-  fs::create_symlink("future.ref", "dangling");
-  struct Case {
-    const char* a;
-    const char* b;
-    bool same;
-  } cases[] = {
-      {"CARS.REF", "CARS.REF", true},   {"./CARS.REF", "CARS.REF", true}, {"sub/../CARS.REF", "CARS.REF", true},
-      {"link", "CARS.REF", true},       {"hard", "CARS.REF", true},       {"dangling", "future.ref", true},
-      {"sub/../future.ref", "dangling", true},
-      {"other", "CARS.REF", false},     {"cars.ref", "CARS.REF", false},  {"missing", "CARS.REF", false},
-      {"sub", "CARS.REF", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(sameFile(c.a, c.b), c.same) << c.a << " and " << c.b;
 }
 
 }  // namespace

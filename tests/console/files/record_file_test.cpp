@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "console/files/file_errors.h"
+#include "console/runtime_error.h"
 #include "support/case_name.h"
 #include "support/file_faults.h"
 #include "support/test_console.h"
 #include "support/test_folder.h"
-#include "console/runtime_error.h"
 
 namespace racetime {
 namespace {
@@ -69,12 +69,14 @@ TEST_F(RecordFileTest, PartialRecordAndEndOfFileRules) {
     std::size_t bytesThere;
     bool endOfFile;
   };
+  // clang-format off
   const Case cases[] = {
       {1, 0, 116, false},   {3, 232, 116, false}, {4, 348, 50, true}, {5, 464, 0, true},
       {2.5, 116, 116, false},  // rounds to 2
       {3.5, 348, 50, true},    // rounds to 4
       {1.5, 116, 116, false},  // rounds to 2
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.recordNumber);
     getRecord(console.files, 1, c.recordNumber);
@@ -124,7 +126,8 @@ TEST_F(RecordFileTest, FieldViewsReadTheirSlicesOfTheBuffer) {
   EXPECT_EQ(fieldText(console.files, views[2]), "IJ");
 
   const std::array<int, 1> again{4};
-  EXPECT_EQ(fieldText(console.files, defineFields(console.files, 1, again)[0]), "ABCD") << "each definition starts at byte 0";
+  EXPECT_EQ(fieldText(console.files, defineFields(console.files, 1, again)[0]), "ABCD")
+      << "each definition starts at byte 0";
 
   setField(console.files, views[1], "xy");
   EXPECT_EQ(recordBytes(std::as_const(console.files), 1), "ABCxy   IJ");
@@ -189,7 +192,8 @@ class OpenErrorTest : public RecordFileTest, public ::testing::WithParamInterfac
 TEST_P(OpenErrorTest, RaisesItsErrorNumber) {
   const OpenCase& c = GetParam();
   if (c.setUp) c.setUp(folder.path, console);
-  EXPECT_EQ(errorNumberOf([&] { openRandomFile(console.files, c.fileNumber, c.name, c.recordLength); }), c.expectedError);
+  EXPECT_EQ(errorNumberOf([&] { openRandomFile(console.files, c.fileNumber, c.name, c.recordLength); }),
+            c.expectedError);
 }
 
 const OpenCase kOpenCases[] = {
@@ -203,13 +207,13 @@ const OpenCase kOpenCases[] = {
     {"file number 0", 0, "CARS.REF", 116, nullptr, error::badFileNumber},
     {"file number 256", 256, "CARS.REF", 116, nullptr, error::badFileNumber},
     {"file number in use", 1, "CARS.REF", 116,
-     [](const fs::path&, Console& console) { openRandomFile(console.files, 1, "OTHER.REF", 10); }, error::fileAlreadyOpen},
+     [](const fs::path&, Console& console) { openRandomFile(console.files, 1, "OTHER.REF", 10); },
+     error::fileAlreadyOpen},
     {"record length checked before the number in use", 1, "CARS.REF", 0,
      [](const fs::path&, Console& console) { openRandomFile(console.files, 1, "OTHER.REF", 10); },
      error::illegalFunctionCall},
     {"missing folder", 1, "CARS.REF", 116,
-     [](const fs::path& folder, Console& console) { console.files.folder = folder / "missing"; },
-     error::pathNotFound},
+     [](const fs::path& folder, Console& console) { console.files.folder = folder / "missing"; }, error::pathNotFound},
     {"folder that is a file", 1, "CARS.REF", 116,
      [](const fs::path& folder, Console& console) {
        writeFileBytes(folder / "plain", "x");
@@ -528,14 +532,17 @@ TEST_F(RecordFileTest, WholeFileReplacementRefusesAReadOnlyFileAndAMissingFolder
 }
 
 // Killed at any step of a whole-file replacement (the process ends on the
-// spot, with no clean-up), the file holds the old bytes or the new ones.
+// spot, with no clean-up), the file holds the old bytes or the new ones; the
+// hidden file a killed writer leaves goes at the next write.
 TEST_F(RecordFileTest, WholeFileReplacementKilledAtAnyStepLeavesTheOldFileOrTheNewOne) {
   const std::string before = patterned(348);
   const std::string after = patterned(116, 5);
   bool reachedTheEnd = false;
+  int leftBehind = 0;
   for (int step = 1; !reachedTheEnd && step < 20; ++step) {
     SCOPED_TRACE(step);
     writeFileBytes(file(), before);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"}) << "the last one's leftover is gone";
     const int status = exitStatusInChild([&] {
       RecordFiles files;
       exitAtFileStep(files.calls, step);
@@ -550,8 +557,12 @@ TEST_F(RecordFileTest, WholeFileReplacementKilledAtAnyStepLeavesTheOldFileOrTheN
     if (reachedTheEnd) {
       EXPECT_EQ(now, after);
     }
+    if (folder.entries().size() > 1) ++leftBehind;
+    replaceWholeFile(console.files, file("OTHER.REF"), "the next write");
+    fs::remove(file("OTHER.REF"));
   }
   EXPECT_TRUE(reachedTheEnd);
+  EXPECT_GT(leftBehind, 0) << "some steps leave a hidden file";
 }
 
 TEST_F(RecordFileTest, AFileIsReadAPieceAtATimeAsItIs) {
@@ -597,17 +608,17 @@ TEST_F(RecordFileTest, AReadRefusesWhatIsNoRegularFileAtOnce) {
 TEST_F(RecordFileTest, AFileIsReplacedAPieceAtATime) {
   writeFileBytes(file(), patterned(232));
   const std::string bytes = patterned(300 * 1024 + 7, 3);
-  FileReplacement replacement = startReplacing(console.files, file());
-  std::size_t at = 0;
-  for (const std::size_t piece : {std::size_t{1}, std::size_t{116}, std::size_t{70000}, std::size_t{65536},
-                                  std::size_t{3}, std::size_t{200 * 1024}}) {
-    const std::size_t length = std::min(piece, bytes.size() - at);
-    appendBytes(replacement, std::string_view(bytes).substr(at, length));
-    at += length;
-  }
-  appendBytes(replacement, std::string_view(bytes).substr(at));
-  EXPECT_EQ(readFileBytes(file()), patterned(232)) << "the old file until the end";
-  finishReplacing(replacement);
+  replaceWholeFile(console.files, file(), [&](FileWriter& replacement) {
+    std::size_t at = 0;
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{116}, std::size_t{70000}, std::size_t{65536},
+                                    std::size_t{3}, std::size_t{200 * 1024}}) {
+      const std::size_t length = std::min(piece, bytes.size() - at);
+      replacement.write(std::string_view(bytes).substr(at, length));
+      at += length;
+    }
+    replacement.write(std::string_view(bytes).substr(at));
+    EXPECT_EQ(readFileBytes(file()), patterned(232)) << "the old file until the end";
+  });
   EXPECT_EQ(readFileBytes(file()), bytes);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
 }
@@ -615,10 +626,11 @@ TEST_F(RecordFileTest, AFileIsReplacedAPieceAtATime) {
 TEST_F(RecordFileTest, AReplacementDroppedUnfinishedLeavesTheOldFileAndNoCopy) {
   writeFileBytes(file(), patterned(232));
   {
-    FileReplacement replacement = startReplacing(console.files, file());
-    appendBytes(replacement, patterned(100 * 1024));
-    FileReplacement moved = std::move(replacement);
-    appendBytes(moved, "more");
+    FileWriter replacement(console.files.calls);
+    replacement.start(file(), "CARS.REF", kCarFileWrite);
+    replacement.write(patterned(100 * 1024));
+    FileWriter moved = std::move(replacement);
+    moved.write("more");
   }
   EXPECT_EQ(readFileBytes(file()), patterned(232));
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});

@@ -156,6 +156,16 @@ async function expectMirror(page, name, textPath, prompt, {excludeRows = []} = {
   fail(`${name}: the live region says "${seen.prompt}", not "${prompt}"`);
 }
 
+// Types each step's keys, then waits for the headless run's shot of the
+// step and its text, with the prompt line said.
+async function runKeySteps(page, steps, headless) {
+  for (const step of steps) {
+    for (const key of step.keys) await page.keyboard.press(key);
+    await expectShot(page, step.name, headless.shot(step.shot), {seconds: step.keys.length ? 10 : 20});
+    await expectMirror(page, step.name, headless.text(step.shot), step.prompt);
+  }
+}
+
 // The page's time of day in milliseconds (the browser's local time, as the
 // page's clock reads it).
 function timeOfDayMillis(page) {
@@ -222,6 +232,6 @@ async function expectRaceOver(page, name, race, shotNumber) {
 }
 
 module.exports = {
-  fail, sleep, launch, preparePage, newPage, expectNoPageErrors, headlessRun, expectShot, expectMirror, startRaceInStep,
-  expectFinish, expectRaceOver, kMenuPrompt, kStartPrompt,
+  fail, sleep, launch, preparePage, newPage, expectNoPageErrors, headlessRun, expectShot, expectMirror, runKeySteps,
+  startRaceInStep, expectFinish, expectRaceOver, kMenuPrompt, kStartPrompt, kContinuePromptLine,
 };

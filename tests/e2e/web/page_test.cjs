@@ -11,8 +11,8 @@ const fs = require('fs');
 const path = require('path');
 const {execFileSync} = require('child_process');
 const {
-  fail, sleep, launch, preparePage, newPage, expectNoPageErrors, headlessRun, expectShot, expectMirror, startRaceInStep,
-  expectFinish, expectRaceOver, kMenuPrompt, kStartPrompt,
+  fail, sleep, launch, preparePage, newPage, expectNoPageErrors, headlessRun, expectShot, expectMirror, runKeySteps,
+  startRaceInStep, expectFinish, expectRaceOver, kMenuPrompt, kStartPrompt, kContinuePromptLine,
 } = require('./page_checks.cjs');
 
 const [url, binary, work, serverLog] = process.argv.slice(2);
@@ -84,7 +84,9 @@ const tabSteps = [
   {name: 'the race set-up', keys: ['x'], shot: 8, prompt: kStartPrompt},
 ];
 const kTabFinishShot = 9;
+const kTabListShot = 10;
 const kElsewhere = 'racetime is open in another tab.';
+const kMoved = 'racetime moved to another tab.';
 
 // The browser's key names as the headless key script names them.
 const kScriptNames = {Enter: '{Enter}', Tab: '{Tab}', Backspace: '{Bksp}', Escape: '{Esc}', '{': '{{', picture: ' '};
@@ -92,14 +94,6 @@ const scriptOf = steps => steps.flatMap(step => step.keys || step.taps || [step.
                               .map(key => kScriptNames[key] || key).join('');
 
 const shotsFolder = process.env.RACETIME_WEB_SHOTS || path.join(work, 'layouts');
-
-async function runKeySteps(page, steps, headless) {
-  for (const step of steps) {
-    for (const key of step.keys) await page.keyboard.press(key);
-    await expectShot(page, step.name, headless.shot(step.shot), {seconds: step.keys.length ? 10 : 20});
-    await expectMirror(page, step.name, headless.text(step.shot), step.prompt);
-  }
-}
 
 async function centreOf(page, selector) {
   const box = await (await page.$(selector)).boundingBox();
@@ -361,17 +355,49 @@ async function openWindow(browser, viewport) {
   return preparePage(await target.page(), viewport);
 }
 
-async function expectElsewhere(page, name) {
-  await page.waitForFunction(text => !document.getElementById('elsewhere').hidden &&
-                                     document.getElementById('elsewhere-text').textContent === text &&
-                                     !document.getElementById('use-here').hidden,
-                             {timeout: 40000, polling: 100}, kElsewhere)
-      .catch(() => fail(`${name}: the tab does not say "${kElsewhere}" with its button`));
+// Waits until the box over the picture says `text` with the button
+// `button` (the box hidden where `text` is '').
+async function expectElsewhere(page, name, text = kElsewhere, button = 'Use it here') {
+  const seen = () => page.evaluate(() => {
+    const box = document.getElementById('elsewhere');
+    const use = document.getElementById('use-here');
+    return box.hidden ? '' : document.getElementById('elsewhere-text').textContent + (use.hidden ? '' : ' [' + use.textContent + ']');
+  });
+  const expected = text && text + ' [' + button + ']';
+  for (const deadline = Date.now() + 40000; Date.now() < deadline; await sleep(100))
+    if ((await seen()) === expected) return;
+  fail(`${name}: the box over the picture says "${await seen()}", not "${expected}"`);
 }
 
-// One tab runs the program at a time. A second tab asks for it while the
-// first races: the first finishes the race, saves, and hands it over at
-// the continue prompt; the second races; the first takes it back, and its
+// The car file as the page keeps it in the browser's storage.
+async function storedCarFile(page) {
+  const bytes = await page.evaluate(() => new Promise((resolve, reject) => {
+    const opening = indexedDB.open('/racetime');
+    opening.onerror = () => reject(opening.error);
+    opening.onsuccess = () => {
+      const database = opening.result;
+      const reading = database.transaction('FILE_DATA').objectStore('FILE_DATA').get('/racetime/CARS.REF');
+      reading.onsuccess = () => {
+        database.close();
+        resolve(reading.result ? [...reading.result.contents] : null);
+      };
+      reading.onerror = () => reject(reading.error);
+    };
+  }));
+  return bytes && Buffer.from(bytes);
+}
+
+async function expectStored(page, name, carFile) {
+  const stored = await storedCarFile(page);
+  if (!stored || !stored.equals(fs.readFileSync(carFile)))
+    fail(`${name}: the stored CARS.REF (${stored ? stored.length + ' bytes' : 'none'}) is not ${carFile}`);
+}
+
+// One tab runs the program at a time. A second tab waits while the first
+// runs it, and asks for it while the first races: the first finishes the
+// race, saves, and hands it over at the continue prompt, after which its
+// keys go nowhere; the second races over the first race's counts, and the
+// stored file holds both races' counts; the first takes it back, and its
 // list has both races' counts.
 async function twoTabs() {
   const browser = await launch(work, 'profile-tabs');
@@ -380,23 +406,37 @@ async function twoTabs() {
     await first.goto(url, {waitUntil: 'load'});
     await runKeySteps(first, tabSteps, run('tabs-first', scriptOf(tabSteps)));
     const race = await startRaceInStep(first, run, scriptOf(tabSteps),
-                                       {press: () => first.keyboard.press('x'), name: 'tabs-race'});
+                                       {press: () => first.keyboard.press('x'), after: 'x', name: 'tabs-race'});
     const second = await openWindow(browser, kDesktop);
     await second.goto(url, {waitUntil: 'load'});
     await expectElsewhere(second, 'the second tab');
+    if (await second.$eval('#screen', canvas => canvas.dataset.firstPictureMs !== undefined))
+      fail('the second tab runs the program too');
     await second.click('#use-here');
     await expectRaceOver(first, 'the first tab\'s race', race, kTabFinishShot);
-    await expectElsewhere(first, 'the first tab after the hand-over');
+    await expectElsewhere(first, 'the first tab after the hand-over', kMoved, 'Take it back');
+    await first.focus('#screen');
+    await first.keyboard.press('x');
 
     await runKeySteps(second, tabSteps, run('tabs-second', scriptOf(tabSteps), {carFile: race.cars}));
     const secondRace = await startRaceInStep(second, run, scriptOf(tabSteps),
-                                             {press: () => second.keyboard.press('x'), carFile: race.cars,
+                                             {press: () => second.keyboard.press('x'), after: 'x', carFile: race.cars,
                                               name: 'tabs-second-race'});
     await expectRaceOver(second, 'the second tab\'s race', secondRace, kTabFinishShot);
+    await second.keyboard.press('x');
+    await expectShot(second, 'the second tab\'s list with both races\' counts', secondRace.shot(kTabListShot));
+    await expectStored(second, 'after both races', secondRace.cars);
+    // The first tab stayed where it stopped, the key typed there unread.
+    if ((await first.$eval('#prompt', region => region.textContent)) !== kContinuePromptLine)
+      fail('the first tab went on after it handed the program over');
+    if (!(await first.$eval('#download', button => button.disabled)))
+      fail('the first tab still offers to download its own copy of the cars');
+
     await Promise.all([first.waitForNavigation({waitUntil: 'load'}), first.click('#use-here')]);
     await expectShot(first, 'the first tab\'s list with both races\' counts', run('tabs-back', '', {carFile: secondRace.cars}).shot(1),
                      {seconds: 20});
-    await expectElsewhere(second, 'the second tab after the hand-back');
+    await expectElsewhere(first, 'the first tab taken back', '');
+    await expectElsewhere(second, 'the second tab after the hand-back', kMoved, 'Take it back');
     expectNoPageErrors(first, 'the first tab');
     expectNoPageErrors(second, 'the second tab');
   } finally {
@@ -442,17 +482,71 @@ async function tabsWithoutLocks() {
   }
 }
 
+// The cars an earlier build of the page kept (Emscripten's IDBFS: an entry
+// for the folder and one for each file, without a generation) are the cars
+// the page starts with, and a save writes over them.
+async function earlierBuildsCars() {
+  const browser = await launch(work, 'profile-earlier');
+  try {
+    const page = await newPage(browser, kDesktop);
+    const sample = fs.readFileSync(run('earlier-sample', '').cars);
+    const carFile = (name, cars) => {
+      const file = path.join(work, name, 'CARS.REF');
+      fs.mkdirSync(path.dirname(file));
+      fs.writeFileSync(file, sample.subarray(0, cars * kCarRecordLength));
+      return file;
+    };
+    const kept = carFile('earlier', 5);
+    // Another file of the origin, to store them before the page first starts.
+    await page.goto(new URL('manifest.webmanifest', url).href, {waitUntil: 'load'});
+    await page.evaluate(bytes => new Promise((resolve, reject) => {
+      const opening = indexedDB.open('/racetime', 21);
+      opening.onupgradeneeded = () => {
+        opening.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', {unique: false});
+      };
+      opening.onerror = () => reject(opening.error);
+      opening.onsuccess = () => {
+        const database = opening.result;
+        const writing = database.transaction('FILE_DATA', 'readwrite');
+        const store = writing.objectStore('FILE_DATA');
+        const time = new Date(Date.now() - 86400000);
+        store.put({timestamp: time, mode: 0o40777}, '/racetime');
+        store.put({timestamp: time, mode: 0o100666, contents: new Uint8Array(bytes)}, '/racetime/CARS.REF');
+        writing.oncomplete = () => {
+          database.close();
+          resolve();
+        };
+        writing.onerror = () => reject(writing.error);
+      };
+    }), [...fs.readFileSync(kept)]);
+    await page.goto(url, {waitUntil: 'load'});
+    const again = run('earlier-cars', 'M', {carFile: kept});
+    await expectShot(page, 'the cars an earlier build kept', again.shot(1), {seconds: 20});
+    await page.keyboard.press('M');
+    await expectShot(page, 'the cars an earlier build kept, after M', again.shot(2));
+    // A save writes over them (an entry without a generation is no newer one).
+    const two = carFile('earlier-two', 2);
+    await Promise.all([page.waitForNavigation({waitUntil: 'load'}), (await page.$('#load-file')).uploadFile(two)]);
+    await expectStored(page, 'a save over the cars an earlier build kept', two);
+    expectNoPageErrors(page, 'the cars an earlier build kept');
+  } finally {
+    await browser.close();
+  }
+}
+
 async function main() {
   await keyboardVisit();
   await touchVisit('phone', kPhone, {offline: true});
   await touchVisit('tablet', kTablet, {offline: false});
   await twoTabs();
   await tabsWithoutLocks();
+  await earlierBuildsCars();
   console.log('web_page: the canvas and the text mirror showed the headless shots at every key wait of ' +
               'the keyboard visit (the finish without the race clock line), after a reload and on a loaded file; ' +
               'download and load kept the cars; the page is installable; taps alone raced on a phone and on a ' +
               'tablet lying down, each layout whole; the phone raced again without a network; two tabs raced ' +
-              'one after the other, handing the program over, and kept both races\' counts');
+              'one after the other, handing the program over, and kept both races\' counts; without Web Locks a ' +
+              'save over a newer stored file was refused; the cars an earlier build kept were read');
 }
 
 main().catch(error => fail(error.stack || String(error)));

@@ -229,15 +229,29 @@ TEST(HeadlessRecording, ARunTimeErrorEndsTheRecordingOnItsReport) {
             std::string::npos);
 }
 
-TEST(HeadlessRecording, AnUnwritablePathIsSaidAndTheRunEndsAsWithoutRecording) {
+// As a lost shot or tone log: said once, the run goes on, and its status says
+// that an output asked for is missing.
+TEST(HeadlessRecording, AnUnwritablePathIsSaidAndTheRunEndsWithTheStatusOfALostOutput) {
   TestFolder folder;
-  CapturedErrors errors;
-  HeadlessOptions options = TestConsole::withKeys("E");
-  options.recording.path = folder.path / "missing" / "run.gif";
-  HeadlessPlatform platform(std::move(options));
-  EXPECT_EQ(runIn(folder.path, platform), 0);
-  EXPECT_EQ(errors.text.str(), "racetime: cannot record into " + (folder.path / "missing" / "run.gif").string() +
-                                   ": no such file or directory\n");
+  writeFileBytes(folder.path / "ro.gif", "kept");
+  std::filesystem::permissions(folder.path / "ro.gif", std::filesystem::perms(0444));
+  const struct {
+    std::filesystem::path path;
+    std::string reason;
+  } cases[] = {
+      {folder.path / "missing" / "run.gif", "no such file or directory"},
+      {folder.path / "ro.gif", "read-only file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    CapturedErrors errors;
+    HeadlessOptions options = TestConsole::withKeys("E");
+    options.recording.path = c.path;
+    HeadlessPlatform platform(std::move(options));
+    EXPECT_EQ(runIn(folder.path, platform), kExitOutputLost);
+    EXPECT_EQ(errors.text.str(), "racetime: cannot record into " + c.path.string() + ": " + c.reason + "\n");
+  }
+  EXPECT_EQ(readFileBytes(folder.path / "ro.gif"), "kept");
 }
 
 // The key script's {stop}: the moment of a run at which it stops itself.

@@ -1,0 +1,25 @@
+#include "app/headless_run.h"
+
+#include <utility>
+
+#include "app/main_flow.h"
+#include "console/console.h"
+#include "console/process/end_signals.h"
+#include "platform/headless/headless_platform.h"
+
+namespace racetime {
+
+int runHeadless(RunOptions& options) {
+  int status = 0;
+  {
+    options.headlessOptions.recording = options.recording;
+    HeadlessPlatform platform(std::move(options.headlessOptions));
+    Console console(platform);
+    if (options.passInterval) console.passInterval = *options.passInterval;
+    status = runProgram(console);
+  }
+  if (const int signal = endSignal()) endBySignal(signal);
+  return status;
+}
+
+}  // namespace racetime

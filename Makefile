@@ -15,7 +15,8 @@
 # make deb   - builds the Debian package in $(DEB_BUILD), with Debian's
 #              compiler flags, and checks it with lintian (pedantic)
 # make web   - installs Emscripten when missing and builds the web page into
-#              build-web/ (index.html, racetime.js, racetime.wasm, LICENSE.txt)
+#              build-web/ (the page, its script and module, the licence, the
+#              web app's manifest and icons, the service worker)
 # make serve-web - builds the page and serves it on http://127.0.0.1:8000/
 # make dist  - the source tarball $(DIST_BUILD)/racetime-VERSION.tar.gz of the
 #              committed tree (git's HEAD), VERSION the CMake project's
@@ -29,6 +30,9 @@ FUZZ_SECONDS ?=
 WEB_BUILD  ?= build-web
 WEB_CMAKE_BUILD ?= build-emscripten
 WEB_PORT   ?= 8000
+# What the page is served from, and nothing else.
+WEB_FILES  := index.html racetime.js racetime.wasm LICENSE.txt manifest.webmanifest racetime-sw.js icon-192.png \
+              icon-512.png
 # Emscripten's optimizer loads Debian's node modules, which a node installed
 # elsewhere and first on the path does not look for.
 WEB_ENV    := NODE_PATH=/usr/share/nodejs
@@ -151,8 +155,7 @@ web:
 	$(WEB_ENV) $(NICE) cmake --build $(WEB_CMAKE_BUILD) -j $(JOBS)
 	rm -rf $(WEB_BUILD)
 	mkdir -p $(WEB_BUILD)
-	cp $(WEB_CMAKE_BUILD)/index.html $(WEB_CMAKE_BUILD)/racetime.js $(WEB_CMAKE_BUILD)/racetime.wasm \
-	   $(WEB_CMAKE_BUILD)/LICENSE.txt $(WEB_BUILD)/
+	cp $(addprefix $(WEB_CMAKE_BUILD)/,$(WEB_FILES)) $(WEB_BUILD)/
 
 serve-web: web
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)

@@ -16,10 +16,10 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/gif_writer.h"
-#include "console/console.h"
-#include "platform/headless/headless_platform.h"
 #include "app/main_flow.h"
+#include "console/console.h"
+#include "platform/gif_writer.h"
+#include "platform/headless/headless_platform.h"
 
 namespace racetime {
 namespace {

@@ -21,9 +21,8 @@ struct Bench {
 void perPixel(benchmark::State& state, std::int64_t pixels) {
   state.SetItemsProcessed(state.iterations() * pixels);
   state.counters["pixels"] = static_cast<double>(pixels);
-  state.counters["time/pixel"] =
-      benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+  state.counters["time/pixel"] = benchmark::Counter(
+      static_cast<double>(pixels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 std::int64_t litPixels(const Screen& screen) {

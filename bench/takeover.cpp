@@ -6,9 +6,9 @@
 
 #include "console/console.h"
 #include "console/graphics/graphics.h"
+#include "console/text/text_output.h"
 #include "platform/headless/headless_platform.h"
 #include "stages/race/takeover.h"
-#include "console/text/text_output.h"
 
 namespace racetime {
 namespace {

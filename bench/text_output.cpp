@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "console/console.h"
-#include "platform/headless/headless_platform.h"
 #include "console/text/text_output.h"
+#include "platform/headless/headless_platform.h"
 
 namespace racetime {
 namespace {

@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "model/car_file.h"
 #include "support/test_console.h"
 #include "support/test_folder.h"
-#include "fuzz_check.h"
 
 namespace {
 

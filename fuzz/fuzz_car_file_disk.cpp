@@ -21,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "model/car_file.h"
 #include "support/test_console.h"
-#include "fuzz_check.h"
 
 namespace {
 

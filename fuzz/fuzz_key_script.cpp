@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "console/time/given_time.h"
-#include "platform/headless/key_script.h"
 #include "fuzz_check.h"
+#include "platform/headless/key_script.h"
 
 using namespace racetime;
 
@@ -27,8 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<ScriptKey> keys = scriptKeys(parsed);
   check(keys.size() == parsed.keyCount);
   for (const ScriptKey& key : keys) {
-    if (key.stop) check(key.key.empty());
-    else check(key.key.size() == 1 || (key.key.size() == 2 && key.key[0] == '\0'));
+    if (key.stop)
+      check(key.key.empty());
+    else
+      check(key.key.size() == 1 || (key.key.size() == 2 && key.key[0] == '\0'));
     if (key.at) check(*key.at >= 0 && *key.at <= static_cast<Nanos>(kMaxSeconds) * kNanosPerSecond);
   }
   return 0;

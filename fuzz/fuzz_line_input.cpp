@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "console/keys/keyboard.h"
-#include "support/test_console.h"
-#include "fuzz_check.h"
-#include "console/text/text_output.h"
 #include "console/runtime_error.h"
+#include "console/text/text_output.h"
+#include "fuzz_check.h"
+#include "support/test_console.h"
 
 namespace {
 

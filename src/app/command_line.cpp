@@ -171,42 +171,39 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
   app.set_version_flag("--version", std::string("racetime ") + RACETIME_VERSION + "\n" + RACETIME_LICENCE_LINE);
   GivenTexts given;
   app.add_flag("--headless", options.headless, "Run without a window or audio, on a virtual clock");
-  CLI::Option* keys = app.add_option("--keys", given.keys, "Headless: the keys typed, e.g. \"S3{Enter}\"")
-                          ->type_name("SCRIPT");
+  CLI::Option* keys =
+      app.add_option("--keys", given.keys, "Headless: the keys typed, e.g. \"S3{Enter}\"")->type_name("SCRIPT");
   CLI::Option* keysFile =
       app.add_option("--keys-file", given.keysFile, "Headless: the keys typed, read from FILE (- for standard input)")
           ->type_name("FILE")
           ->excludes(keys);
-  CLI::Option* shots =
-      app.add_option("--shots", given.shots,
-                     "Headless: write a PNG and a text shot of the screen at each idle point into DIR")
-          ->type_name("DIR");
+  CLI::Option* shots = app.add_option("--shots", given.shots,
+                                      "Headless: write a PNG and a text shot of the screen at each idle point into DIR")
+                           ->type_name("DIR");
   CLI::Option* toneLog =
       app.add_option("--tone-log", given.toneLog, "Headless: write one line per tone into FILE")->type_name("FILE");
-  CLI::Option* startTime =
-      app.add_option("--start-time", given.startTime,
-                     "Headless: the virtual clock's time of day at start (default 12:00:00)")
-          ->type_name("HH:MM:SS");
+  CLI::Option* startTime = app.add_option("--start-time", given.startTime,
+                                          "Headless: the virtual clock's time of day at start (default 12:00:00)")
+                               ->type_name("HH:MM:SS");
   CLI::Option* maxSeconds =
-      app.add_option("--max-seconds", given.maxSeconds,
-                     "Headless: end the run with status 3 after S virtual seconds; default 3600, at most " +
-                         longestTimeText())
+      app.add_option(
+             "--max-seconds", given.maxSeconds,
+             "Headless: end the run with status 3 after S virtual seconds; default 3600, at most " + longestTimeText())
           ->type_name("S");
   CLI::Option* passRate =
       app.add_option("--pass-rate", given.passRate, "Race passes per clock tick, 0.01 to 100000 (default 1)")
           ->type_name("N");
-  CLI::Option* fullscreen = app.add_flag("--fullscreen", options.windowOptions.fullscreen,
-                                         "Open the window full screen (Alt+Enter toggles)");
+  CLI::Option* fullscreen =
+      app.add_flag("--fullscreen", options.windowOptions.fullscreen, "Open the window full screen (Alt+Enter toggles)");
   CLI::Option* windowSize =
       app.add_option("--window-size", given.windowSize, "The window's size in pixels, from 640x480 to 7680x4320")
           ->type_name("WxH");
   CLI::Option* mute =
       app.add_flag("--mute", options.windowOptions.mute, "Silence the sound device; timing stays the same");
   bool userData = false;
-  CLI::Option* dataDir =
-      app.add_option("--data-dir", given.dataDir,
-                     "Work in DIR (its CARS.REF), made when missing (default: the current folder)")
-          ->type_name("DIR");
+  CLI::Option* dataDir = app.add_option("--data-dir", given.dataDir,
+                                        "Work in DIR (its CARS.REF), made when missing (default: the current folder)")
+                             ->type_name("DIR");
   app.add_flag("--user-data", userData, "Work in $XDG_DATA_HOME/racetime (~/.local/share/racetime), made when missing")
       ->excludes(dataDir);
   std::string record;
@@ -229,21 +226,22 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
   };
 
   // Flags that mean nothing in the mode chosen, and empty values.
-  const ModeFlag modeFlags[] = {{keys, true},       {keysFile, true},   {shots, true},     {toneLog, true},
-                                {startTime, true},  {maxSeconds, true}, {fullscreen, false}, {windowSize, false},
-                                {mute, false}};
+  const ModeFlag modeFlags[] = {{keys, true},        {keysFile, true},    {shots, true},
+                                {toneLog, true},     {startTime, true},   {maxSeconds, true},
+                                {fullscreen, false}, {windowSize, false}, {mute, false}};
   for (const ModeFlag& flag : modeFlags) {
     if (flag.option->count() == 0 || flag.headless == options.headless) continue;
     if (flag.headless) return fail(flag.option->get_name() + " goes with --headless");
     return fail(flag.option->get_name() + " means nothing with --headless, which has no window");
   }
   const std::pair<const CLI::Option*, const std::string*> values[] = {
-      {keys, &given.keys},           {keysFile, &given.keysFile},     {shots, &given.shots},
-      {toneLog, &given.toneLog},     {startTime, &given.startTime},   {maxSeconds, &given.maxSeconds},
-      {passRate, &given.passRate},   {windowSize, &given.windowSize}, {dataDir, &given.dataDir},
+      {keys, &given.keys},         {keysFile, &given.keysFile},     {shots, &given.shots},
+      {toneLog, &given.toneLog},   {startTime, &given.startTime},   {maxSeconds, &given.maxSeconds},
+      {passRate, &given.passRate}, {windowSize, &given.windowSize}, {dataDir, &given.dataDir},
       {recordOption, &record}};
   for (const auto& [option, text] : values)
-    if (option->count() > 0 && text->empty()) return fail(option->get_name() + " needs a value; it was given an empty one");
+    if (option->count() > 0 && text->empty())
+      return fail(option->get_name() + " needs a value; it was given an empty one");
 
   // The values.
   HeadlessOptions& headless = options.headlessOptions;

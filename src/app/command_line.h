@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/car_file.h"
 #include "console/time/nanos.h"
+#include "model/car_file.h"
 #include "platform/gif_recording.h"
 #include "platform/headless/headless_platform.h"
 

@@ -26,9 +26,7 @@ void startUp(Program& program) {
 
 Stage runStage(Program& program, Stage stage) {
   switch (stage) {
-    case Stage::restart:
-      setUpScreen(program);
-      return Stage::listEntry;
+    case Stage::restart: setUpScreen(program); return Stage::listEntry;
     case Stage::listEntry: return listEntry(program);
     case Stage::carList: return carList(program);
     case Stage::carListResume: return carListResume(program);

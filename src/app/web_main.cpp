@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "model/car_file.h"
-#include "console/console.h"
-#include "platform/web/web_platform.h"
 #include "app/main_flow.h"
+#include "console/console.h"
+#include "model/car_file.h"
+#include "platform/web/web_platform.h"
 
 int main() {
   using namespace racetime;

@@ -4,14 +4,14 @@
 #include <iostream>
 #include <memory>
 
-#include "console/console.h"
-#include "console/process/end_signals.h"
-#include "console/process/standard_descriptors.h"
-#include "platform/sdl/sdl_platform.h"
 #include "app/command_line.h"
 #include "app/headless_run.h"
 #include "app/main_flow.h"
+#include "console/console.h"
 #include "console/platform.h"
+#include "console/process/end_signals.h"
+#include "console/process/standard_descriptors.h"
+#include "platform/sdl/sdl_platform.h"
 
 int main(int argc, char** argv) {
   using namespace racetime;

@@ -44,8 +44,8 @@ int runWindowProgram(char** argv) {
       return kExitBadCommandLine;
     }
   }
-  std::cerr << "racetime: the window program " << kWindowProgram << " is missing (looked beside "
-            << self.string() << " and in " << (folder / RACETIME_WINDOW_FOLDER).lexically_normal().string()
+  std::cerr << "racetime: the window program " << kWindowProgram << " is missing (looked beside " << self.string()
+            << " and in " << (folder / RACETIME_WINDOW_FOLDER).lexically_normal().string()
             << "); racetime --headless runs without it\n";
   return kExitBadCommandLine;
 }

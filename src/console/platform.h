@@ -8,8 +8,8 @@
 // see a Platform.
 
 #include "console/keys/key_queue.h"
-#include "console/time/nanos.h"
 #include "console/screen.h"
+#include "console/time/nanos.h"
 
 namespace racetime {
 

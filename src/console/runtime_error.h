@@ -17,7 +17,6 @@ struct RuntimeError {
   std::string consequence = {};  // what the program cannot do, added by its caller
 };
 
-
 // Error numbers the program can meet.
 namespace error {
 constexpr int illegalFunctionCall = 5;  // an argument out of range

@@ -17,21 +17,21 @@ struct Rgb {
 };
 
 // The standard 16-colour PC palette (the EGA default), never changed.
+// clang-format off
 constexpr std::array<Rgb, 16> kPalette{{
     {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
     {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
     {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
     {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
 }};
+// clang-format on
 
 struct Screen {
   // Row-major: pixel (x, y) is pixels[y * kScreenWidth + x]; values 0 to 15.
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
 
   std::uint8_t at(int x, int y) const { return pixels[y * kScreenWidth + x]; }
-  void set(int x, int y, int colour) {
-    pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour & 15);
-  }
+  void set(int x, int y, int colour) { pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour & 15); }
   std::uint8_t* row(int y) { return pixels.data() + y * kScreenWidth; }
   const std::uint8_t* row(int y) const { return pixels.data() + y * kScreenWidth; }
 };

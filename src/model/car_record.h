@@ -20,6 +20,7 @@ constexpr int kCarRecordLength = kNameBytes + (kCurveValues + 3) * kNumericField
 
 // Widths of the record's fields in order: name, curve 1 to 10, transCode,
 // won, lost.
+// clang-format off
 constexpr std::array<int, kRecordFields> kRecordFieldWidths = {kNameBytes,          kNumericFieldBytes,
                                                                kNumericFieldBytes, kNumericFieldBytes,
                                                                kNumericFieldBytes, kNumericFieldBytes,
@@ -27,6 +28,7 @@ constexpr std::array<int, kRecordFields> kRecordFieldWidths = {kNameBytes,      
                                                                kNumericFieldBytes, kNumericFieldBytes,
                                                                kNumericFieldBytes, kNumericFieldBytes,
                                                                kNumericFieldBytes, kNumericFieldBytes};
+// clang-format on
 
 // Byte offset in a record of each field, the widths before it summed once,
 // when compiling.

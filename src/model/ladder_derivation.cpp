@@ -52,8 +52,10 @@ std::vector<double> pchipSlopes(const std::vector<Point>& p) {
   // One end: h0 the end interval, h1 its neighbour.
   const auto endSlope = [](double h0, double h1, double delta0, double delta1) {
     double slope = ((2 * h0 + h1) * delta0 - h0 * delta1) / (h0 + h1);
-    if (sign(slope) != sign(delta0)) slope = 0;
-    else if (sign(delta0) != sign(delta1) && std::fabs(slope) > 3 * std::fabs(delta0)) slope = 3 * delta0;
+    if (sign(slope) != sign(delta0))
+      slope = 0;
+    else if (sign(delta0) != sign(delta1) && std::fabs(slope) > 3 * std::fabs(delta0))
+      slope = 3 * delta0;
     return slope;
   };
   d[0] = endSlope(h[0], h[1], delta[0], delta[1]);
@@ -100,8 +102,9 @@ std::vector<Point> pointsOf(std::span<const PublishedTime> published) {
   }
   for (const int needed : kNeededRungs)
     if (needed - points.back().speed > kMaxExtensionMph)
-      refuse("the published times must reach at least 60 mph: the 70 and 80 mph times are extended at most 20 mph "
-             "past the highest one");
+      refuse(
+          "the published times must reach at least 60 mph: the 70 and 80 mph times are extended at most 20 mph "
+          "past the highest one");
   return points;
 }
 

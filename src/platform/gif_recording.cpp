@@ -7,7 +7,7 @@
 namespace racetime {
 
 std::unique_ptr<GifRecording> GifRecording::start(const std::filesystem::path& path, int scale, GifWriting writing,
-                                                   std::string& error) {
+                                                  std::string& error) {
   std::unique_ptr<GifRecording> self(new GifRecording());
   self->path_ = path;
   // The file is opened here, so that a path that cannot be written is said

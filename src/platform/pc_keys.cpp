@@ -11,9 +11,16 @@ Key pcKeyOf(NamedKey key) {
     case NamedKey::escape: return characterKey(keyCode::escape);
     case NamedKey::backspace: return characterKey(keyCode::backspace);
     case NamedKey::tab: return characterKey(keyCode::tab);
-    case NamedKey::f1: case NamedKey::f2: case NamedKey::f3: case NamedKey::f4: case NamedKey::f5:
-    case NamedKey::f6: case NamedKey::f7: case NamedKey::f8: case NamedKey::f9: case NamedKey::f10:
-      return extendedKey(scanCode::f1 + (static_cast<int>(key) - static_cast<int>(NamedKey::f1)));
+    case NamedKey::f1:
+    case NamedKey::f2:
+    case NamedKey::f3:
+    case NamedKey::f4:
+    case NamedKey::f5:
+    case NamedKey::f6:
+    case NamedKey::f7:
+    case NamedKey::f8:
+    case NamedKey::f9:
+    case NamedKey::f10: return extendedKey(scanCode::f1 + (static_cast<int>(key) - static_cast<int>(NamedKey::f1)));
     case NamedKey::f11: return extendedKey(scanCode::f11);
     case NamedKey::f12: return extendedKey(scanCode::f12);
     case NamedKey::up: return extendedKey(scanCode::up);
@@ -41,7 +48,8 @@ void keysFromText(std::string_view utf8, std::vector<Key>& out) {
   while (pos < utf8.size()) {
     const std::optional<char32_t> character = nextCharacter(utf8, pos);
     if (!character) continue;
-    if (const std::optional<unsigned char> code = pcCodeOf(*character)) out.push_back(characterKey(static_cast<char>(*code)));
+    if (const std::optional<unsigned char> code = pcCodeOf(*character))
+      out.push_back(characterKey(static_cast<char>(*code)));
   }
 }
 

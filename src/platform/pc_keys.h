@@ -13,11 +13,13 @@
 
 namespace racetime {
 
+// clang-format off
 enum class NamedKey {
   enter, escape, backspace, tab,
   f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
   up, down, left, right, home, end, pageUp, pageDown, insert, del,
 };
+// clang-format on
 
 // The key of the type-ahead queue a named key gives: a control character, or
 // code 0 and the PC scan code.

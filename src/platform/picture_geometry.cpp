@@ -28,8 +28,7 @@ std::optional<PixelSize> windowTooLarge(PixelSize window, std::span<const PixelS
 }
 
 PixelSize openingWindowSize(PixelSize desktop) {
-  int width = std::min({kPreferredWindowSize.width, desktop.width,
-                        (desktop.height - kWindowDecorationHeight) * 4 / 3});
+  int width = std::min({kPreferredWindowSize.width, desktop.width, (desktop.height - kWindowDecorationHeight) * 4 / 3});
   width = width / 4 * 4;
   width = std::max(width, kMinimumWindowSize.width);
   return {width, width * 3 / 4};

@@ -2,8 +2,8 @@
 
 #include <png.h>
 
-#include "console/text/screen_text.h"
 #include "console/files/output_file.h"
+#include "console/text/screen_text.h"
 
 namespace racetime {
 
@@ -44,8 +44,7 @@ bool encodeScreenPng(const Screen& screen, std::string& png, std::string& error)
   return true;
 }
 
-bool writeScreenPng(const Screen& screen, const std::filesystem::path& path, std::string& error,
-                    bool sweepsLeftovers) {
+bool writeScreenPng(const Screen& screen, const std::filesystem::path& path, std::string& error, bool sweepsLeftovers) {
   std::string png;
   if (!encodeScreenPng(screen, png, error)) {
     error = path.string() + ": " + error;

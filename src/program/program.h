@@ -10,15 +10,15 @@ namespace racetime {
 struct Console;
 
 enum class Stage {
-  restart,         // screen set-up, then the list entry
-  listEntry,       // clears the frame, opens the car file, starts the list
-  carList,         // prints rows until a page is full, then the menu
-  carListResume,   // after menu key M, with the record read before the menu
-  commandMenu,     // from the printing of its line
+  restart,        // screen set-up, then the list entry
+  listEntry,      // clears the frame, opens the car file, starts the list
+  carList,        // prints rows until a page is full, then the menu
+  carListResume,  // after menu key M, with the record read before the menu
+  commandMenu,    // from the printing of its line
   car1Prompt,
   car2Prompt,
-  carLoading,      // both chosen records, then the race road
-  raceRoad,        // chart, race set-up, race, result, continue prompt
+  carLoading,  // both chosen records, then the race road
+  raceRoad,    // chart, race set-up, race, result, continue prompt
   helpScreen,
   carScalePrompt,
   exitProgram,

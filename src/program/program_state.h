@@ -3,16 +3,16 @@
 
 #include <cstdint>
 
+#include "console/keys/key_queue.h"
 #include "model/car_file.h"
 #include "model/car_record.h"
 #include "program/car_list_position.h"
-#include "console/keys/key_queue.h"
 
 namespace racetime {
 
 struct ProgramState {
-  float soundSwitch = 1;  // 1 = sound on, 0 = off
-  float carScale = 0;     // set to 1 (Medium) by the title screen
+  float soundSwitch = 1;        // 1 = sound on, 0 = off
+  float carScale = 0;           // set to 1 (Medium) by the title screen
   std::int16_t car1Number = 0;  // 0 = no first car chosen yet
   std::int16_t car2Number = 0;
   std::int16_t highestRecordTried = 0;

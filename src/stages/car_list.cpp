@@ -67,8 +67,8 @@ Stage carList(Program& program) {
   ProgramState& state = program.state;
   // The list counter is a 16-bit number: after record 32767 it starts over.
   state.list.record = state.list.record == std::numeric_limits<std::int16_t>::max()
-                         ? std::int16_t{1}
-                         : static_cast<std::int16_t>(state.list.record + 1);
+                          ? std::int16_t{1}
+                          : static_cast<std::int16_t>(state.list.record + 1);
   state.highestRecordTried = std::max(state.highestRecordTried, state.list.record);
   const CarRead read = readCar(program.console.files, state.list.record);
   state.list.car = read.car;
@@ -104,14 +104,13 @@ Stage carPrompt(Program& program, int carNumber) {
   printAt(console, 22, 1, std::string(68, ' '));
   endLine(console);
   Template prompt;
-  setTemplate(prompt, carNumber == 1 ? "SELECT CAR 1            (1_-##)    : "
-                                     : "SELECT CAR 2            (1_-##)    : ");
+  setTemplate(prompt,
+              carNumber == 1 ? "SELECT CAR 1            (1_-##)    : " : "SELECT CAR 2            (1_-##)    : ");
   const int count = promptCount(state);
   moveCursor(console, 22, 1);
   printText(console, formatNumber(prompt, count));
   const double chosen = roundHalfEven(inputNumber(console));
-  if (!fitsInt16(chosen) || chosen < 1 || chosen > count)
-    return carNumber == 1 ? Stage::car1Prompt : Stage::car2Prompt;
+  if (!fitsInt16(chosen) || chosen < 1 || chosen > count) return carNumber == 1 ? Stage::car1Prompt : Stage::car2Prompt;
   if (carNumber == 1) {
     state.car1Number = static_cast<std::int16_t>(chosen);
     return Stage::carList;  // reads one more record and calls the menu again

@@ -5,10 +5,8 @@
 
 namespace racetime {
 
-inline constexpr const char* kListHeader =
-    "CAR #   AUTOMOBILE                         TRANS         WON   LOST";
-inline constexpr const char* kListRule =
-    "-----   --------------------------------   -----------   ---   ----";
+inline constexpr const char* kListHeader = "CAR #   AUTOMOBILE                         TRANS         WON   LOST";
+inline constexpr const char* kListRule = "-----   --------------------------------   -----------   ---   ----";
 inline constexpr const char* kListRowTemplate =
     " ##     \\                              \\   \\         \\   ###   ####";
 inline constexpr const char* kNoCarsMessage = "NO CARS IN CARS.REF";

@@ -5,8 +5,7 @@
 
 namespace racetime {
 
-inline constexpr const char* kMenuLine =
-    "[S]elect car  [M]ore cars  [T]oggle sound  [H]elp  [L]enght  [E]xit     ";
+inline constexpr const char* kMenuLine = "[S]elect car  [M]ore cars  [T]oggle sound  [H]elp  [L]enght  [E]xit     ";
 
 // Prints the menu line and acts on the first key of S, M, T, H, E, L; every
 // other key is ignored. Returns the stage that follows: M goes back to the

@@ -99,7 +99,8 @@ const ParseCase kParseCases[] = {
     {{"--headless"}, std::nullopt, ""},
     {{"--headless", "--keys", "E", "--shots", "out", "--tone-log", "tones.txt", "--start-time", "23:59:59",
       "--max-seconds", "315576000", "--pass-rate", "100000"},
-     std::nullopt, ""},
+     std::nullopt,
+     ""},
     {{"--fullscreen", "--window-size", "7680x4320", "--mute", "--pass-rate", "1"}, std::nullopt, ""},
     {{"--window-size", "640x480"}, std::nullopt, ""},
     {{"--headless", "--tone-log", "cars.ref"}, std::nullopt, ""},  // another file: names are exact
@@ -113,23 +114,29 @@ const ParseCase kParseCases[] = {
     {{"--headless", "--tone-log", "CARS.REF"}, 2, "--tone-log CARS.REF would write over the car file CARS.REF"},
     {{"--headless", "--tone-log", "./CARS.REF"}, 2, "would write over the car file CARS.REF"},
     {{"--headless", "--tone-log", "sub/../CARS.REF"}, 2, "would write over the car file CARS.REF", aFolder},
-    {{"--headless", "--tone-log", "link.ref"}, 2, "--tone-log link.ref would write over the car file",
-     linkToCarFile},
-    {{"--headless", "--tone-log", "hard.ref"}, 2, "--tone-log hard.ref would write over the car file",
+    {{"--headless", "--tone-log", "link.ref"}, 2, "--tone-log link.ref would write over the car file", linkToCarFile},
+    {{"--headless", "--tone-log", "hard.ref"},
+     2,
+     "--tone-log hard.ref would write over the car file",
      hardLinkToCarFile},
-    {{"--headless", "--tone-log", "data/cars.bin"}, 2, "would write over the car file",
-     carFileIsALinkToAMissingFile},
+    {{"--headless", "--tone-log", "data/cars.bin"}, 2, "would write over the car file", carFileIsALinkToAMissingFile},
     {{"--headless", "--record", "CARS.REF"}, 2, "--record CARS.REF would write over the car file CARS.REF"},
     {{"--record", "link.ref"}, 2, "--record link.ref would write over the car file", linkToCarFile},
-    {{"--headless", "--data-dir", "data", "--record", "data/CARS.REF"}, 2,
-     "--record data/CARS.REF would write over the car file data/CARS.REF", dataFolderWithCars},
+    {{"--headless", "--data-dir", "data", "--record", "data/CARS.REF"},
+     2,
+     "--record data/CARS.REF would write over the car file data/CARS.REF",
+     dataFolderWithCars},
     {{"--headless", "--shots", "CARS.REF"}, 2, "--shots CARS.REF would write over the car file CARS.REF"},
     {{"--headless", "--shots", "link.ref"}, 2, "--shots link.ref would write over the car file", linkToCarFile},
     {{"--headless", "--shots", "shots"}, 2, "which is the shot 001.png there", carFileIsALinkIntoTheShots},
-    {{"--headless", "--data-dir", "data", "--tone-log", "data/CARS.REF"}, 2,
-     "--tone-log data/CARS.REF would write over the car file data/CARS.REF", dataFolderWithCars},
-    {{"--headless", "--data-dir", "data", "--shots", "data/CARS.REF"}, 2,
-     "--shots data/CARS.REF would write over the car file data/CARS.REF", dataFolderWithCars},
+    {{"--headless", "--data-dir", "data", "--tone-log", "data/CARS.REF"},
+     2,
+     "--tone-log data/CARS.REF would write over the car file data/CARS.REF",
+     dataFolderWithCars},
+    {{"--headless", "--data-dir", "data", "--shots", "data/CARS.REF"},
+     2,
+     "--shots data/CARS.REF would write over the car file data/CARS.REF",
+     dataFolderWithCars},
     {{"--headless", "--data-dir", "data", "--tone-log", "CARS.REF"}, std::nullopt, "", dataFolderWithCars},
     {{"--headless", "--data-dir", "", "--tone-log", "t.txt"}, 2, "--data-dir needs a value"},
     // Flags that mean nothing in the mode chosen.
@@ -155,7 +162,8 @@ const ParseCase kParseCases[] = {
     {{"--headless", "--record", "a.gif", "--record-scale", "0"}, 2, "--record-scale"},
     {{"--headless", "--record", "a.gif", "--record-scale", "11"}, 2, "--record-scale"},
     // Times: finite, above 0 where a limit, at most ten years.
-    {{"--headless", "--max-seconds", "1e10"}, 2,
+    {{"--headless", "--max-seconds", "1e10"},
+     2,
      "--max-seconds: expected a decimal number of seconds above 0 and at most " + kLongest + ", got 1e10"},
     {{"--headless", "--max-seconds", "315576000.001"}, 2, "got 315576000.001"},
     {{"--headless", "--max-seconds", "nan"}, 2, "got nan"},
@@ -186,12 +194,14 @@ const ParseCase kParseCases[] = {
     {{"--pass-rate", "1 "}, 2, "got 1 "},
     {{"--pass-rate", "0x1p-2"}, 2, "got 0x1p-2"},
     {{"--pass-rate", "1e5"}, std::nullopt, ""},
-    {{"--headless", "--keys", "{at 1e10}E"}, 2,
+    {{"--headless", "--keys", "{at 1e10}E"},
+     2,
      "--keys: line 1, column 1: {at 1e10} needs a time from 0 to " + kLongest},
     {{"--headless", "--keys", "{at inf}E"}, 2, "--keys: line 1, column 1: {at inf} needs a time from 0 to"},
     {{"--headless", "--keys", "{at nan}E"}, 2, "--keys: line 1, column 1: {at nan} needs a time from 0 to"},
     {{"--headless", "--keys", "{at 5}{at 6}E"}, 2, "--keys: line 1, column 7: a second {at} before the key"},
-    {{"--pass-rate", "nan"}, 2,
+    {{"--pass-rate", "nan"},
+     2,
      "--pass-rate: expected a decimal number of passes per clock tick from 0.01 to 100000, got nan"},
     {{"--pass-rate", "inf"}, 2, "got inf"},
     {{"--pass-rate", "0.005"}, 2, "got 0.005"},
@@ -213,11 +223,14 @@ const ParseCase kParseCases[] = {
     {{"--headless", "--start-time", "12:00:00:00"}, 2, "got 12:00:00:00"},
     // Key scripts from a file.
     {{"--headless", "--keys-file", "script.txt"}, std::nullopt, "", goodScriptFile},
-    {{"--headless", "--keys-file", "script.txt"}, 2, "--keys-file script.txt: line 2, column 3: unknown key {Nope}",
+    {{"--headless", "--keys-file", "script.txt"},
+     2,
+     "--keys-file script.txt: line 2, column 3: unknown key {Nope}",
      badScriptFile},
     {{"--headless", "--keys-file", "missing.txt"}, 2, "--keys-file missing.txt: no such file or directory"},
     {{"--headless", "--keys-file", "sub"}, 2, "--keys-file sub: is a directory", aFolder},
-    {{"--headless", "--keys-file", "/dev/zero"}, 2,
+    {{"--headless", "--keys-file", "/dev/zero"},
+     2,
      "--keys-file /dev/zero: longer than 64 MiB, the most a key script may be"},
     {{"--headless", "--keys-file", "CARS.REF"}, 2, "--keys-file CARS.REF: line 1, column 26: character code 0"},
     {{"--headless", "--keys", "E", "--keys-file", "script.txt"}, 2, "--keys excludes --keys-file", goodScriptFile},
@@ -255,8 +268,8 @@ TEST(CommandLine, GivesTheValuesAsTheRunUsesThem) {
   TestFolder folder;
   InsideFolder inside(folder.path);
   goodScriptFile();
-  const Parsed parsed = parse({"--headless", "--keys-file", "script.txt", "--max-seconds", "2.5", "--pass-rate",
-                               "2", "--start-time", "23:59:59", "--shots", "a/b", "--tone-log", "t.txt"});
+  const Parsed parsed = parse({"--headless", "--keys-file", "script.txt", "--max-seconds", "2.5", "--pass-rate", "2",
+                               "--start-time", "23:59:59", "--shots", "a/b", "--tone-log", "t.txt"});
   ASSERT_EQ(parsed.status, std::nullopt) << parsed.errors;
   const HeadlessOptions& headless = parsed.options.headlessOptions;
   const std::vector<ScriptKey> keys = scriptKeys(headless.keys);
@@ -284,7 +297,7 @@ struct RunCase {
   const char* what;
   std::string arguments;  // as shell words
   int status;
-  std::string errors;     // all of standard error
+  std::string errors;  // all of standard error
   Setup setup = nullptr;
   const char* standardInput = "";
 };
@@ -337,8 +350,8 @@ const RunCase kRunCases[] = {
      "1e10\nRun with --help for more information.\n"},
     {"a run past its time limit", "--headless --keys '{at 100}E' --max-seconds 5", 3,
      "racetime: the run passed its time limit of 5 virtual seconds\n"},
-    {"a key at ten years and a limit of ten years", "--headless --keys '{at 315576000}E' --max-seconds 315576000",
-     0, ""},
+    {"a key at ten years and a limit of ten years", "--headless --keys '{at 315576000}E' --max-seconds 315576000", 0,
+     ""},
     {"a lost output does not hide a time limit", "--headless --keys '{at 100}E' --max-seconds 5 --tone-log /dev/full",
      3,
      "racetime: the run passed its time limit of 5 virtual seconds\n"
@@ -361,8 +374,7 @@ TEST(CommandLine, WholeRunsEndWithTheirStatusAndKeepTheCarFile) {
     const std::string carFileBefore = fs::is_regular_file("CARS.REF") ? readFileBytes("CARS.REF") : "";
     writeFileBytes(folder.path / ".stdin", c.standardInput);
     const std::string command = std::string("'") + RACETIME_BINARY + "' " + c.arguments + " <'" +
-                                (folder.path / ".stdin").string() + "' 2>'" + (folder.path / ".stderr").string() +
-                                "'";
+                                (folder.path / ".stdin").string() + "' 2>'" + (folder.path / ".stderr").string() + "'";
     const int result = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(result));
     EXPECT_EQ(WEXITSTATUS(result), c.status);
@@ -389,7 +401,8 @@ TEST(CommandLine, ALostShotDoesNotStopTheLaterOnes) {
   InsideFolder inside(folder.path);
   writeFileBytes("CARS.REF", kCarFile);
   firstShotIsAFolder();
-  const std::string command = std::string("'") + RACETIME_BINARY + "' --headless --keys 'TH{Esc}E' --shots shots 2>/dev/null";
+  const std::string command =
+      std::string("'") + RACETIME_BINARY + "' --headless --keys 'TH{Esc}E' --shots shots 2>/dev/null";
   const int result = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(result));
   EXPECT_EQ(WEXITSTATUS(result), 4);
@@ -508,8 +521,8 @@ TEST_F(DataFolder, FoldersThatCannotBeMadeOrWrittenAreRefusedAndLeftAlone) {
       {folder.path / "nowhere", "cannot make the folder " + (folder.path / "nowhere").string() + ": " +
                                     (folder.path / "nowhere").string() +
                                     " is a link to missing/place, which leads nowhere"},
-      {folder.path / "nowhere" / "sub", "cannot make the folder " + (folder.path / "nowhere" / "sub").string() +
-                                            ": " + (folder.path / "nowhere").string() +
+      {folder.path / "nowhere" / "sub", "cannot make the folder " + (folder.path / "nowhere" / "sub").string() + ": " +
+                                            (folder.path / "nowhere").string() +
                                             " is a link to missing/place, which leads nowhere"},
   };
   const fs::path before = fs::current_path();

@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Ticks, ToneDuration,
                                            DurationCase{0.3, 10}, DurationCase{0.2, 6},
                                            // halves to even; nothing shorter than one unit
                                            DurationCase{0.015625, 1}, DurationCase{0.046875, 2},
-                                           DurationCase{0.078125, 2},
-                                           DurationCase{0.001, 1}, DurationCase{65536, 2097152}),
+                                           DurationCase{0.078125, 2}, DurationCase{0.001, 1},
+                                           DurationCase{65536, 2097152}),
                          [](const auto& testCase) {
                            std::ostringstream ticks;
                            ticks << testCase.param.ticks << "_ticks";
@@ -86,8 +86,7 @@ TEST(Tones, ThreeMenuTonesReturnAtOnceAndPlayBackToBack) {
   playTone(t.console, 900, 1);
   playTone(t.console, 1000, 1);
   EXPECT_EQ(t.platform.now(), 0);
-  EXPECT_EQ(runOn(t.console.sound.player, 200),
-            (std::vector<ToneStart>{{1, 800, 32}, {33, 900, 32}, {65, 1000, 32}}));
+  EXPECT_EQ(runOn(t.console.sound.player, 200), (std::vector<ToneStart>{{1, 800, 32}, {33, 900, 32}, {65, 1000, 32}}));
   EXPECT_TRUE(t.console.sound.player.idle());
   EXPECT_EQ(t.console.sound.player.silenceUnit(), 200);
 }
@@ -142,8 +141,8 @@ TEST(Tones, ArgumentsOutOfRangeAreError5) {
   struct {
     double frequencyHz;
     double ticks;
-  } const bad[] = {{36, 1}, {36.5, 1}, {-400, 1}, {0, 1}, {32768, 1}, {nan, 1},
-                   {400, -0.1}, {400, 65536.01}, {400, nan}, {36, 0}};
+  } const bad[] = {{36, 1},  {36.5, 1},   {-400, 1},       {0, 1},     {32768, 1},
+                   {nan, 1}, {400, -0.1}, {400, 65536.01}, {400, nan}, {36, 0}};
   for (const auto& c : bad) {
     TestConsole t;
     try {

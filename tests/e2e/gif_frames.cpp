@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     std::cerr << "gif_frames: " << error << "\n";
     return 1;
   }
-  std::cout << gif.width << "x" << gif.height << " " << gif.frames.size() << " "
-            << gif.delayBefore(gif.frames.size()) << "\n";
+  std::cout << gif.width << "x" << gif.height << " " << gif.frames.size() << " " << gif.delayBefore(gif.frames.size())
+            << "\n";
   return 0;
 }

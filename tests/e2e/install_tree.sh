@@ -24,7 +24,7 @@ expected=(
   share/doc/racetime/copyright
   share/doc/racetime/changelog
 )
-for size in 16 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x$size/apps/racetime.png"); done
+for size in 16 32 48 64 128 192 256 512; do expected+=("share/icons/hicolor/${size}x$size/apps/racetime.png"); done
 expected+=(bin/racetime-cars libexec/racetime/racetime-window)
 
 # The files installed under a prefix, as "prefix-relative path" lines.
@@ -83,7 +83,7 @@ status=0
 python3 "$source/scripts/draw-icons" "$source" "$work/icons"
 diff -r "$work/icons/hicolor" "$source/data/icons/hicolor" >/dev/null ||
   fail "data/icons differs from what scripts/draw-icons draws: run it and commit its output"
-for size in 16 32 48 64 128 256; do
+for size in 16 32 48 64 128 192 256 512; do
   header=$(od -An -tx1 -j16 -N8 "$root/share/icons/hicolor/${size}x$size/apps/racetime.png" | tr -d ' \n')
   [ "$header" = "$(printf '%08x%08x' "$size" "$size")" ] || fail "the ${size}x$size icon is not $size x $size"
 done

@@ -42,7 +42,7 @@ expected=(
   usr/share/doc/racetime/copyright
   usr/share/doc/racetime/changelog.gz
 )
-for size in 16 32 48 64 128 256; do expected+=("usr/share/icons/hicolor/${size}x$size/apps/racetime.png"); done
+for size in 16 32 48 64 128 192 256 512; do expected+=("usr/share/icons/hicolor/${size}x$size/apps/racetime.png"); done
 expected+=(usr/games/racetime-cars usr/libexec/racetime/racetime-window)
 diff <(printf '%s\n' "${expected[@]}" | sort) \
      <(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort) ||

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The web page in Debian's headless Chromium: keys typed through the DevTools
-# protocol, the canvas compared with the headless program's shots of the same
-# keys (tests/e2e/web/page_test.cjs); and the footer's link to the licence.
+# protocol on a desktop, taps on a phone and a tablet, a visit without a
+# network, two tabs; the canvas and the page's text compared with the
+# headless program's shots of the same keys (tests/e2e/web/page_test.cjs);
+# and the footer's link to the licence.
 # The page is built into the binary's build folder, web/.
 # Usage: bash web_page.sh <racetime binary> <source dir>
 set -euo pipefail
@@ -29,4 +31,4 @@ if kind != "text/plain" or text != licence:
     sys.exit("%s is not the LICENSE file as text (%s, %d bytes)" % (links[0], kind, len(text)))
 PYTHON
 
-node "$source_dir/tests/e2e/web/page_test.cjs" "$page_url" "$binary" "$work"
+node "$source_dir/tests/e2e/web/page_test.cjs" "$page_url" "$binary" "$work" "$work/server.log"

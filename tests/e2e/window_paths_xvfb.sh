@@ -45,6 +45,12 @@ run_path() {
   RACETIME_PRESENT=$1 RACETIME_PRESENT_LOG=1 "$binary" --window-size "$size" 2>log.txt &
   program=$!
   window=$(find_window "$program" log.txt)
+  # The window shows before its renderer is made (slowly, under the
+  # sanitizers): the path is said once it is.
+  for _ in $(seq 100); do
+    grep -q "^racetime: renderer" log.txt && break
+    sleep 0.1
+  done
   grep -q "^racetime: renderer $1" log.txt || fail "RACETIME_PRESENT=$1 drew with $(grep renderer log.txt)"
   xdotool windowfocus --sync "$window"
   shoot list

@@ -249,23 +249,21 @@ const ChangedFileCase kChangedFiles[] = {
     {"a fuller record in between", [](const std::string& b) { return withCounts(b, 2, 40, 40); }, true,
      [](const std::string& c) { return withCounts(withCounts(c, 1, 3, 3), 3, 0, 10); }},
     {"a car added at the end",
-     [](const std::string& b) { return b + testRecord("Delta", {1, 1, 1, 1, 1, 1, 0, 0, 0, 0}, 2, 0, 0, "   "); },
+     [](const std::string& b) {
+       return b + testRecord("Delta", {1, 1, 1, 1, 1, 1, 0, 0, 0, 0}, 2, 0, 0, "   ");
+     },
      true, [](const std::string& c) { return withCounts(withCounts(c, 1, 3, 3), 3, 0, 10); }},
     {"only fillers of a raced car differ", [](const std::string& b) { return withByte(b, 116 * 2 + 25 + 5, 'x'); },
      true, [](const std::string& c) { return withCounts(withCounts(c, 1, 3, 3), 3, 0, 10); }},
     {"car 1 renamed", [](const std::string& b) { return withByte(b, 0, 'a'); }, false, nullptr},
     {"car 1's name gained a letter", [](const std::string& b) { return withByte(b, 5, 's'); }, false, nullptr},
-    {"car 2's 60 mph time changed", [](const std::string& b) { return withByte(b, 116 * 2 + 46, 1); }, false,
-     nullptr},
+    {"car 2's 60 mph time changed", [](const std::string& b) { return withByte(b, 116 * 2 + 46, 1); }, false, nullptr},
     {"car 2's kept tenth value changed", [](const std::string& b) { return withByte(b, 116 * 2 + 88, 1); }, false,
      nullptr},
-    {"car 1's transmission changed", [](const std::string& b) { return withByte(b, 95 + 3, 0x41); }, false,
-     nullptr},
-    {"the first car removed: the others moved up", [](const std::string& b) { return b.substr(116); }, false,
-     nullptr},
+    {"car 1's transmission changed", [](const std::string& b) { return withByte(b, 95 + 3, 0x41); }, false, nullptr},
+    {"the first car removed: the others moved up", [](const std::string& b) { return b.substr(116); }, false, nullptr},
     {"the cars moved round", [](const std::string& b) { return b.substr(116) + b.substr(0, 116); }, false, nullptr},
-    {"the file now shorter than car 2's record", [](const std::string& b) { return b.substr(0, 232); }, false,
-     nullptr},
+    {"the file now shorter than car 2's record", [](const std::string& b) { return b.substr(0, 232); }, false, nullptr},
     {"car 2's record now partial", [](const std::string& b) { return b.substr(0, 300); }, false, nullptr},
     {"the file emptied", [](const std::string&) { return std::string(); }, false, nullptr},
 };
@@ -283,14 +281,13 @@ TEST_P(ChangedFileTest, ResultGoesToTheCarsThatRacedOrNowhere) {
   EXPECT_TRUE(console.files.open.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChangedFileTest,
-    ::testing::Combine(::testing::ValuesIn(kChangedFiles),
-                       ::testing::Values(ResultWriting::replaceFile, ResultWriting::inPlace)),
-    [](const ::testing::TestParamInfo<std::tuple<ChangedFileCase, ResultWriting>>& param) {
-      return caseName(std::get<0>(param.param).what) +
-             (std::get<1>(param.param) == ResultWriting::inPlace ? "_inPlace" : "_replaced");
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, ChangedFileTest,
+                         ::testing::Combine(::testing::ValuesIn(kChangedFiles),
+                                            ::testing::Values(ResultWriting::replaceFile, ResultWriting::inPlace)),
+                         [](const ::testing::TestParamInfo<std::tuple<ChangedFileCase, ResultWriting>>& param) {
+                           return caseName(std::get<0>(param.param).what) +
+                                  (std::get<1>(param.param) == ResultWriting::inPlace ? "_inPlace" : "_replaced");
+                         });
 
 TEST_F(WriteBackTest, MissingFileIsNotMadeAndNothingIsRecorded) {
   fs::remove(carFile());

@@ -13,8 +13,8 @@ namespace racetime {
 namespace {
 
 TEST(CarRecordCodec, DecodesEveryFieldAndIgnoresTheFillers) {
-  const std::string bytes = testRecord("Test Car", {1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f, 8.5f, 9.5f, 10.5f},
-                                       3, 2, 7, "\x01\xFFz");
+  const std::string bytes =
+      testRecord("Test Car", {1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f, 8.5f, 9.5f, 10.5f}, 3, 2, 7, "\x01\xFFz");
   const CarRecord car = decodeCarRecord(bytes);
   EXPECT_EQ(car.name, "Test Car                 ");
   EXPECT_EQ(car.curve, (std::array<float, 10>{1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f, 8.5f, 9.5f, 10.5f}));
@@ -24,7 +24,8 @@ TEST(CarRecordCodec, DecodesEveryFieldAndIgnoresTheFillers) {
 }
 
 TEST(CarRecordCodec, EncodingWritesBlanksInTheFillersAndKeepsEveryOtherByte) {
-  const std::string junk = testRecord("Junk Fillers", {5, 6, 7, 8, 9, 10, 0, 0, 0, 0}, 3, 2, 7, std::string("\x00\x7F\xFF", 3));
+  const std::string junk =
+      testRecord("Junk Fillers", {5, 6, 7, 8, 9, 10, 0, 0, 0, 0}, 3, 2, 7, std::string("\x00\x7F\xFF", 3));
   const std::string written = encodeCarRecord(decodeCarRecord(junk));
   EXPECT_EQ(written, testRecord("Junk Fillers", {5, 6, 7, 8, 9, 10, 0, 0, 0, 0}, 3, 2, 7, "   "));
   EXPECT_EQ(written.substr(95, 7), std::string("\x00\x00\x40\x40   ", 7)) << "transCode 3";

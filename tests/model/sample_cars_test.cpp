@@ -46,10 +46,12 @@ TEST(SampleCars, OneCarPerPublishedRowWithAFittingNameAndCode) {
   ASSERT_EQ(rows.size(), 26u);
   ASSERT_EQ(sampleCars().size(), rows.size());
   // The car file's transmission codes and the gearboxes they stand for.
+  // clang-format off
   const std::map<std::string, float> codes = {
       {"6-speed manual", 1},    {"5-speed manual", 2},    {"4-speed manual", 3},   {"3-speed manual", 4},
       {"5-speed automatic", 5}, {"4-speed automatic", 6}, {"3-speed automatic", 7},
   };
+  // clang-format on
   std::set<std::string> names;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const SampleCar& car = sampleCars()[i];

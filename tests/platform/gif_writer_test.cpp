@@ -40,8 +40,8 @@ TEST(GifPixelSize, IsNColumnsByTheNearestWholeNumberTo2Point4NRows) {
   struct Case {
     int scale, columns, rows;
   };
-  for (const Case& c : {Case{0, 1, 1}, Case{1, 1, 2}, Case{2, 2, 5}, Case{3, 3, 7}, Case{4, 4, 10}, Case{5, 5, 12},
-                        Case{10, 10, 24}}) {
+  for (const Case& c :
+       {Case{0, 1, 1}, Case{1, 1, 2}, Case{2, 2, 5}, Case{3, 3, 7}, Case{4, 4, 10}, Case{5, 5, 12}, Case{10, 10, 24}}) {
     const GifPixelSize size = gifPixelSize(c.scale);
     EXPECT_EQ(size.columns, c.columns) << c.scale;
     EXPECT_EQ(size.rows, c.rows) << c.scale;
@@ -117,8 +117,8 @@ TEST(GifWriter, APictureReplacedWithinTheShortestDelayGivesWayToTheNext) {
   TestFolder folder;
   const Screen a = screenWithBox(0, 0, 9, 9, 4), b = screenWithBox(0, 0, 9, 9, 5), c = screenWithBox(0, 0, 9, 9, 6);
   const Screen d = screenWithBox(0, 0, 9, 9, 7);
-  const DecodedGif gif = recordPictures(folder.path / "short.gif", {a, b, c, d},
-                                        {0, 14 * kMilli, 20 * kMilli, 40 * kMilli}, 100 * kMilli);
+  const DecodedGif gif =
+      recordPictures(folder.path / "short.gif", {a, b, c, d}, {0, 14 * kMilli, 20 * kMilli, 40 * kMilli}, 100 * kMilli);
   ASSERT_EQ(gif.frames.size(), 3u);
   EXPECT_EQ(DecodedGif::screenOf(gif.frames[0].canvas).pixels, b.pixels);  // a gave way to b
   EXPECT_EQ(gif.frames[0].delay, 2);
@@ -131,9 +131,8 @@ TEST(GifWriter, APictureReplacedWithinTheShortestDelayGivesWayToTheNext) {
 TEST(GifWriter, APictureBackWithinTheShortestDelayCarriesItsTimeOnOnePixel) {
   TestFolder folder;
   const Screen a = screenWithBox(0, 0, 9, 9, 4), b = screenWithBox(20, 20, 29, 29, 5);
-  const DecodedGif gif =
-      recordPictures(folder.path / "back.gif", {a, b, a, b}, {0, 100 * kMilli, 300 * kMilli, 305 * kMilli},
-                     400 * kMilli);
+  const DecodedGif gif = recordPictures(folder.path / "back.gif", {a, b, a, b},
+                                        {0, 100 * kMilli, 300 * kMilli, 305 * kMilli}, 400 * kMilli);
   // b at 10, then a at 30 gives way to b again at 30.5: b stands on.
   ASSERT_EQ(gif.frames.size(), 3u);
   EXPECT_EQ(gif.frames[2].width, 1);
@@ -171,8 +170,7 @@ TEST(GifWriter, ScaleNMakesEachScreenPixelNColumnsByRoundOf2Point4NRows) {
   EXPECT_EQ(gif.frames[1].height, 995);
   const std::vector<std::uint8_t>& canvas = gif.frames[1].canvas;
   for (int y = 0; y < 1000; ++y)
-    for (int x = 0; x < 1280; ++x)
-      ASSERT_EQ(canvas[y * 1280 + x], b.at(x / 2, y / 5)) << x << "," << y;
+    for (int x = 0; x < 1280; ++x) ASSERT_EQ(canvas[y * 1280 + x], b.at(x / 2, y / 5)) << x << "," << y;
 }
 
 TEST(GifWriter, TheFileAppearsWhenFinishedInTheFileALinkLeadsTo) {

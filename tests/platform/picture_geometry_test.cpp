@@ -41,13 +41,9 @@ TEST(PictureRect, FillsAn4To3Output) {
   EXPECT_EQ(pictureRect({640, 480}), (PixelRect{0, 0, 640, 480}));
 }
 
-TEST(PictureRect, PillarboxesAWideOutput) {
-  EXPECT_EQ(pictureRect({1920, 1080}), (PixelRect{240, 0, 1440, 1080}));
-}
+TEST(PictureRect, PillarboxesAWideOutput) { EXPECT_EQ(pictureRect({1920, 1080}), (PixelRect{240, 0, 1440, 1080})); }
 
-TEST(PictureRect, LetterboxesATallOutput) {
-  EXPECT_EQ(pictureRect({800, 1000}), (PixelRect{0, 200, 800, 600}));
-}
+TEST(PictureRect, LetterboxesATallOutput) { EXPECT_EQ(pictureRect({800, 1000}), (PixelRect{0, 200, 800, 600})); }
 
 TEST(PictureRect, RoundsAnOddSizeAndCentres) {
   // 1001 x 3/4 = 750.75 rows.

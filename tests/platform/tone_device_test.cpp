@@ -29,9 +29,9 @@ struct ToneDeviceTest : testing::Test {
   TonePlayer player;
   FakePage page;
   ToneDevice audio{player, [this] {
-                   ++page.asked;
-                   return page.unlocked;
-                 }};
+                     ++page.asked;
+                     return page.unlocked;
+                   }};
 };
 
 bool audible(const float* block) {
@@ -138,7 +138,8 @@ TEST_F(ToneDeviceTest, OnceQuietTheDeviceGetsNoSamplesUntilTheNextTonesStartItAg
 TEST(ToneDeviceMute, MakesSilenceWithTheSameTiming) {
   TonePlayer loud, muted;
   ToneDevice loudDevice(loud, [] { return true; });
-  ToneDevice mutedDevice(muted, [] { return true; }, true);
+  ToneDevice mutedDevice(
+      muted, [] { return true; }, true);
   for (TonePlayer* player : {&loud, &muted}) ASSERT_TRUE(player->tryQueue(toneOfTicks(440, 3)));
   loudDevice.follow(0);
   mutedDevice.follow(0);

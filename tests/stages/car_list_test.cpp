@@ -4,8 +4,8 @@
 
 #include <numeric>
 
-#include "stages/car_list.h"
 #include "console/text/screen_text.h"
+#include "stages/car_list.h"
 #include "support/stage_run.h"
 
 namespace racetime {
@@ -51,8 +51,7 @@ TEST(CarList, HeaderRuleAndRowLayout) {
   // Columns 1, 78 and 79 hold the frame's sides.
   EXPECT_EQ(run.row(menu, 2).substr(1, 76), " " + std::string(kListHeader) + std::string(8, ' '));
   EXPECT_EQ(run.row(menu, 3).substr(2, 67), kListRule);
-  EXPECT_EQ(run.row(menu, 4).substr(1, 68),
-            "   1     ABCDEFGHIJKLMNOPQRSTUVWXY          4/sp Manual     3     12");
+  EXPECT_EQ(run.row(menu, 4).substr(1, 68), "   1     ABCDEFGHIJKLMNOPQRSTUVWXY          4/sp Manual     3     12");
   EXPECT_EQ(run.row(menu, 22).substr(0, 72),
             "[S]elect car  [M]ore cars  [T]oggle sound  [H]elp  [L]enght  [E]xit     ");
   EXPECT_EQ(run.carFileAfter, carFileBytes(cars)) << "listing never changes the file";
@@ -62,8 +61,7 @@ TEST(CarList, FiveCarsFillThePageByRepeating) {
   const StageRun run = runStages("S5{Enter}E", carFileBytes(numberedCars(5)));
   const std::vector<int> menus = run.idlesShowing(22, kMenu);
   ASSERT_EQ(menus.size(), 2u) << "5 was accepted: the menu is back and S would now ask for car 2";
-  EXPECT_EQ(listedNumbers(run.idle(menus[0])),
-            concat(concat(concat(range(1, 5), range(1, 5)), range(1, 5)), {1}));
+  EXPECT_EQ(listedNumbers(run.idle(menus[0])), concat(concat(concat(range(1, 5), range(1, 5)), range(1, 5)), {1}));
   EXPECT_EQ(run.row(run.firstIdleShowing(22, kCar1Prompt), 22).substr(0, 36), "SELECT CAR 1            (1- 5)    : ");
 }
 
@@ -86,11 +84,13 @@ struct PromptCase {
 };
 
 TEST(CarPrompt, RoundsHalvesToEvenAndKeepsTheRange) {
+  // clang-format off
   const PromptCase cases[] = {
       {"2.5 chooses 2", "2.5", true},  {"3.5 chooses 4", "3.5", true}, {"16 is the last", "16", true},
       {"0 re-prompts", "0", false},    {"17 re-prompts", "17", false}, {"-3 re-prompts", "-3", false},
       {"letters read as 0", "x", false}, {"too large for 16 bits", "99999", false},
   };
+  // clang-format on
   for (const PromptCase& c : cases) {
     SCOPED_TRACE(c.what);
     // S, the number, Enter; then the screen after it shows either the menu or

@@ -23,8 +23,8 @@ TEST(CarScale, CarScaleThenMoreCarsGoesOnWithTheList) {
   ASSERT_EQ(menus.size(), 3u);
   ASSERT_FALSE(scales.empty());
   EXPECT_EQ(menus[1], scales.back() + 1) << "M chose the scale";
-  EXPECT_EQ(listedNumbers(run.idle(menus[2])), (std::vector<int>{17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-                                                                  28, 29, 30, 31, 32}));
+  EXPECT_EQ(listedNumbers(run.idle(menus[2])),
+            (std::vector<int>{17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32}));
 }
 
 }  // namespace

@@ -39,7 +39,6 @@ TEST(CommandMenu, TTwiceSoundsTheRisingTonesOnTheSecondPressOnly) {
     EXPECT_EQ(screen.pixels, run.idleScreens.front().pixels) << "nothing shows the setting";
 }
 
-
 TEST(CommandMenu, ExitFromALaterPageLeavesTheFileAsItWas) {
   const StageRun run = runStages("MS1{Enter}ME", kCars);
   EXPECT_EQ(run.exitStatus, 0);

@@ -39,8 +39,8 @@ TEST(HelpScreen, ShowsTheNewsAndForgetsTheFirstCar) {
   // After a key the list starts over and S asks for car 1 again.
   const int listAgain = run.firstIdleShowing(22, "[S]elect car", help);
   ASSERT_GT(listAgain, 0);
-  EXPECT_EQ(listedNumbers(run.idle(listAgain)), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
-                                                                   15, 16}));
+  EXPECT_EQ(listedNumbers(run.idle(listAgain)),
+            (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
   EXPECT_GT(run.firstIdleShowing(22, "SELECT CAR 1", listAgain), 0);
   EXPECT_EQ(run.firstIdleShowing(22, "SELECT CAR 2", help), 0);
 }

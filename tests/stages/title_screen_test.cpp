@@ -5,17 +5,16 @@
 #include <cstring>
 
 #include "console/text/screen_text.h"
+#include "console/time/waits.h"
 #include "stages/frame.h"
 #include "stages/title_screen.h"
 #include "support/stage_run.h"
 #include "support/test_console.h"
-#include "console/time/waits.h"
 
 namespace racetime {
 namespace {
 
 const std::string kCars = carFileBytes(numberedCars(40));
-
 
 TEST(TitleScreen, TonesFallThenCountTheVersion) {
   const StageRun run = runStages("E", kCars);

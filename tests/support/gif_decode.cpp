@@ -32,7 +32,7 @@ Screen DecodedGif::screenOf(const std::vector<std::uint8_t>& canvas) {
 bool decodeGif(const std::filesystem::path& path, DecodedGif& out, std::string& error, bool keepCanvases) {
   int gifError = 0;
   std::unique_ptr<GifFileType, void (*)(GifFileType*)> gif(DGifOpenFileName(path.c_str(), &gifError),
-                                                            [](GifFileType* g) { DGifCloseFile(g, nullptr); });
+                                                           [](GifFileType* g) { DGifCloseFile(g, nullptr); });
   if (!gif) {
     error = path.string() + ": " + GifErrorString(gifError);
     return false;

@@ -9,8 +9,7 @@
 
 namespace racetime {
 
-inline FixtureCar raceCar(const std::string& name, const std::array<float, 10>& curve, float won = 0,
-                          float lost = 0) {
+inline FixtureCar raceCar(const std::string& name, const std::array<float, 10>& curve, float won = 0, float lost = 0) {
   FixtureCar car;
   car.name = name;
   std::copy(curve.begin(), curve.end(), car.curve);

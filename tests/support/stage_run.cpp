@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/text/screen_text.h"
 #include "app/main_flow.h"
+#include "console/text/screen_text.h"
 #include "support/test_console.h"
 
 namespace racetime {

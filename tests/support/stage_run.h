@@ -51,13 +51,13 @@ struct StageSetup {
 
 struct StageRun {
   int exitStatus = -1;
-  std::vector<Screen> idleScreens;  // the screen at each idle point, in order
-  std::vector<Nanos> idleTimes;     // the virtual time of each idle point
-  std::vector<Screen> sleepScreens; // with recordSleeps: the screen at each timed wait
+  std::vector<Screen> idleScreens;   // the screen at each idle point, in order
+  std::vector<Nanos> idleTimes;      // the virtual time of each idle point
+  std::vector<Screen> sleepScreens;  // with recordSleeps: the screen at each timed wait
   std::vector<Nanos> sleepLengths;   // and each wait's length
   Screen finalScreen;
   std::vector<ToneLine> tones;
-  std::string carFileAfter;         // the car file's bytes at the end
+  std::string carFileAfter;  // the car file's bytes at the end
   bool carFileExists = false;
   std::filesystem::file_time_type carFileTimeAfter;  // its modification time
 

@@ -11,8 +11,8 @@ namespace racetime {
 // The name padded with blanks to 25 bytes, then curve values 1 to 10,
 // transCode, won and lost, each as its 4 bytes (least significant first)
 // followed by the 3 bytes of `filler`.
-inline std::string testRecord(const std::string& name, const std::array<float, 10>& curve, float transCode,
-                              float won, float lost, const std::string& filler) {
+inline std::string testRecord(const std::string& name, const std::array<float, 10>& curve, float transCode, float won,
+                              float lost, const std::string& filler) {
   std::string record = name;
   record.resize(25, ' ');
   const auto number = [&](float value) {

@@ -39,7 +39,9 @@ const std::string kCarsChosen = "S2{Enter}S3{Enter}";
 const std::string kToTheEnd = "{at 60}xE";
 const std::string kNotRecordedLine = std::string("racetime: ") + kNotRecorded[0] + " " + kNotRecorded[1];
 
-std::string recordOf(const std::string& bytes, int n) { return bytes.substr(static_cast<std::size_t>(n - 1) * 116, 116); }
+std::string recordOf(const std::string& bytes, int n) {
+  return bytes.substr(static_cast<std::size_t>(n - 1) * 116, 116);
+}
 
 // `bytes` with the race's result added as the program writes it: car 1's won
 // and car 2's lost one more, both records in the written form.
@@ -68,11 +70,11 @@ struct RaceMoments {
 RaceMoments learnMoments() {
   const TestFolder folder;
   writeFileBytes(folder.path / "CARS.REF", sampleCarFileBytes());
-  const EditorRun run =
-      runProgram(RACETIME_BINARY, folder.path, {"--headless", "--keys", kCarsChosen + "xx" + kToTheEnd, "--tone-log", "tones"});
+  const EditorRun run = runProgram(RACETIME_BINARY, folder.path,
+                                   {"--headless", "--keys", kCarsChosen + "xx" + kToTheEnd, "--tone-log", "tones"});
   EXPECT_EQ(run.status, 0) << run.err;
   std::istringstream log(readFileBytes(folder.path / "tones"));
-  double start = -1;  // the countdown's last tone: the race clock starts
+  double start = -1;          // the countdown's last tone: the race clock starts
   std::vector<double> typed;  // the winner's line, letter by letter
   for (long long unit = 0, hz = 0, length = 0; log >> unit >> hz >> length;) {
     if (hz == 1500) start = secondsOfUnit(unit);
@@ -135,19 +137,47 @@ std::string twoCarsCsv() {
 }
 
 const Change kChanges[] = {
-    {"remove of a car before them", [](const fs::path& f) { editor(f, {"remove", "1"}); }, false},
-    {"remove of a car after them", [](const fs::path& f) { editor(f, {"remove", "10"}); }, true},
-    {"new --force", [](const fs::path& f) { editor(f, {"new", "--force"}); }, false},
+    {"remove of a car before them",
+     [](const fs::path& f) {
+       editor(f, {"remove", "1"});
+     },
+     false},
+    {"remove of a car after them",
+     [](const fs::path& f) {
+       editor(f, {"remove", "10"});
+     },
+     true},
+    {"new --force",
+     [](const fs::path& f) {
+       editor(f, {"new", "--force"});
+     },
+     false},
     {"import --replace with fewer cars",
      [](const fs::path& f) {
        writeFileBytes(f / "two.csv", twoCarsCsv());
        editor(f, {"import", "two.csv", "--replace"});
      },
      false},
-    {"set of a raced car's curve", [](const fs::path& f) { editor(f, {"set", "3", "t60=14.9"}); }, false},
-    {"set of a raced car's name", [](const fs::path& f) { editor(f, {"set", "2", "name=Regal"}); }, false},
-    {"set of a raced car's counts", [](const fs::path& f) { editor(f, {"set", "3", "won=7", "lost=4"}); }, true},
-    {"set of another car", [](const fs::path& f) { editor(f, {"set", "5", "won=9", "name=Five"}); }, true},
+    {"set of a raced car's curve",
+     [](const fs::path& f) {
+       editor(f, {"set", "3", "t60=14.9"});
+     },
+     false},
+    {"set of a raced car's name",
+     [](const fs::path& f) {
+       editor(f, {"set", "2", "name=Regal"});
+     },
+     false},
+    {"set of a raced car's counts",
+     [](const fs::path& f) {
+       editor(f, {"set", "3", "won=7", "lost=4"});
+     },
+     true},
+    {"set of another car",
+     [](const fs::path& f) {
+       editor(f, {"set", "5", "won=9", "name=Five"});
+     },
+     true},
     {"a second racetime's race of the same cars",
      [](const fs::path& f) {
        const EditorRun second =
@@ -227,7 +257,8 @@ class SharedCarFile : public ::testing::Test {
 // replaced it meanwhile, with a count of its own raised), keeping that count.
 TEST_F(SharedCarFile, RacetimeWaitsForTheLockAndKeepsTheHoldersChange) {
   HeldLock holder(carFile());
-  StartedProgram race = startProgram(RACETIME_BINARY, folder.path, {"--headless", "--keys", kCarsChosen + "xx" + kToTheEnd});
+  StartedProgram race =
+      startProgram(RACETIME_BINARY, folder.path, {"--headless", "--keys", kCarsChosen + "xx" + kToTheEnd});
   ASSERT_TRUE(readErrorUntil(race, std::string("racetime: ") + kWaitingToRecord + "\n")) << race.err;
   CarRecord raised = decodeCarRecord(recordOf(sampleCarFileBytes(), kCar1));
   raised.won = 5;
@@ -246,7 +277,8 @@ TEST_F(SharedCarFile, RacetimeWaitsForTheLockAndKeepsTheHoldersChange) {
 TEST_F(SharedCarFile, TheEditorWaitsForTheLockAndChangesTheFileTheHolderLeft) {
   HeldLock holder(carFile());
   StartedProgram set = startProgram(RACETIME_CARS_BINARY, folder.path, {"set", "5", "won=9"});
-  ASSERT_TRUE(readErrorUntil(set, "racetime-cars: CARS.REF is being changed by another program; waiting up to 5 seconds\n"))
+  ASSERT_TRUE(
+      readErrorUntil(set, "racetime-cars: CARS.REF is being changed by another program; waiting up to 5 seconds\n"))
       << set.err;
   const std::string meanwhile = sampleCarFileBytes() + recordOf(sampleCarFileBytes(), 1);  // a car added
   replaceFile(carFile(), meanwhile);
@@ -340,13 +372,17 @@ void runTwentyAtOnce(const fs::path& folder, const std::function<std::vector<std
 
 TEST_F(SharedCarFile, TwentyAddsAtOnceAreAllInTheFile) {
   std::vector<EditorRun> runs;
-  runTwentyAtOnce(folder.path, [](int i) {
-    return std::vector<std::string>{"add", "Parallel " + std::to_string(i), "--trans", "1", "--times", "30=2,60=5"};
-  }, runs);
+  runTwentyAtOnce(
+      folder.path,
+      [](int i) {
+        return std::vector<std::string>{"add", "Parallel " + std::to_string(i), "--trans", "1", "--times", "30=2,60=5"};
+      },
+      runs);
   const std::string after = readFileBytes(carFile());
   ASSERT_EQ(after.size() % 116, 0u);
   std::multiset<std::string> names;
-  for (std::size_t n = 1; n <= after.size() / 116; ++n) names.insert(decodeCarRecord(recordOf(after, static_cast<int>(n))).name);
+  for (std::size_t n = 1; n <= after.size() / 116; ++n)
+    names.insert(decodeCarRecord(recordOf(after, static_cast<int>(n))).name);
   EXPECT_EQ(after.substr(0, sampleCarFileBytes().size()), sampleCarFileBytes()) << "the cars that were there kept";
   std::size_t added = 0;
   for (int i = 0; i < 20; ++i) {
@@ -367,10 +403,13 @@ TEST_F(SharedCarFile, TwentyAddsAtOnceAreAllInTheFile) {
 
 TEST_F(SharedCarFile, TwentySetsAtOnceAreAllInTheFile) {
   std::vector<EditorRun> runs;
-  runTwentyAtOnce(folder.path, [](int i) {
-    return std::vector<std::string>{"set", std::to_string(i + 1), "won=" + std::to_string(100 + i),
-                                    "lost=" + std::to_string(200 + i)};
-  }, runs);
+  runTwentyAtOnce(
+      folder.path,
+      [](int i) {
+        return std::vector<std::string>{"set", std::to_string(i + 1), "won=" + std::to_string(100 + i),
+                                        "lost=" + std::to_string(200 + i)};
+      },
+      runs);
   const std::string after = readFileBytes(carFile());
   ASSERT_EQ(after.size(), sampleCarFileBytes().size());
   for (int i = 0; i < 26; ++i) {

@@ -48,10 +48,12 @@ const std::map<std::string, std::string> kShortNames = {
 
 // Transmission codes of the car file: 6- to 3-speed manuals are 1 to 4,
 // 5- to 3-speed automatics 5 to 7.
+// clang-format off
 const std::map<std::string, int> kTransmissionCodes = {
     {"6-speed manual", 1},    {"5-speed manual", 2},    {"4-speed manual", 3},   {"3-speed manual", 4},
     {"5-speed automatic", 5}, {"4-speed automatic", 6}, {"3-speed automatic", 7},
 };
+// clang-format on
 
 struct Car {
   std::string name;

@@ -16,11 +16,15 @@ std::string named(const CarField& field, float value) {
 
 void checkCount(const CarRecord& car, const CarField& field, std::vector<std::string>& found) {
   const float value = numberOf(car, field.recordField);
-  if (!std::isfinite(value)) found.push_back(named(field, value) + " is not a number of races");
-  else if (value < 0) found.push_back(named(field, value) + " is negative");
-  else if (std::trunc(value) != value) found.push_back(named(field, value) + " is not a whole number");
+  if (!std::isfinite(value))
+    found.push_back(named(field, value) + " is not a number of races");
+  else if (value < 0)
+    found.push_back(named(field, value) + " is negative");
+  else if (std::trunc(value) != value)
+    found.push_back(named(field, value) + " is not a whole number");
   else if (value >= static_cast<float>(kMaxCount))
-    found.push_back(named(field, value) + " is " + std::to_string(kMaxCount) + " or more, which a race can no longer raise");
+    found.push_back(named(field, value) + " is " + std::to_string(kMaxCount) +
+                    " or more, which a race can no longer raise");
 }
 
 }  // namespace

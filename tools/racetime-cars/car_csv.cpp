@@ -75,8 +75,8 @@ bool readRow(CsvBytes& in, Row& row, std::span<const CarField* const> columns, s
       return ++rowBytes <= kMaxCsvRowBytes;
     };
     const auto rowTooLong = [&]() {
-      return fault(row.line, "a row of more than " + std::to_string(kMaxCsvRowBytes) +
-                                 " bytes; a car's row takes far fewer");
+      return fault(row.line,
+                   "a row of more than " + std::to_string(kMaxCsvRowBytes) + " bytes; a car's row takes far fewer");
     };
     const auto add = [&](char c) {
       std::string& text = row.cells.back();
@@ -122,8 +122,9 @@ bool readRow(CsvBytes& in, Row& row, std::span<const CarField* const> columns, s
         rowDone = true;
       } else if (c == '\r') {
         if (in.peek() != '\n')
-          return fault(in.line, "a line ends in CR alone, as in old Mac files; save the file with LF or CR LF "
-                                "line ends");
+          return fault(in.line,
+                       "a line ends in CR alone, as in old Mac files; save the file with LF or CR LF "
+                       "line ends");
         if (!take()) return rowTooLong();
         ++in.line;
         rowDone = true;

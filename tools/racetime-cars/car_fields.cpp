@@ -6,6 +6,7 @@ namespace racetime {
 
 namespace {
 
+// clang-format off
 constexpr CarField kFields[] = {
     {"name", 0, FieldKind::name},       {"trans", kTransCodeField, FieldKind::transCode},
     {"won", kWonField, FieldKind::count}, {"lost", kLostField, FieldKind::count},
@@ -15,6 +16,7 @@ constexpr CarField kFields[] = {
     {"t90", 7, FieldKind::time},        {"t100", 8, FieldKind::time},
     {"c9", 9, FieldKind::kept},         {"c10", 10, FieldKind::kept},
 };
+// clang-format on
 
 }  // namespace
 
@@ -34,10 +36,14 @@ float numberOf(const CarRecord& car, int recordField) {
 }
 
 void setNumber(CarRecord& car, int recordField, float value) {
-  if (recordField == kTransCodeField) car.transCode = value;
-  else if (recordField == kWonField) car.won = value;
-  else if (recordField == kLostField) car.lost = value;
-  else car.curve[recordField - 1] = value;
+  if (recordField == kTransCodeField)
+    car.transCode = value;
+  else if (recordField == kWonField)
+    car.won = value;
+  else if (recordField == kLostField)
+    car.lost = value;
+  else
+    car.curve[recordField - 1] = value;
 }
 
 bool setCarField(CarRecord& car, const CarField& field, std::string_view text, std::string& error) {

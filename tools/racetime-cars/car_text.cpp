@@ -89,8 +89,10 @@ std::string nameUtf8(std::string_view nameBytes) {
   std::string text;
   for (const char c : nameBytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (isControl(byte)) text += c;
-    else text += cp437ToUtf8(byte);
+    if (isControl(byte))
+      text += c;
+    else
+      text += cp437ToUtf8(byte);
   }
   return text;
 }

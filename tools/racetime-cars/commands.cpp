@@ -75,17 +75,16 @@ struct CarFileReading {
 };
 
 CarFileReading openCars(const Editor& editor) {
-  return CarFileReading{reading(editor.file, [&] { return openForReading(editor.file); },
-                                " (racetime-cars new makes one)"),
+  return CarFileReading{reading(
+                            editor.file, [&] { return openForReading(editor.file); }, " (racetime-cars new makes one)"),
                         editor.file};
 }
 
 // Record `number` (from 1) of the file.
 std::string recordOf(const CarFileReading& cars, std::size_t number) {
   std::string record(kRecordLength, '\0');
-  const std::size_t got = reading(cars.path, [&] {
-    return readAt(cars.file, static_cast<std::int64_t>((number - 1) * kRecordLength), record);
-  });
+  const std::size_t got = reading(
+      cars.path, [&] { return readAt(cars.file, static_cast<std::int64_t>((number - 1) * kRecordLength), record); });
   if (got < kRecordLength)
     failWith(kExitFailed, "cannot read " + shownPath(cars.path) + ": it became shorter while being read");
   return record;
@@ -102,9 +101,8 @@ void forEachRecord(const CarFileReading& cars, std::size_t first, std::size_t la
   for (std::size_t number = first; number <= last;) {
     const std::size_t records = std::min(kRecordsAPiece, last - number + 1);
     const std::span<char> bytes = std::span<char>(piece).first(records * kRecordLength);
-    const std::size_t got = reading(cars.path, [&] {
-      return readAt(cars.file, static_cast<std::int64_t>((number - 1) * kRecordLength), bytes);
-    });
+    const std::size_t got = reading(
+        cars.path, [&] { return readAt(cars.file, static_cast<std::int64_t>((number - 1) * kRecordLength), bytes); });
     if (got < bytes.size())
       failWith(kExitFailed, "cannot read " + shownPath(cars.path) + ": it became shorter while being read");
     for (std::size_t i = 0; i < records; ++i, ++number)
@@ -219,8 +217,7 @@ void refusePartialRecord(const Editor& editor, const CarFileReading& file) {
 }
 
 void warnAbout(Editor& editor, std::size_t number, const CarRecord& car) {
-  for (const std::string& text : checkCar(car))
-    tell(editor, "warning: record " + std::to_string(number) + ": " + text);
+  for (const std::string& text : checkCar(car)) tell(editor, "warning: record " + std::to_string(number) + ": " + text);
 }
 
 // Said when records `first` to `last` were written past the ones racetime
@@ -477,8 +474,10 @@ void addCar(Editor& editor, const AddOptions& options) {
   if (!setCarField(car, *findCarField("trans"), options.trans, error)) failWith(kExitBadCommand, "--trans: " + error);
   if (options.times.empty() == options.roadTest.empty())
     failWith(kExitBadCommand, "give the car's times with --times or --road-test, one of the two");
-  if (!options.times.empty()) setLadderFromTimes(car, options.times);
-  else setLadderFromRoadTest(car, options.roadTest);
+  if (!options.times.empty())
+    setLadderFromTimes(car, options.times);
+  else
+    setLadderFromRoadTest(car, options.roadTest);
 
   const FileLock lock = lockForChange(editor);
   const CarFileReading file = openCars(editor);
@@ -530,8 +529,10 @@ void removeCar(Editor& editor, const std::string& number) {
   const std::size_t count = file.count();
   rewriteRecord(editor, file, n, {});
   std::string moved;
-  if (n == count) moved = "; it was the last";
-  else if (n + 1 == count) moved = "; record " + std::to_string(count) + " is now " + std::to_string(count - 1);
+  if (n == count)
+    moved = "; it was the last";
+  else if (n + 1 == count)
+    moved = "; record " + std::to_string(count) + " is now " + std::to_string(count - 1);
   else
     moved = "; records " + std::to_string(n + 1) + " to " + std::to_string(count) + " are now " + std::to_string(n) +
             " to " + std::to_string(count - 1);
@@ -571,8 +572,10 @@ void exportCars(Editor& editor, const std::string& csvFile) {
   std::optional<Rewrite> csv;
   if (toFile) csv = startRewrite(editor, csvFile, kExportWrite);
   const auto write = [&](const std::string& text) {
-    if (csv) put(*csv, text);
-    else editor.out << text;
+    if (csv)
+      put(*csv, text);
+    else
+      editor.out << text;
   };
   // A value the editor does not take (a NaN, a code of 9) comes out as it is,
   // but would not go back in: the first such row is said now rather than at
@@ -653,7 +656,8 @@ int checkCars(Editor& editor) {
     editor.out << shownPath(editor.file) << ": " << text << "\n";
     ++found;
   }
-  tell(editor, shownPath(editor.file) + ": " + std::to_string(file.count()) + (file.count() == 1 ? " car, " : " cars, ") +
+  tell(editor, shownPath(editor.file) + ": " + std::to_string(file.count()) +
+                   (file.count() == 1 ? " car, " : " cars, ") +
                    (found == 0   ? "nothing found"
                     : found == 1 ? "1 problem found"
                                  : std::to_string(found) + " problems found"));
@@ -669,8 +673,8 @@ void newCarFile(Editor& editor, bool samples, bool force) {
   put(rewrite, samples ? sampleCarFileBytes() : std::string());
   finish(rewrite);
   if (samples)
-    tell(editor, "made " + shownPath(editor.file) + " with the " + std::to_string(sampleCars().size()) +
-                     " sample cars");
+    tell(editor,
+         "made " + shownPath(editor.file) + " with the " + std::to_string(sampleCars().size()) + " sample cars");
   else
     tell(editor, "made " + shownPath(editor.file) + ", with no cars");
 }

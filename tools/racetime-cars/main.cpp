@@ -21,10 +21,11 @@ using namespace racetime;
 namespace {
 
 int runCommand(int argc, char** argv) {
-  CLI::App app{"racetime-cars: the car editor of racetime. Adds, changes or removes the cars kept in the car file "
-               "CARS.REF.\nNames are shown and taken in UTF-8 through the PC character set (code page 437); a control "
-               "byte is written \\xNN and a backslash \\\\.",
-               "racetime-cars"};
+  CLI::App app{
+      "racetime-cars: the car editor of racetime. Adds, changes or removes the cars kept in the car file "
+      "CARS.REF.\nNames are shown and taken in UTF-8 through the PC character set (code page 437); a control "
+      "byte is written \\xNN and a backslash \\\\.",
+      "racetime-cars"};
   app.set_version_flag("--version", std::string("racetime-cars ") + RACETIME_VERSION + "\n" + RACETIME_LICENCE_LINE);
   app.require_subcommand(1);
   app.fallthrough();
@@ -122,18 +123,28 @@ int runCommand(int argc, char** argv) {
   league.progress = ::isatty(STDERR_FILENO) == 1;
   try {
     int status = kExitDone;
-    if (list->parsed()) listCars(editor, json);
-    else if (show->parsed()) showCar(editor, number);
-    else if (addCommand->parsed()) addCar(editor, add);
-    else if (set->parsed()) setFields(editor, number, assignments);
-    else if (remove->parsed()) removeCar(editor, number);
-    else if (reset->parsed()) resetCounts(editor, number, all);
-    else if (exportCommand->parsed()) exportCars(editor, csvFile);
-    else if (importCommand->parsed()) importCars(editor, csvFile, replace);
-    else if (newCommand->parsed()) newCarFile(editor, samples, force);
+    if (list->parsed())
+      listCars(editor, json);
+    else if (show->parsed())
+      showCar(editor, number);
+    else if (addCommand->parsed())
+      addCar(editor, add);
+    else if (set->parsed())
+      setFields(editor, number, assignments);
+    else if (remove->parsed())
+      removeCar(editor, number);
+    else if (reset->parsed())
+      resetCounts(editor, number, all);
+    else if (exportCommand->parsed())
+      exportCars(editor, csvFile);
+    else if (importCommand->parsed())
+      importCars(editor, csvFile, replace);
+    else if (newCommand->parsed())
+      newCarFile(editor, samples, force);
     else if (leagueCommand->parsed())
       runLeagueCommand(editor, league);
-    else status = checkCars(editor);
+    else
+      status = checkCars(editor);
     std::cout.flush();
     if (!std::cout) {
       std::cerr << "racetime-cars: cannot write to standard output\n";

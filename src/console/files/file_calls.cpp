@@ -26,8 +26,7 @@ FileCalls systemFileCalls() {
   return calls;
 }
 
-int writeFully(const FileCalls& calls, int descriptor, const void* bytes, std::size_t count,
-               std::int64_t position) {
+int writeFully(const FileCalls& calls, int descriptor, const void* bytes, std::size_t count, std::int64_t position) {
   const auto* next = static_cast<const unsigned char*>(bytes);
   while (count > 0) {
     const long written = calls.writeAt(descriptor, next, count, position);

@@ -27,11 +27,11 @@ FileCalls systemFileCalls();
 
 // Writes all `count` bytes at `position`, retrying short writes and EINTR.
 // Returns 0, or the errno of the failure (ENOSPC when the device took nothing).
-int writeFully(const FileCalls& calls, int descriptor, const void* bytes, std::size_t count,
-               std::int64_t position);
+int writeFully(const FileCalls& calls, int descriptor, const void* bytes, std::size_t count, std::int64_t position);
 
 // Reads up to `count` bytes at `position`, stopping early only at the end of
 // the file; `got` is how many arrived. Returns 0 or the errno of the failure.
-int readFully(const FileCalls& calls, int descriptor, void* bytes, std::size_t count, std::int64_t position, std::size_t& got);
+int readFully(const FileCalls& calls, int descriptor, void* bytes, std::size_t count, std::int64_t position,
+              std::size_t& got);
 
 }  // namespace racetime

@@ -13,23 +13,17 @@ int fileErrorNumber(int errnoValue) {
     case EPERM:
     case EISDIR:
     case ETXTBSY:
-    case EBUSY:
-      return error::permissionDenied;
+    case EBUSY: return error::permissionDenied;
     case ENOENT:
     case ENOTDIR:
-    case ELOOP:
-      return error::pathNotFound;
-    case ENAMETOOLONG:
-      return error::badFileName;
-    case EROFS:
-      return error::diskWriteProtected;
+    case ELOOP: return error::pathNotFound;
+    case ENAMETOOLONG: return error::badFileName;
+    case EROFS: return error::diskWriteProtected;
     case EMFILE:
-    case ENFILE:
-      return error::tooManyFiles;
+    case ENFILE: return error::tooManyFiles;
     case ENXIO:
     case ENODEV:
-    case ENOMEDIUM:
-      return error::diskNotReady;
+    case ENOMEDIUM: return error::diskNotReady;
     case EUCLEAN:  // the file system found its own structures damaged
       return error::diskMediaError;
     default:

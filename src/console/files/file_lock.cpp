@@ -34,10 +34,8 @@ bool nothingToOpen(int errnoValue) {
     case EACCES:
     case EPERM:
     case EISDIR:
-    case ENXIO:
-      return true;
-    default:
-      return false;
+    case ENXIO: return true;
+    default: return false;
   }
 }
 
@@ -69,7 +67,9 @@ bool stillNamed(const std::filesystem::path& path, int descriptor) {
 }
 
 // A file system that keeps no locks: the program goes on as the only writer.
-bool locksUnsupported(int errnoValue) { return errnoValue == ENOSYS || errnoValue == EOPNOTSUPP || errnoValue == EINVAL; }
+bool locksUnsupported(int errnoValue) {
+  return errnoValue == ENOSYS || errnoValue == EOPNOTSUPP || errnoValue == EINVAL;
+}
 
 // SIGALRM at the end of the patience, then again every 20 ms, for as long as
 // it lives: each interrupts the blocked flock(2). Puts back the handler and

@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/platform.h"
 #include "console/files/file_errors.h"
 #include "console/numbers.h"
+#include "console/platform.h"
 #include "console/runtime_error.h"
 
 namespace racetime {
@@ -84,11 +84,13 @@ struct stat checkWritableFile(int descriptor, const std::string& name) {
   }
   if (!S_ISREG(status.st_mode) || (status.st_mode & 0222) == 0) {
     ::close(descriptor);
+    // clang-format off
     throwFileRefusal(error::permissionDenied, name,
                      S_ISDIR(status.st_mode)   ? "a folder, not a file"
                      : !S_ISREG(status.st_mode) ? "not a regular file"
                                                 : "read-only file");
   }
+  // clang-format on
   return status;
 }
 
@@ -110,8 +112,10 @@ std::int64_t recordPosition(double recordNumber, int recordLength) {
 
 // An uncommitted replacement's copy is removed; its file stays as it was.
 void closeFile(RecordFile& file) {
-  if (file.replacement) file.replacement->abandon();
-  else if (file.descriptor >= 0) ::close(file.descriptor);
+  if (file.replacement)
+    file.replacement->abandon();
+  else if (file.descriptor >= 0)
+    ::close(file.descriptor);
   file.descriptor = -1;
 }
 
@@ -123,7 +127,6 @@ RecordFiles::~RecordFiles() {
 
 void openRandomFile(RecordFiles& files, int fileNumber, std::string_view name, int recordLength,
                     std::string_view bytesIfMissing) {
-
   const std::string upper = checkOpen(files, fileNumber, name, recordLength);
   const std::filesystem::path path = pathOf(files, upper);
   int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
@@ -258,8 +261,8 @@ std::string fieldText(const RecordFiles& files, const FieldView& view) {
 void setField(RecordFiles& files, const FieldView& view, std::string_view text) {
   RecordFile* file = findFile(files, view.fileNumber);
   if (!file || view.offset + view.width > file->recordLength) return;
-  storeLeftAligned(std::span<char>(file->recordBuffer).subspan(static_cast<std::size_t>(view.offset),
-                                                               static_cast<std::size_t>(view.width)),
+  storeLeftAligned(std::span<char>(file->recordBuffer)
+                       .subspan(static_cast<std::size_t>(view.offset), static_cast<std::size_t>(view.width)),
                    text);
 }
 
@@ -273,8 +276,8 @@ void getRecord(RecordFiles& files, int fileNumber, double recordNumber) {
   RecordFile& file = openFile(files, fileNumber);
   const std::int64_t position = recordPosition(recordNumber, file.recordLength);
   std::size_t got = 0;
-  if (const int failure = readFully(files.calls, file.descriptor, file.recordBuffer.data(),
-                                    file.recordBuffer.size(), position, got))
+  if (const int failure =
+          readFully(files.calls, file.descriptor, file.recordBuffer.data(), file.recordBuffer.size(), position, got))
     throwFileError(failure, file.name);
   std::fill(file.recordBuffer.begin() + static_cast<std::ptrdiff_t>(got), file.recordBuffer.end(), '\0');
   file.lastReadComplete = got == file.recordBuffer.size();
@@ -283,8 +286,8 @@ void getRecord(RecordFiles& files, int fileNumber, double recordNumber) {
 void putRecord(RecordFiles& files, int fileNumber, double recordNumber) {
   RecordFile& file = openFile(files, fileNumber);
   const std::int64_t position = recordPosition(recordNumber, file.recordLength);
-  if (const int failure = writeFully(files.calls, file.descriptor, file.recordBuffer.data(),
-                                     file.recordBuffer.size(), position))
+  if (const int failure =
+          writeFully(files.calls, file.descriptor, file.recordBuffer.data(), file.recordBuffer.size(), position))
     throwFileError(failure, file.name);
   file.written = true;
 }

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "console/graphics/flood_fill.h"
 #include "console/console.h"
+#include "console/graphics/flood_fill.h"
 #include "console/graphics/graphics.h"
 #include "console/runtime_error.h"
 #include "console/screen.h"
@@ -28,8 +28,8 @@ void push(Pending& pending, int height, int y, int left, int right, int dy) {
   const int next = y + dy;
   if (next < 0 || next >= height) return;
   if (pending.size() == kFillWorkSpaceRuns) throw RuntimeError{error::outOfFillSpace, place::graphics};
-  pending.push_back({static_cast<std::int16_t>(y), static_cast<std::int16_t>(left),
-                     static_cast<std::int16_t>(right), static_cast<std::int16_t>(dy)});
+  pending.push_back({static_cast<std::int16_t>(y), static_cast<std::int16_t>(left), static_cast<std::int16_t>(right),
+                     static_cast<std::int16_t>(dy)});
 }
 
 // The last pixel of the open run that contains the open pixel x.

@@ -259,8 +259,8 @@ void fillBox(Console& console, double x1, double y1, double x2, double y2, int c
     std::memset(console.screen.row(y) + left, number, static_cast<std::size_t>(right - left) + 1);
 }
 
-void drawEllipse(Console& console, double cx, double cy, double r, int colour,
-                 std::optional<ArcAngles> angles, std::optional<double> aspect) {
+void drawEllipse(Console& console, double cx, double cy, double r, int colour, std::optional<ArcAngles> angles,
+                 std::optional<double> aspect) {
   const int centreX = wholeCoordinate(cx), centreY = wholeCoordinate(cy);
   const double a = aspect.value_or(kDefaultAspect);
   const int radius = wholeCoordinate(r);
@@ -305,8 +305,7 @@ void drawEllipse(Console& console, double cx, double cy, double r, int colour,
     const int dxs[4] = {x, -x, -x, x};
     const int dys[4] = {y, y, -y, -y};
     for (int i = 0; i < 4; ++i)
-      if (onArc(pseudoAngle(dxs[i], dys[i])))
-        setIfOnScreen(screen, centreX + dxs[i], centreY - dys[i], number);
+      if (onArc(pseudoAngle(dxs[i], dys[i]))) setIfOnScreen(screen, centreX + dxs[i], centreY - dys[i], number);
   };
   traceQuadrant(*trace, plotArc);
 }

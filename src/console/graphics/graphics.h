@@ -65,8 +65,8 @@ void fillBox(Console& console, double x1, double y1, double x2, double y2, int c
 // is drawn; each negative angle also draws the radius line to its end point
 // first, so two negative angles give a pie slice. Radii whose trace does not
 // fit 32-bit whole numbers draw no curve. lastPoint := the centre.
-void drawEllipse(Console& console, double cx, double cy, double r, int colour,
-                 std::optional<ArcAngles> angles = {}, std::optional<double> aspect = {});
+void drawEllipse(Console& console, double cx, double cy, double r, int colour, std::optional<ArcAngles> angles = {},
+                 std::optional<double> aspect = {});
 
 // Flood fill from the seed: every pixel reached through horizontal and vertical
 // neighbours without entering the border colour takes the fill colour.

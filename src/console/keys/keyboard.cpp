@@ -4,8 +4,8 @@
 
 #include "console/console.h"
 #include "console/keys/key_codes.h"
-#include "console/text/text_output.h"
 #include "console/platform.h"
+#include "console/text/text_output.h"
 
 namespace racetime {
 
@@ -50,10 +50,14 @@ double basedNumber(std::string_view text, std::size_t pos, int base) {
   for (; pos < text.size(); ++pos) {
     const char c = text[pos];
     int digit;
-    if (isDigit(c)) digit = c - '0';
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else break;
+    if (isDigit(c))
+      digit = c - '0';
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else
+      break;
     if (digit >= base) break;
     value = value * base + digit;
   }
@@ -133,9 +137,14 @@ double leadingNumber(std::string_view text) {
     ++pos;
     if (pos < text.size()) {
       switch (text[pos]) {
-        case 'H': case 'h': return basedNumber(text, pos + 1, 16);
-        case 'O': case 'o': case 'Q': case 'q': return basedNumber(text, pos + 1, 8);
-        case 'B': case 'b': return basedNumber(text, pos + 1, 2);
+        case 'H':
+        case 'h': return basedNumber(text, pos + 1, 16);
+        case 'O':
+        case 'o':
+        case 'Q':
+        case 'q': return basedNumber(text, pos + 1, 8);
+        case 'B':
+        case 'b': return basedNumber(text, pos + 1, 2);
         default: return basedNumber(text, pos, 8);
       }
     }
@@ -145,10 +154,16 @@ double leadingNumber(std::string_view text) {
   std::string number;
   if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) number += text[pos++];
   bool anyDigit = false;
-  while (pos < text.size() && isDigit(text[pos])) { number += text[pos++]; anyDigit = true; }
+  while (pos < text.size() && isDigit(text[pos])) {
+    number += text[pos++];
+    anyDigit = true;
+  }
   if (pos < text.size() && text[pos] == '.') {
     number += text[pos++];
-    while (pos < text.size() && isDigit(text[pos])) { number += text[pos++]; anyDigit = true; }
+    while (pos < text.size() && isDigit(text[pos])) {
+      number += text[pos++];
+      anyDigit = true;
+    }
   }
   if (!anyDigit) return 0;
   if (pos < text.size() && (text[pos] == 'E' || text[pos] == 'e' || text[pos] == 'D' || text[pos] == 'd')) {
@@ -156,7 +171,10 @@ double leadingNumber(std::string_view text) {
     std::size_t p = pos + 1;
     if (p < text.size() && (text[p] == '+' || text[p] == '-')) exponent += text[p++];
     bool expDigit = false;
-    while (p < text.size() && isDigit(text[p])) { exponent += text[p++]; expDigit = true; }
+    while (p < text.size() && isDigit(text[p])) {
+      exponent += text[p++];
+      expDigit = true;
+    }
     if (expDigit) number += exponent;
   }
   return std::strtod(number.c_str(), nullptr);

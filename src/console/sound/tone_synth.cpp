@@ -46,8 +46,7 @@ std::vector<float> makeStep(int oversampling) {
 std::vector<float> makeRamp(int sampleRate) {
   const int frames = std::max(1, static_cast<int>(std::lround(sampleRate * kRampSeconds)));
   std::vector<float> ramp(frames + 1);
-  for (int i = 0; i <= frames; ++i)
-    ramp[i] = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * i / frames));
+  for (int i = 0; i <= frames; ++i) ramp[i] = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * i / frames));
   return ramp;
 }
 

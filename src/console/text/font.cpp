@@ -43,8 +43,10 @@ constexpr std::array<Glyph, 256> parseFont(std::string_view text) {
       if (art.size() < 8) throw "font.txt: glyph row shorter than 8";
       std::uint8_t bits = 0;
       for (int x = 0; x < 8; ++x) {
-        if (art[x] == '#') bits |= static_cast<std::uint8_t>(0x80 >> x);
-        else if (art[x] != '.') throw "font.txt: cells are '#' or '.'";
+        if (art[x] == '#')
+          bits |= static_cast<std::uint8_t>(0x80 >> x);
+        else if (art[x] != '.')
+          throw "font.txt: cells are '#' or '.'";
       }
       glyphs[code][row] = bits;
     }

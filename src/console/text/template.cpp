@@ -219,12 +219,8 @@ std::string formatText(Template& format, std::string_view text) {
   const std::string_view tmpl = format.text;
   std::size_t end = start + 1;
   switch (tmpl[start]) {
-    case '!':
-      out += text.empty() ? ' ' : text[0];
-      break;
-    case '&':
-      out += text;
-      break;
+    case '!': out += text.empty() ? ' ' : text[0]; break;
+    case '&': out += text; break;
     default: {  // "\" + blanks + "\"
       while (end < tmpl.size() && tmpl[end] == ' ') ++end;
       if (end >= tmpl.size() || tmpl[end] != '\\') fail(error::illegalFunctionCall);

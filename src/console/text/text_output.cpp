@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/text/font.h"
 #include "console/runtime_error.h"
+#include "console/text/font.h"
 
 namespace racetime {
 
@@ -99,7 +99,6 @@ std::string sixteenDigits(double magnitude, int& pointAfter) {
 }
 
 }  // namespace
-
 
 void setScreenMode(Console& console, int mode) {
   if (mode != kGraphicsMode) throw RuntimeError{error::illegalFunctionCall, place::setScreenMode};

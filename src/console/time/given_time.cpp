@@ -46,9 +46,7 @@ std::optional<Nanos> nanosFromText(std::string_view seconds) {
   return checkedNanos(*value);
 }
 
-std::string longestTimeText() {
-  return std::to_string(static_cast<long long>(kMaxSeconds)) + " seconds (ten years)";
-}
+std::string longestTimeText() { return std::to_string(static_cast<long long>(kMaxSeconds)) + " seconds (ten years)"; }
 
 namespace {
 

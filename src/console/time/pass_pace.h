@@ -13,7 +13,7 @@ namespace racetime {
 struct Console;
 
 struct PassPace {
-  Nanos start = 0;            // when the first pass ran
+  Nanos start = 0;  // when the first pass ran
   std::int64_t passesRun = 1;
 };
 

@@ -11,10 +11,10 @@ struct CarRun {
 };
 
 struct RaceState {
-  float raceStart = 0;  // the timer's reading at the start, seconds since midnight
-  float raceClock = 0;  // seconds since the start, as read at the current pass
-  int endReason = 0;    // 1: a car ran out of curve data; 2: a car passed the scale
-  float carLength = 12; // pixels: 12 x the car scale
+  float raceStart = 0;   // the timer's reading at the start, seconds since midnight
+  float raceClock = 0;   // seconds since the start, as read at the current pass
+  int endReason = 0;     // 1: a car ran out of curve data; 2: a car passed the scale
+  float carLength = 12;  // pixels: 12 x the car scale
   CarRun car1;
   CarRun car2;
 };

@@ -9,8 +9,8 @@
 #include "console/keys/key_queue.h"
 #include "console/process/end_signals.h"
 #include "console/runtime_error.h"
-#include "platform/screen_shot.h"
 #include "console/time/waits.h"
+#include "platform/screen_shot.h"
 #include "platform/tone_device.h"
 
 namespace racetime {
@@ -123,8 +123,7 @@ void HeadlessPlatform::moveClockTo(Nanos time) {
     now_ = options_.timeLimit;
     runTones();
     std::cerr << "racetime: the run passed its time limit of "
-              << static_cast<double>(options_.timeLimit) / static_cast<double>(kNanosPerSecond)
-              << " virtual seconds\n";
+              << static_cast<double>(options_.timeLimit) / static_cast<double>(kNanosPerSecond) << " virtual seconds\n";
     throw QuitRequest{kExitTimeLimit, false};
   }
   now_ = time;

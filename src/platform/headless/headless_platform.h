@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "console/files/output_file.h"
 #include "console/platform.h"
 #include "console/sound/sound.h"
 #include "platform/gif_recording.h"
 #include "platform/headless/key_script.h"
-#include "console/files/output_file.h"
 #include "platform/presenter.h"
 
 namespace racetime {

@@ -125,7 +125,8 @@ ScriptKey scriptKeyAt(const KeyScript& script, std::size_t position, std::size_t
 
 std::vector<ScriptKey> scriptKeys(const KeyScript& script) {
   std::vector<ScriptKey> keys;
-  for (std::size_t position = 0; !scriptEnded(script, position);) keys.push_back(scriptKeyAt(script, position, position));
+  for (std::size_t position = 0; !scriptEnded(script, position);)
+    keys.push_back(scriptKeyAt(script, position, position));
   return keys;
 }
 
@@ -156,8 +157,7 @@ bool parseKeyScript(std::string_view script, KeyScript& keys, std::string& error
       if (name.substr(0, 3) == "at ") {
         if (at) return fail(i, "a second {at} before the key of the first; one key, one time");
         at = nanosFromText(name.substr(3));
-        if (!at)
-          return fail(i, "{" + shown(name) + "} needs a time from 0 to " + longestTimeText() + ", in decimal");
+        if (!at) return fail(i, "{" + shown(name) + "} needs a time from 0 to " + longestTimeText() + ", in decimal");
         atIndex = i;
       } else if (name == "stop") {
         addScriptStop(keys, std::exchange(at, std::nullopt));

@@ -42,7 +42,10 @@ void sayNoDevice(const std::string& why) {
 }  // namespace
 
 SdlAudio::SdlAudio(TonePlayer& player, bool mute, std::function<Nanos()> clock)
-    : player_(player), clock_(std::move(clock)), tones_(player, [this] { return startDevice(); }, mute) {}
+    : player_(player),
+      clock_(std::move(clock)),
+      tones_(
+          player, [this] { return startDevice(); }, mute) {}
 
 bool SdlAudio::startDevice() {
   if (!audioTried_) {

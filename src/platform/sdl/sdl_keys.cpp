@@ -9,14 +9,23 @@ namespace {
 // The named key of a key without text, or nothing.
 std::optional<NamedKey> namedKeyOf(SDL_Scancode code, bool numLock) {
   switch (code) {
-    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return NamedKey::enter;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return NamedKey::enter;
     case SDL_SCANCODE_ESCAPE: return NamedKey::escape;
     case SDL_SCANCODE_BACKSPACE: return NamedKey::backspace;
     case SDL_SCANCODE_TAB: return NamedKey::tab;
-    case SDL_SCANCODE_F1: case SDL_SCANCODE_F2: case SDL_SCANCODE_F3: case SDL_SCANCODE_F4:
-    case SDL_SCANCODE_F5: case SDL_SCANCODE_F6: case SDL_SCANCODE_F7: case SDL_SCANCODE_F8:
-    case SDL_SCANCODE_F9: case SDL_SCANCODE_F10: case SDL_SCANCODE_F11: case SDL_SCANCODE_F12:
-      return static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (code - SDL_SCANCODE_F1));
+    case SDL_SCANCODE_F1:
+    case SDL_SCANCODE_F2:
+    case SDL_SCANCODE_F3:
+    case SDL_SCANCODE_F4:
+    case SDL_SCANCODE_F5:
+    case SDL_SCANCODE_F6:
+    case SDL_SCANCODE_F7:
+    case SDL_SCANCODE_F8:
+    case SDL_SCANCODE_F9:
+    case SDL_SCANCODE_F10:
+    case SDL_SCANCODE_F11:
+    case SDL_SCANCODE_F12: return static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (code - SDL_SCANCODE_F1));
     case SDL_SCANCODE_UP: return NamedKey::up;
     case SDL_SCANCODE_DOWN: return NamedKey::down;
     case SDL_SCANCODE_LEFT: return NamedKey::left;

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <vector>
 
+#include "console/platform.h"
 #include "console/runtime_error.h"
 #include "platform/local_time.h"
 #include "platform/pc_keys.h"
@@ -20,7 +21,6 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
-#include "console/platform.h"
 
 namespace racetime {
 
@@ -156,8 +156,8 @@ bool SdlPlatform::open(std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display to open the window on (") + SDL_GetError() +
-            "); run with --headless to go without one";
+    error =
+        std::string("no display to open the window on (") + SDL_GetError() + "); run with --headless to go without one";
     return false;
   }
   session_.started = true;
@@ -269,9 +269,7 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
     return;
   }
   switch (event.type) {
-    case SDL_QUIT:
-      closed_ = true;
-      break;
+    case SDL_QUIT: closed_ = true; break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:

@@ -1,5 +1,6 @@
-# The web page: racetime.js, racetime.wasm and index.html, built with
-# Emscripten (included by the top CMakeLists.txt in an Emscripten build).
+# The web page: racetime.js, racetime.wasm, index.html, the manifest, its
+# icons and the service worker, built with Emscripten (included by the top
+# CMakeLists.txt in an Emscripten build).
 
 set(WEB_GLUE ${CMAKE_SOURCE_DIR}/src/platform/web/web_glue.js)
 
@@ -16,12 +17,11 @@ endforeach()
 target_link_options(racetime PRIVATE
   -fexceptions
   -sASYNCIFY
-  "-sASYNCIFY_IMPORTS=['racetime_page_wait','racetime_storage_open','racetime_storage_save']"
+  "-sASYNCIFY_IMPORTS=['racetime_page_wait','racetime_page_idle','racetime_storage_open','racetime_storage_save']"
   -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sINCOMING_MODULE_JS_API=[]
-  -lidbfs.js
   --js-library ${WEB_GLUE})
 
 set(RACETIME_README_URL "../README.md#racetime-in-the-browser" CACHE STRING
@@ -30,3 +30,24 @@ set(RACETIME_VERSION ${PROJECT_VERSION})
 configure_file(${CMAKE_SOURCE_DIR}/src/platform/web/index.html.in ${CMAKE_BINARY_DIR}/index.html @ONLY)
 # The licence the page's footer links, beside the page (.txt: served as text).
 configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt COPYONLY)
+
+# The web app's manifest and icons, and the service worker that keeps the
+# page's files for visits without a network.
+configure_file(${CMAKE_SOURCE_DIR}/src/platform/web/manifest.webmanifest ${CMAKE_BINARY_DIR}/manifest.webmanifest COPYONLY)
+foreach(size 192 512)
+  configure_file(${CMAKE_SOURCE_DIR}/data/icons/hicolor/${size}x${size}/apps/racetime.png
+                 ${CMAKE_BINARY_DIR}/icon-${size}.png COPYONLY)
+endforeach()
+set(WEB_KEPT_FILES ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/racetime.js ${CMAKE_BINARY_DIR}/racetime.wasm
+    ${CMAKE_BINARY_DIR}/manifest.webmanifest ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png
+    ${CMAKE_BINARY_DIR}/LICENSE.txt)
+string(REPLACE ";" "|" WEB_KEPT_FILE_LIST "${WEB_KEPT_FILES}")
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/racetime-sw.js
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_SOURCE_DIR}/src/platform/web/racetime-sw.js.in
+          -DOUTPUT=${CMAKE_BINARY_DIR}/racetime-sw.js -DVERSION=${PROJECT_VERSION} "-DFILES=${WEB_KEPT_FILE_LIST}"
+          -P ${CMAKE_SOURCE_DIR}/src/platform/web/service_worker.cmake
+  DEPENDS racetime ${WEB_KEPT_FILES} ${CMAKE_SOURCE_DIR}/src/platform/web/racetime-sw.js.in
+          ${CMAKE_SOURCE_DIR}/src/platform/web/service_worker.cmake
+  COMMENT "The service worker of this build's files"
+  VERBATIM)
+add_custom_target(racetime_service_worker ALL DEPENDS ${CMAKE_BINARY_DIR}/racetime-sw.js)

@@ -11,6 +11,7 @@ namespace racetime {
 
 namespace {
 
+// clang-format off
 constexpr std::array<std::pair<std::string_view, NamedKey>, 26> kNamedKeys{{
     {"Enter", NamedKey::enter},       {"Escape", NamedKey::escape},     {"Backspace", NamedKey::backspace},
     {"Tab", NamedKey::tab},           {"F1", NamedKey::f1},             {"F2", NamedKey::f2},
@@ -22,6 +23,7 @@ constexpr std::array<std::pair<std::string_view, NamedKey>, 26> kNamedKeys{{
     {"End", NamedKey::end},           {"PageUp", NamedKey::pageUp},     {"PageDown", NamedKey::pageDown},
     {"Insert", NamedKey::insert},     {"Delete", NamedKey::del},
 }};
+// clang-format on
 
 std::optional<NamedKey> namedKeyOf(std::string_view key) {
   for (const auto& [name, named] : kNamedKeys)

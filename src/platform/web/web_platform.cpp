@@ -7,28 +7,36 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
+#include "console/platform.h"
 #include "console/sound/sound.h"
+#include "console/text/screen_text.h"
+#include "console/time/waits.h"
 #include "platform/local_time.h"
 #include "platform/pc_keys.h"
 #include "platform/picture_geometry.h"
 #include "platform/presenter.h"
 #include "platform/tone_device.h"
+#include "platform/web/changed_rows.h"
 #include "platform/web/web_keys.h"
-#include "console/time/waits.h"
-#include "console/platform.h"
+#include "platform/web/web_text_mirror.h"
 
 // The page's side, in web_glue.js.
 extern "C" {
-void racetime_page_open(void* platform, const char* carFileName, int carRecordLength);
-void racetime_page_show(const std::uint8_t* rgba);
+void racetime_page_open(void* platform, int carRecordLength);
+void racetime_page_show(const std::uint8_t* rgba, int firstRow, int rows);
 void racetime_page_layout(int canvasWidth, int canvasHeight, double left, double top, double width, double height);
 void racetime_page_wait(int timeoutMillis);
+void racetime_page_idle();
 void racetime_page_wake();
+void racetime_page_mirror(const char* text, const char* prompt);
 void racetime_page_ended();
-int racetime_storage_open(const char* folder);
+void racetime_page_close();
+int racetime_storage_open(const char* folder, const char* carFileName);
 void racetime_storage_save();
 void racetime_audio_open(void* platform);
 int racetime_audio_resume();
@@ -64,6 +72,9 @@ class WebPlatform final : public Platform, EventLoop, Display {
   // From the page: a key-down on the canvas; true when the browser's own use
   // of the key is to be prevented.
   bool keyDown(const EmscriptenKeyboardEvent& event);
+  // From the page's keypad: a key named as KeyboardEvent.key names it, typed
+  // as a key-down without modifier keys is.
+  void keypadKey(std::string_view key) { type({key}); }
   // From the page: the picture's frame is `width` x `height` CSS pixels of
   // `pixelRatio` device pixels each.
   void frameResized(double width, double height, double pixelRatio);
@@ -77,9 +88,14 @@ class WebPlatform final : public Platform, EventLoop, Display {
   void takeEvents() override {}
   void runTonesTo(Nanos moment) override;
   // Yields to the browser until a key arrives or the time is up.
-  void waitForEvent(int timeoutMillis) override { racetime_page_wait(timeoutMillis); }
-  // The presenter's display: the canvas.
+  void waitForEvent(int timeoutMillis) override;
+  // The presenter's display: the canvas, of which only the band of rows
+  // that changed is drawn again.
   void show(const Screen& screen, const ChangedRows& changed) override;
+  // Gives the page the screen's text and its prompt line, when they changed.
+  void mirror(const Screen& screen);
+  // The keys of a key-down, typed; wakes the program when there are any.
+  void type(const BrowserKeyDown& down);
   // The program's clock, without running the tone player on.
   Nanos clock() const { return static_cast<Nanos>((emscripten_get_now() - startMillis_) * 1e6); }
 
@@ -89,6 +105,8 @@ class WebPlatform final : public Platform, EventLoop, Display {
   // Presents at most once per display frame.
   Presenter presenter_{this, kNanosPerDisplayFrame};
   std::vector<Key> keyDownKeys_;
+  std::string mirrored_;
+  bool waitingForKey_ = false;
   std::array<std::uint32_t, kScreenWidth * kScreenHeight> rgba_{};
   std::array<std::uint32_t, 16> paletteRgba_{};
 };
@@ -100,17 +118,18 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* platform) {
 WebPlatform::WebPlatform(const WebOptions& options) {
   // Without storage (a browser that refuses it to the page) the files live
   // in memory for this visit; the page says so.
-  racetime_storage_open(kStorageFolder);
+  racetime_storage_open(kStorageFolder, options.carFileName.c_str());
   if (::chdir(kStorageFolder) != 0) ::chdir("/");
   for (int i = 0; i < 16; ++i)  // canvas bytes R, G, B, A in memory order
-    paletteRgba_[i] = 0xFF000000u | std::uint32_t{kPalette[i].b} << 16 | std::uint32_t{kPalette[i].g} << 8 |
-                      kPalette[i].r;
+    paletteRgba_[i] =
+        0xFF000000u | std::uint32_t{kPalette[i].b} << 16 | std::uint32_t{kPalette[i].g} << 8 | kPalette[i].r;
   emscripten_set_keydown_callback("#screen", this, false, onKeyDown);
-  racetime_page_open(this, options.carFileName.c_str(), options.carRecordLength);
+  racetime_page_open(this, options.carRecordLength);
 }
 
 WebPlatform::~WebPlatform() {
   emscripten_set_keydown_callback("#screen", nullptr, false, nullptr);
+  racetime_page_close();
   if (audio_) racetime_audio_close();
 }
 
@@ -131,7 +150,20 @@ void WebPlatform::attachSound(Sound& sound) {
 
 void WebPlatform::pumpInput(KeyQueue& keys) { presenter_.handKeysTo(keys); }
 
-void WebPlatform::waitForInput(const Screen& screen) { presenter_.waitForInput(screen, *this); }
+void WebPlatform::waitForInput(const Screen& screen) {
+  mirror(screen);
+  waitingForKey_ = true;
+  presenter_.waitForInput(screen, *this);
+  waitingForKey_ = false;
+}
+
+void WebPlatform::waitForEvent(int timeoutMillis) {
+  // Where another tab has asked for the program, it goes there at a wait
+  // for a key with the screen shown (no present due), with everything
+  // saved, and this call does not return.
+  if (waitingForKey_ && timeoutMillis < 0) racetime_page_idle();
+  racetime_page_wait(timeoutMillis);
+}
 
 void WebPlatform::sleepUntil(const Screen& screen, Nanos deadline) { presenter_.sleepUntil(screen, deadline, *this); }
 
@@ -146,11 +178,15 @@ void WebPlatform::finish(const Screen& screen) {
 
 bool WebPlatform::keyDown(const EmscriptenKeyboardEvent& event) {
   const BrowserKeyDown down{event.key, event.ctrlKey != 0, event.altKey != 0, event.metaKey != 0};
+  type(down);
+  return !browserKeepsKey(down);
+}
+
+void WebPlatform::type(const BrowserKeyDown& down) {
   keyDownKeys_.clear();
   keysFromKeyDown(down, keyDownKeys_);
   for (Key& key : keyDownKeys_) presenter_.type(std::move(key));
   if (!keyDownKeys_.empty()) racetime_page_wake();
-  return !browserKeepsKey(down);
 }
 
 void WebPlatform::frameResized(double width, double height, double pixelRatio) {
@@ -164,9 +200,24 @@ void WebPlatform::frameResized(double width, double height, double pixelRatio) {
                        picture.y / pixelRatio, picture.width / pixelRatio, picture.height / pixelRatio);
 }
 
-void WebPlatform::show(const Screen& screen, const ChangedRows&) {
-  for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = paletteRgba_[screen.pixels[i]];
-  racetime_page_show(reinterpret_cast<const std::uint8_t*>(rgba_.data()));
+// In a race the band is the status window's lines and the bars, a third of
+// the screen.
+void WebPlatform::show(const Screen& screen, const ChangedRows& changed) {
+  const RowBand band = changedBand(changed);
+  if (band.empty()) return;
+  const std::size_t end = static_cast<std::size_t>(band.end) * kScreenWidth;
+  for (std::size_t i = static_cast<std::size_t>(band.first) * kScreenWidth; i < end; ++i)
+    rgba_[i] = paletteRgba_[screen.pixels[i]];
+  racetime_page_show(reinterpret_cast<const std::uint8_t*>(rgba_.data()), band.first, band.rows());
+}
+
+// At key waits only: during a race the text changes with every pass, and
+// a screen reader would be flooded with it.
+void WebPlatform::mirror(const Screen& screen) {
+  std::string text = readScreenText(screen);
+  if (text == mirrored_) return;
+  mirrored_ = std::move(text);
+  racetime_page_mirror(mirrored_.c_str(), promptLine(mirrored_).c_str());
 }
 
 }  // namespace
@@ -181,6 +232,10 @@ EMSCRIPTEN_KEEPALIVE void racetime_frame_resized(void* platform, double width, d
   static_cast<racetime::WebPlatform*>(platform)->frameResized(width, height, pixelRatio);
 }
 
+EMSCRIPTEN_KEEPALIVE void racetime_page_key(void* platform, const char* key) {
+  static_cast<racetime::WebPlatform*>(platform)->keypadKey(key);
+}
+
 EMSCRIPTEN_KEEPALIVE const float* racetime_audio_render(void* platform, int frames, int sampleRate) {
   return static_cast<racetime::WebPlatform*>(platform)->renderAudio(frames, sampleRate);
 }
@@ -188,5 +243,4 @@ EMSCRIPTEN_KEEPALIVE const float* racetime_audio_render(void* platform, int fram
 EMSCRIPTEN_KEEPALIVE void racetime_audio_stopped(void* platform) {
   static_cast<racetime::WebPlatform*>(platform)->audioStopped();
 }
-
 }

@@ -48,7 +48,8 @@ void drawCurve(Program& program, float x0, const CarRecord& car) {
     const float x = curveX(x0, seconds);
     const float y = static_cast<float>(147 - 16 * k);
     const float previousSeconds = k == 1 ? seconds : car.curve[static_cast<std::size_t>(k - 2)];
-    if (!std::isnan(seconds) && !std::isnan(previousSeconds)) drawLine(console, x, y, previousX, previousY, kCurveColour);
+    if (!std::isnan(seconds) && !std::isnan(previousSeconds))
+      drawLine(console, x, y, previousX, previousY, kCurveColour);
     const int speedMph = 20 + 10 * k;
     if (program.state.soundSwitch == 1) playTone(console, 50 * speedMph + 100, 0.5);
     previousX = x;

@@ -27,8 +27,8 @@ void carWon(Program& program, CarRecord& winner, CarRecord& loser, const RaceFin
   showTakeover(program.console, finish.lead, finish.winnerPosition);
   const ProgramState& state = program.state;
   const RaceResult result{state.car1Number, state.car1, state.car2Number, state.car2, &winner == &state.car1};
-  const ResultRecorded recorded = writeRaceResult(program.console.files, result, state.resultWriting,
-                                                  [] { sayOnStandardError(kWaitingToRecord); });
+  const ResultRecorded recorded =
+      writeRaceResult(program.console.files, result, state.resultWriting, [] { sayOnStandardError(kWaitingToRecord); });
   if (recorded == ResultRecorded::carFileChanged) showNotRecorded(program.console);
 }
 

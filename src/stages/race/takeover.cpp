@@ -43,7 +43,7 @@ void fillSlice(Console& console) {
   std::array<std::uint8_t, kScratchWidth * kScratchHeight> scratch{};
   for (int y = 0; y < kBoxHeight; ++y)
     std::memcpy(&scratch[(y + 1) * kScratchWidth + 1], screen.row(kBoxTop + y) + kBoxLeft, kBoxWidth);
-  const std::array<std::uint8_t, kScratchWidth * kScratchHeight> before = scratch;
+  const std::array<std::uint8_t, kScratchWidth* kScratchHeight> before = scratch;
 
   const int seedX = kSliceSeedX - kBoxLeft + 1, seedY = kSliceSeedY - kBoxTop + 1;
   // A seed on the outline fills nothing.
@@ -83,8 +83,7 @@ void showTakeover(Console& console, float lead, float winnerPosition) {
   drawEllipse(console, kPieX, kPieY, kPieRadius, kLightBlue);
   fillArea(console, kPieX, kPieY, kLightBlue, kLightBlue);
   // Both angles negative: both radii are drawn, closing the slice.
-  drawEllipse(console, kPieX, kPieY, kPieRadius, kYellow,
-              ArcAngles{-std::numbers::pi / 2, -sliceEndAngle(share)});
+  drawEllipse(console, kPieX, kPieY, kPieRadius, kYellow, ArcAngles{-std::numbers::pi / 2, -sliceEndAngle(share)});
   fillSlice(console);
   drawEllipse(console, kPieX, kPieY, kPieRadius, kBlue);
 }

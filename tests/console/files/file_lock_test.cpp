@@ -33,7 +33,8 @@ class FileLockTest : public ::testing::Test {
   // belong to an open file, so a second open in this process is one).
   LockOutcome tryAgain(const fs::path& path, int& busy) {
     FileLock other;
-    return lockFile(path, other, [&] { ++busy; }, milliseconds(30));
+    return lockFile(
+        path, other, [&] { ++busy; }, milliseconds(30));
   }
 
   TestFolder folder;

@@ -80,7 +80,8 @@ TEST(OutputFile, SaysWhyItCannotBeWritten) {
     std::string error;
   } cases[] = {
       {folder.path / "sub", (folder.path / "sub").string() + ": is a directory"},
-      {folder.path / "missing" / "out.txt", (folder.path / "missing" / "out.txt").string() + ": no such file or directory"},
+      {folder.path / "missing" / "out.txt",
+       (folder.path / "missing" / "out.txt").string() + ": no such file or directory"},
       {"/dev/full", "/dev/full: no space left on device"},
   };
   for (const Case& c : cases) {

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "console/files/file_errors.h"
+#include "console/runtime_error.h"
 #include "support/case_name.h"
 #include "support/file_faults.h"
 #include "support/test_console.h"
 #include "support/test_folder.h"
-#include "console/runtime_error.h"
 
 namespace racetime {
 namespace {
@@ -69,12 +69,14 @@ TEST_F(RecordFileTest, PartialRecordAndEndOfFileRules) {
     std::size_t bytesThere;
     bool endOfFile;
   };
+  // clang-format off
   const Case cases[] = {
       {1, 0, 116, false},   {3, 232, 116, false}, {4, 348, 50, true}, {5, 464, 0, true},
       {2.5, 116, 116, false},  // rounds to 2
       {3.5, 348, 50, true},    // rounds to 4
       {1.5, 116, 116, false},  // rounds to 2
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.recordNumber);
     getRecord(console.files, 1, c.recordNumber);
@@ -124,7 +126,8 @@ TEST_F(RecordFileTest, FieldViewsReadTheirSlicesOfTheBuffer) {
   EXPECT_EQ(fieldText(console.files, views[2]), "IJ");
 
   const std::array<int, 1> again{4};
-  EXPECT_EQ(fieldText(console.files, defineFields(console.files, 1, again)[0]), "ABCD") << "each definition starts at byte 0";
+  EXPECT_EQ(fieldText(console.files, defineFields(console.files, 1, again)[0]), "ABCD")
+      << "each definition starts at byte 0";
 
   setField(console.files, views[1], "xy");
   EXPECT_EQ(recordBytes(std::as_const(console.files), 1), "ABCxy   IJ");
@@ -189,7 +192,8 @@ class OpenErrorTest : public RecordFileTest, public ::testing::WithParamInterfac
 TEST_P(OpenErrorTest, RaisesItsErrorNumber) {
   const OpenCase& c = GetParam();
   if (c.setUp) c.setUp(folder.path, console);
-  EXPECT_EQ(errorNumberOf([&] { openRandomFile(console.files, c.fileNumber, c.name, c.recordLength); }), c.expectedError);
+  EXPECT_EQ(errorNumberOf([&] { openRandomFile(console.files, c.fileNumber, c.name, c.recordLength); }),
+            c.expectedError);
 }
 
 const OpenCase kOpenCases[] = {
@@ -203,13 +207,13 @@ const OpenCase kOpenCases[] = {
     {"file number 0", 0, "CARS.REF", 116, nullptr, error::badFileNumber},
     {"file number 256", 256, "CARS.REF", 116, nullptr, error::badFileNumber},
     {"file number in use", 1, "CARS.REF", 116,
-     [](const fs::path&, Console& console) { openRandomFile(console.files, 1, "OTHER.REF", 10); }, error::fileAlreadyOpen},
+     [](const fs::path&, Console& console) { openRandomFile(console.files, 1, "OTHER.REF", 10); },
+     error::fileAlreadyOpen},
     {"record length checked before the number in use", 1, "CARS.REF", 0,
      [](const fs::path&, Console& console) { openRandomFile(console.files, 1, "OTHER.REF", 10); },
      error::illegalFunctionCall},
     {"missing folder", 1, "CARS.REF", 116,
-     [](const fs::path& folder, Console& console) { console.files.folder = folder / "missing"; },
-     error::pathNotFound},
+     [](const fs::path& folder, Console& console) { console.files.folder = folder / "missing"; }, error::pathNotFound},
     {"folder that is a file", 1, "CARS.REF", 116,
      [](const fs::path& folder, Console& console) {
        writeFileBytes(folder / "plain", "x");

@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "support/test_folder.h"
 #include "console/runtime_error.h"
+#include "support/test_folder.h"
 
 namespace racetime {
 namespace {
@@ -30,7 +30,7 @@ TEST(SingleToBytes, RoundsToTheNearestSingleLeastSignificantByteFirst) {
       {0.0, 0x00000000},
       {-0.0, 0x80000000},
       {0.1, 0x3DCCCCCD},
-      {1234.56, 0x449A51EC},  // 1234.56005859375
+      {1234.56, 0x449A51EC},          // 1234.56005859375
       {1 + 0x1p-24, 0x3F800000},      // halfway: to the even neighbour, down
       {1 + 3 * 0x1p-24, 0x3F800002},  // halfway: to the even neighbour, up
       {3.4028234663852886e38, 0x7F7FFFFF},
@@ -75,8 +75,8 @@ TEST(BytesToSingle, TextShorterThanFourBytesIsError5) {
 
 TEST(SingleBytes, EverySinglePatternSurvivesARoundTrip) {
   // Signalling and quiet NaNs with payloads, both zeros, the smallest denormal.
-  for (const std::uint32_t bits : {0x7F800001u, 0x7FC12345u, 0xFFFFFFFFu, 0xFF800001u, 0x80000000u, 0x00000001u,
-                                   0x7F800000u}) {
+  for (const std::uint32_t bits :
+       {0x7F800001u, 0x7FC12345u, 0xFFFFFFFFu, 0xFF800001u, 0x80000000u, 0x00000001u, 0x7F800000u}) {
     SCOPED_TRACE(bits);
     EXPECT_EQ(singleToBytes(bytesToSingle(bytes(bits))), bytes(bits));
   }

@@ -50,8 +50,7 @@ const PlaneCase kPlaneCases[] = {
     {"a diagonal gap holds", {"010", "100", "000"}, 0, 0, {"110", "100", "000"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Planes, FloodPlaneCases, testing::ValuesIn(kPlaneCases),
-                         CaseNamedByName());
+INSTANTIATE_TEST_SUITE_P(Planes, FloodPlaneCases, testing::ValuesIn(kPlaneCases), CaseNamedByName());
 
 }  // namespace
 }  // namespace racetime

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "support/test_console.h"
-#include "console/text/text_output.h"
 #include "console/runtime_error.h"
+#include "console/text/text_output.h"
+#include "support/test_console.h"
 
 namespace racetime {
 namespace {
@@ -64,7 +64,7 @@ TEST_F(GraphicsTest, CoordinatesRoundHalfToEven) {
     Pixel pixel;
   };
   const Case cases[] = {
-      {2.5, 3.5, {2, 4}}, {3.5, 0.5, {4, 0}}, {1.4999, 198.5, {1, 198}},
+      {2.5, 3.5, {2, 4}},   {3.5, 0.5, {4, 0}},     {1.4999, 198.5, {1, 198}},
       {-0.5, -0.5, {0, 0}}, {638.5, 1.5, {638, 2}}, {10.51, 20.49, {11, 20}},
   };
   for (const auto& c : cases) {
@@ -74,6 +74,7 @@ TEST_F(GraphicsTest, CoordinatesRoundHalfToEven) {
   }
 }
 
+// clang-format off
 TEST_F(GraphicsTest, RoundedValuesOutsideSixteenBitsFailWithErrorSix) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
@@ -97,6 +98,7 @@ TEST_F(GraphicsTest, RoundedValuesOutsideSixteenBitsFailWithErrorSix) {
     for (const auto& value : values)
       EXPECT_EQ(errorOf([&] { primitive.second(value.v); }), value.error) << primitive.first << " " << value.v;
 }
+// clang-format on
 
 TEST_F(GraphicsTest, EllipseRadiusAfterAspectIsRangeChecked) {
   EXPECT_EQ(errorOf([&] { drawEllipse(console, 320, 100, 100, 1, {}, 1e6); }), 0);
@@ -115,7 +117,11 @@ TEST_F(GraphicsTest, EachPrimitiveSetsLastPoint) {
       {"line: its second end, uncut", [&] { drawLine(console, 1, 2, 700.4, -3.5, 1); }, {700, -4}},
       {"box: the second corner as given", [&] { drawBox(console, 50, 60, 10.5, 20, 1); }, {10, 20}},
       {"filled box off the screen", [&] { fillBox(console, -9, -9, -20, -30, 1); }, {-20, -30}},
-      {"ellipse: the centre", [&] { drawEllipse(console, 550.5, 129.5, 30, 1, ArcAngles{-1, -2}); }, {550, 130}},
+      {"ellipse: the centre",
+       [&] {
+         drawEllipse(console, 550.5, 129.5, 30, 1, ArcAngles{-1, -2});
+       },
+       {550, 130}},
       {"fill: the seed", [&] { fillArea(console, 100.5, 50.5, 3, 3); }, {100, 50}},
       {"fill seeded off the screen", [&] { fillArea(console, -5, 300, 3, 3); }, {-5, 300}},
   };
@@ -169,8 +175,7 @@ TEST_F(GraphicsTest, LinesAreCutAtTheScreenEdges) {
   for (int x = 0; x < kScreenWidth; ++x) row50.insert({x, 50});
   for (int y = 100; y < kScreenHeight; ++y) column320.insert({320, y});
   const std::vector<LineCase> cases = {
-      {"the on-screen part of a line through a whole pixel", -4, -2, 4, 2,
-       {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
+      {"the on-screen part of a line through a whole pixel", -4, -2, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
       {"45 degrees, both ends off", -10, -10, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
       {"cut at y 0.5 rounds to 0", -1, 0, 1, 1, {{0, 0}, {1, 1}}},
       {"cut at y 1.5 rounds to 2", -1, 1, 1, 2, {{0, 2}, {1, 2}}},
@@ -307,8 +312,7 @@ std::vector<Pixel> radius30Quadrant() {
 
 Pixels mirrored(const std::vector<Pixel>& quadrant, int cx, int cy) {
   Pixels all;
-  for (auto [x, y] : quadrant)
-    all.insert({{cx + x, cy - y}, {cx - x, cy - y}, {cx - x, cy + y}, {cx + x, cy + y}});
+  for (auto [x, y] : quadrant) all.insert({{cx + x, cy - y}, {cx - x, cy - y}, {cx - x, cy + y}, {cx + x, cy + y}});
   return all;
 }
 
@@ -530,8 +534,7 @@ TEST_F(GraphicsTest, FillDoesNotLeakThroughADiagonalGap) {
   drawLine(console, 0, 20, 20, 0, 4);
   fillArea(console, 0, 0, 4, 4);
   for (int y = 0; y <= 40; ++y)
-    for (int x = 0; x <= 40; ++x)
-      EXPECT_EQ(screen.at(x, y), x + y <= 20 ? 4 : 0) << x << ", " << y;
+    for (int x = 0; x <= 40; ++x) EXPECT_EQ(screen.at(x, y), x + y <= 20 ? 4 : 0) << x << ", " << y;
 }
 
 TEST_F(GraphicsTest, FillReachesRoundCornersAndIntoPockets) {

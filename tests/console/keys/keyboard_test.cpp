@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "console/keys/keyboard.h"
-#include "support/case_name.h"
-#include "support/test_console.h"
 #include "console/text/text_output.h"
 #include "console/time/waits.h"
+#include "support/case_name.h"
+#include "support/test_console.h"
 
 namespace racetime {
 namespace {
@@ -75,8 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"escape clears the line", "7{Esc}3{Enter}", 3, "3"},
                       LineCase{"enter at once", "{Enter}", 0, ""},
                       LineCase{"backspace on an empty line", "{Bksp}{Esc}9{Enter}", 9, "9"},
-                      LineCase{"letters", "x{Enter}", 0, "x"},
-                      LineCase{"leading blank", " 4{Enter}", 4, " 4"},
+                      LineCase{"letters", "x{Enter}", 0, "x"}, LineCase{"leading blank", " 4{Enter}", 4, " 4"},
                       LineCase{"decimal", "4.5{Enter}", 4.5, "4.5"},
                       LineCase{"a key without a character shows as a blank", "2{F1}3{Enter}", 2, "2 3"},
                       LineCase{"a tab ends the number and shows as a blank", "1{Tab}2{Enter}", 1, "1 2"},
@@ -119,15 +118,20 @@ TEST(ReadLine, TakesControlKeysIntoTheLineAndEchoesThemAsBlanks) {
   TestConsole test(options);
   setScreenMode(test.console, kGraphicsMode);
   moveCursor(test.console, 5, 1);
-  EXPECT_EQ(readLine(test.console), "4\x01\x1a" "5");
+  EXPECT_EQ(readLine(test.console),
+            "4\x01\x1a"
+            "5");
   EXPECT_EQ(test.row(5).substr(0, 5), "4  5 ");
-  EXPECT_EQ(leadingNumber("4\x01\x1a" "5"), 4);
+  EXPECT_EQ(leadingNumber("4\x01\x1a"
+                          "5"),
+            4);
 }
 
 TEST(LeadingNumber, ReadsTheNumberAtTheStartOfTheLine) {
   struct Case {
     const char* text;
     double number;
+    // clang-format off
   } cases[] = {
       {"", 0},       {"   ", 0},       {"abc", 0},       {"12abc", 12},     {"3.7", 3.7},
       {"2,5", 2},    {" \t\n8", 8},    {"-4", -4},       {"+6", 6},         {".5", 0.5},
@@ -136,6 +140,7 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStartOfTheLine) {
       {"&B101", 5},  {"&18", 1},       {"&", 0},         {"&Hz", 0},        {"- 5", 0},
       {"1.2.3", 1.2},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.number) << '"' << c.text << '"';
 }
 

@@ -28,9 +28,7 @@ std::int64_t sampleOfUnit(std::int64_t unit, int rate = kRate) {
   return mulDivCeil(unit, kTimerPeriodsPerUnit * rate, kTickTimerHz);
 }
 
-Tone toneOf(int frequencyHz, int durationUnits) {
-  return {frequencyHz, kSpeakerClock / frequencyHz, durationUnits};
-}
+Tone toneOf(int frequencyHz, int durationUnits) { return {frequencyHz, kSpeakerClock / frequencyHz, durationUnits}; }
 
 // Zero crossings in [from, to), each at its interpolated fractional position.
 std::vector<double> crossings(const std::vector<float>& wave, std::int64_t from, std::int64_t to, bool risingOnly) {

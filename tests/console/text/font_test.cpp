@@ -112,9 +112,7 @@ TEST(Font, BoxDrawingArmsMeetTheEdgesWhereThePlainLinesDo) {
   for (int x : singleColumns) EXPECT_EQ(rowsAtColumn(fontGlyph(197), x).size(), 8u);
 
   auto across = [&](Arm arm) { return arm == kNone ? std::set<int>{} : arm == kSingle ? singleRows : doubleRows; };
-  auto along = [&](Arm arm) {
-    return arm == kNone ? std::set<int>{} : arm == kSingle ? singleColumns : doubleColumns;
-  };
+  auto along = [&](Arm arm) { return arm == kNone ? std::set<int>{} : arm == kSingle ? singleColumns : doubleColumns; };
   for (const BoxGlyph& box : kBoxGlyphs) {
     const Glyph& glyph = fontGlyph(box.code);
     EXPECT_EQ(columnsAtRow(glyph, 0), along(box.up)) << "code " << box.code << " top edge";

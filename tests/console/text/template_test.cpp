@@ -56,45 +56,42 @@ const std::string kThreeBlankField = "\\   \\";
 
 INSTANTIATE_TEST_SUITE_P(
     ProgramTemplates, TemplateTable,
-    ::testing::Values(
-        Case{"###.##", {5.0}, {"  5.00"}}, Case{"###.##", {double{12.345f}}, {" 12.35"}},
-        Case{"###.##", {0.5}, {"  0.50"}}, Case{"###.##", {double{-3.2f}}, {" -3.20"}},
-        Case{"###.##", {1234.0}, {"%1234 "}}, Case{"##", {7.0}, {" 7"}}, Case{"##", {12.5}, {"13"}},
-        Case{"##", {-5.0}, {"-5"}}, Case{"##", {-15.0}, {"%-15 "}}, Case{"##", {99.5}, {"%99.5 "}},
-        Case{"Clock ####.##", {12.5}, {"Clock   12.50"}},
-        Case{"TAKEOVER  ###.##%", {5.0}, {"TAKEOVER    5.00%"}},
-        Case{"Approaching ### Mph ### Mph", {30.0, 100.0}, {"Approaching  30 Mph ", "100 Mph"}},
-        Case{"       VERSION #.##", {0.0}, {"       VERSION 0.00"}},
-        Case{"       VERSION #.##", {double{2.9999993f}}, {"       VERSION 3.00"}},
-        Case{"x" + kThreeBlankField + "y", {std::string("AB")}, {"xAB   y"}},
-        Case{"x" + kThreeBlankField + "y", {std::string("ABCDEFG")}, {"xABCDEy"}},
-        Case{"+##", {5.0}, {" +5"}}, Case{"##-", {-5.0, 5.0}, {" 5-", " 5 "}}));
+    ::testing::Values(Case{"###.##", {5.0}, {"  5.00"}}, Case{"###.##", {double{12.345f}}, {" 12.35"}},
+                      Case{"###.##", {0.5}, {"  0.50"}}, Case{"###.##", {double{-3.2f}}, {" -3.20"}},
+                      Case{"###.##", {1234.0}, {"%1234 "}}, Case{"##", {7.0}, {" 7"}}, Case{"##", {12.5}, {"13"}},
+                      Case{"##", {-5.0}, {"-5"}}, Case{"##", {-15.0}, {"%-15 "}}, Case{"##", {99.5}, {"%99.5 "}},
+                      Case{"Clock ####.##", {12.5}, {"Clock   12.50"}},
+                      Case{"TAKEOVER  ###.##%", {5.0}, {"TAKEOVER    5.00%"}},
+                      Case{"Approaching ### Mph ### Mph", {30.0, 100.0}, {"Approaching  30 Mph ", "100 Mph"}},
+                      Case{"       VERSION #.##", {0.0}, {"       VERSION 0.00"}},
+                      Case{"       VERSION #.##", {double{2.9999993f}}, {"       VERSION 3.00"}},
+                      Case{"x" + kThreeBlankField + "y", {std::string("AB")}, {"xAB   y"}},
+                      Case{"x" + kThreeBlankField + "y", {std::string("ABCDEFG")}, {"xABCDEy"}},
+                      Case{"+##", {5.0}, {" +5"}}, Case{"##-", {-5.0, 5.0}, {" 5-", " 5 "}}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Rounding, TemplateTable,
-    ::testing::Values(
-        // Halves away from zero, on the 16-digit form of the number.
-        Case{"#.##", {0.125}, {"0.13"}}, Case{"##", {0.5}, {" 1"}}, Case{"##", {-0.5}, {"-1"}},
-        Case{"##", {2.5}, {" 3"}}, Case{"###.##", {double{1.005f}}, {"  1.00"}},
-        // A carry out of the first digit adds a leading 1, which may then overflow.
-        Case{"##.##", {9.9990234375}, {"10.00"}}, Case{"#.##", {9.9990234375}, {"%9.9990234375 "}},
-        Case{"###", {0.4}, {"  0"}}, Case{".##", {0.25}, {".25"}}, Case{"##.", {7.0}, {" 7."}},
-        Case{"#.##", {1e-20}, {"0.00"}}, Case{"###.###", {0.0005}, {"  0.001"}}));
+INSTANTIATE_TEST_SUITE_P(Rounding, TemplateTable,
+                         ::testing::Values(
+                             // Halves away from zero, on the 16-digit form of the number.
+                             Case{"#.##", {0.125}, {"0.13"}}, Case{"##", {0.5}, {" 1"}}, Case{"##", {-0.5}, {"-1"}},
+                             Case{"##", {2.5}, {" 3"}}, Case{"###.##", {double{1.005f}}, {"  1.00"}},
+                             // A carry out of the first digit adds a leading 1, which may then overflow.
+                             Case{"##.##", {9.9990234375}, {"10.00"}}, Case{"#.##", {9.9990234375}, {"%9.9990234375 "}},
+                             Case{"###", {0.4}, {"  0"}}, Case{".##", {0.25}, {".25"}}, Case{"##.", {7.0}, {" 7."}},
+                             Case{"#.##", {1e-20}, {"0.00"}}, Case{"###.###", {0.0005}, {"  0.001"}}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Overflow, TemplateTable,
-    ::testing::Values(
-        // The unrounded 16-digit form of a single, with its trailing blank.
-        Case{"###.##", {double{1234.56f}}, {"%1234.56005859375 "}},
-        // The literal text around the field stays.
-        Case{"TAKEOVER  ###.##%", {1234.0}, {"TAKEOVER  %1234 %"}},
-        // Sign and digits together wider than the field.
-        Case{"#.##", {-1.0}, {"%-1 "}}, Case{"+#", {-15.0}, {"%-15 "}},
-        Case{"###.##", {1e20}, {"%1E+20 "}},
-        // Values from a damaged car file come out as text, never as digits.
-        Case{"###.##", {std::numeric_limits<double>::quiet_NaN()}, {"%NaN "}},
-        Case{"###.##", {std::numeric_limits<double>::infinity()}, {"%Inf "}},
-        Case{"###.##", {-std::numeric_limits<double>::infinity()}, {"%-Inf "}}));
+INSTANTIATE_TEST_SUITE_P(Overflow, TemplateTable,
+                         ::testing::Values(
+                             // The unrounded 16-digit form of a single, with its trailing blank.
+                             Case{"###.##", {double{1234.56f}}, {"%1234.56005859375 "}},
+                             // The literal text around the field stays.
+                             Case{"TAKEOVER  ###.##%", {1234.0}, {"TAKEOVER  %1234 %"}},
+                             // Sign and digits together wider than the field.
+                             Case{"#.##", {-1.0}, {"%-1 "}}, Case{"+#", {-15.0}, {"%-15 "}},
+                             Case{"###.##", {1e20}, {"%1E+20 "}},
+                             // Values from a damaged car file come out as text, never as digits.
+                             Case{"###.##", {std::numeric_limits<double>::quiet_NaN()}, {"%NaN "}},
+                             Case{"###.##", {std::numeric_limits<double>::infinity()}, {"%Inf "}},
+                             Case{"###.##", {-std::numeric_limits<double>::infinity()}, {"%-Inf "}}));
 
 INSTANTIATE_TEST_SUITE_P(
     FieldsAndLiterals, TemplateTable,
@@ -104,8 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Without it the hyphen is the field's sign position.
         Case{"(1-##)", {16.0}, {"(1 16)"}}, Case{"_#_!_&__##", {4.0}, {"#!&_ 4"}},
         // A leading "+" shows the sign of a non-negative number; "-" there shows none.
-        Case{"+#", {5.0}, {"+5"}}, Case{"-##", {5.0, -5.0}, {"  5", " -5"}},
-        Case{"##+", {5.0, -5.0}, {" 5+", " 5-"}},
+        Case{"+#", {5.0}, {"+5"}}, Case{"-##", {5.0, -5.0}, {"  5", " -5"}}, Case{"##+", {5.0, -5.0}, {" 5+", " 5-"}},
         // A run of field characters without "#" is text; "." opens a field only before "#".
         Case{"A-B, $5. ##", {3.0}, {"A-B, $5.  3"}}, Case{"x.##", {0.5}, {"x.50"}},
         Case{"!", {std::string("Hello")}, {"H"}}, Case{"[!]", {std::string()}, {"[ ]"}},

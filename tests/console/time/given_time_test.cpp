@@ -17,6 +17,7 @@ TEST(Seconds, DecimalNumbersAreTakenAsWrittenAndNothingElse) {
     const char* text;
     std::optional<double> value;
   };
+  // clang-format off
   const Case cases[] = {
       {"4", 4},          {"4.5", 4.5},      {".5", 0.5},       {"5.", 5},          {"2.5e3", 2500},
       {"1E-2", 0.01},    {"1e+2", 100},     {"007", 7},        {"0", 0},           {"", {}},
@@ -25,6 +26,7 @@ TEST(Seconds, DecimalNumbersAreTakenAsWrittenAndNothingElse) {
       {"-1", {}},        {"1,5", {}},       {"inf", {}},       {"nan", {}},        {"infinity", {}},
       {"1.5.2", {}},     {"1e5.5", {}},     {"1_000", {}},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(decimalNumber(c.text), c.value) << "\"" << c.text << "\"";
   EXPECT_EQ(decimalNumber("1e400"), HUGE_VAL) << "past a double's range";
   const std::optional<double> tiny = decimalNumber("1e-400");

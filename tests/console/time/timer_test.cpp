@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_console.h"
 #include "console/time/waits.h"
+#include "support/test_console.h"
 
 namespace racetime {
 namespace {
@@ -21,12 +21,8 @@ TEST(Timer, CountsWholeTicksSinceMidnight) {
     Nanos timeOfDay;
     std::int64_t ticks;
   } const cases[] = {
-      {0, 0},
-      {54'925'493, 0},  // a tick is 65536 / 1193180 s = 54925493.2 ns
-      {54'925'494, 1},
-      {kNanosPerSecond, 18},
-      {12 * kHour, 786'520},
-      {24 * kHour - 1, 1'573'040},
+      {0, 0},          {54'925'493, 0},  // a tick is 65536 / 1193180 s = 54925493.2 ns
+      {54'925'494, 1}, {kNanosPerSecond, 18}, {12 * kHour, 786'520}, {24 * kHour - 1, 1'573'040},
   };
   for (const auto& c : cases) EXPECT_EQ(clockTicksAt(c.timeOfDay), c.ticks) << c.timeOfDay << " ns";
 }

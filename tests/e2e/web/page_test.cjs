@@ -1,198 +1,265 @@
 // The web page in headless Chromium, driven through the DevTools protocol:
-// keys typed through the browser's own input, the canvas read back at pixel
-// centres and compared with the headless program's shots of the same keys.
-// Usage: node page_test.cjs <page url> <racetime binary> <work folder>
+// keys typed through the browser's own input on a desktop, taps alone on a
+// phone and on a tablet lying down; at every key wait the canvas (read back
+// at pixel centres) and the page's text mirror are compared with the
+// headless program's shots of the same keys. The phone's second visit runs
+// with the network cut. Pictures of the touch layouts are kept in
+// $RACETIME_WEB_SHOTS when it is set.
+// Usage: node page_test.cjs <page url> <racetime binary> <work folder> <server log>
 'use strict';
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const {execFileSync} = require('child_process');
-const puppeteer = require('puppeteer-core');
+const {
+  fail, sleep, launch, preparePage, newPage, expectNoPageErrors, headlessRun, expectShot, expectMirror, runKeySteps,
+  startRaceInStep, expectFinish, expectRaceOver, kMenuPrompt, kStartPrompt, kContinuePromptLine,
+} = require('./page_checks.cjs');
 
-const [url, binary, work] = process.argv.slice(2);
+const [url, binary, work, serverLog] = process.argv.slice(2);
+const run = (name, keys, options) => headlessRun(binary, work, name, keys, options);
+const version = execFileSync(binary, ['--version']).toString().split('\n')[0].split(' ')[1];
 const kCarRecordLength = 116;
-// The clock tick, 65536 / 1193180 s, in milliseconds.
-const kTickMillis = 65536000 / 1193180;
-// The race's first pass comes this long after its start key (the countdown's
-// two pauses of 550 ms).
-const kCountdownMillis = 1100;
-// The start key of the headless race is pressed at this virtual second.
-const kHeadlessStartSecond = 20;
-// The race clock's line, "Clock ####.##" at row 16, columns 5 to 17: the
-// finish is compared without it.
-const kRaceClockLine = [32, 120, 135, 127];
-// The continue prompt's place (row 15 from column 5), where the finish shows
-// that the race is over.
-const kContinuePrompt = [32, 112, 247, 119];
+const kDesktop = {width: 1280, height: 1100};
+const kPhone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+const kTablet = {width: 1180, height: 820, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true};
+const kKeyHeld = 800;  // a long press: longer than any key repeat's first delay
 
-// The first visit up to the race's start prompt: the keys typed, then the
-// idle point of the headless run whose shot the canvas must show.
-const steps = [
-  {name: 'the list', keys: [], shot: 1},
+const car1Prompt = typed => 'SELECT CAR 1 (1-16) : ?' + (typed ? ' ' + typed : '');
+const car2Prompt = typed => 'SELECT CAR 2 (1-17) : ?' + (typed ? ' ' + typed : '');
+
+// The first visit up to the race's start prompt, a key at a time: the key
+// typed, the idle point of the headless run whose shots the page must show,
+// the prompt line said.
+const keyboardSteps = [
+  {name: 'the list', keys: [], shot: 1, prompt: kMenuPrompt},
   // Tab means nothing at the menu; the page keeps it from moving the focus
   // away, so the keys after it still reach the program.
-  {name: 'the menu after Tab', keys: ['Tab'], shot: 2},
-  {name: 'the car 1 prompt', keys: ['S'], shot: 3},
-  {name: 'the prompt after a digit and Backspace', keys: ['3', 'Backspace'], shot: 5},
-  {name: 'the menu after car 1', keys: ['1', 'Enter'], shot: 7},
-  {name: 'the chart', keys: ['S', '2', 'Enter'], shot: 10},
-  {name: 'the race set-up', keys: ['x'], shot: 11},
+  {name: 'the menu after Tab', keys: ['Tab'], shot: 2, prompt: kMenuPrompt},
+  {name: 'the car 1 prompt', keys: ['S'], shot: 3, prompt: car1Prompt()},
+  {name: 'the car 1 prompt after a digit', keys: ['3'], shot: 4, prompt: car1Prompt('3')},
+  {name: 'the car 1 prompt after Backspace', keys: ['Backspace'], shot: 5, prompt: car1Prompt()},
+  {name: 'car 1 typed', keys: ['1'], shot: 6, prompt: car1Prompt('1')},
+  {name: 'the menu after car 1', keys: ['Enter'], shot: 7, prompt: kMenuPrompt},
+  {name: 'the car 2 prompt', keys: ['S'], shot: 8, prompt: car2Prompt()},
+  {name: 'car 2 typed', keys: ['2'], shot: 9, prompt: car2Prompt('2')},
+  {name: 'the chart', keys: ['Enter'], shot: 10, prompt: ''},
+  {name: 'the race set-up', keys: ['x'], shot: 11, prompt: kStartPrompt},
 ];
-const kFinishShot = 12;
+const kKeyboardFinishShot = 12;
 // After a reload: the list (with the race's counts), the help, the list.
 const afterReload = [
-  {name: 'the list after a reload', keys: [], shot: 1},
-  {name: 'the help screen', keys: ['H'], shot: 2},
-  {name: 'the list after the help', keys: ['x'], shot: 3},
+  {name: 'the list after a reload', keys: [], shot: 1, prompt: kMenuPrompt},
+  {name: 'the help screen', keys: ['H'], shot: 2, prompt: ''},
+  {name: 'the list after the help', keys: ['x'], shot: 3, prompt: kMenuPrompt},
 ];
 
+// The same road with taps alone: the keypad's keys (named as the keyboard
+// names them), "picture" for a tap on the picture (any key: a blank).
+const touchSteps = [
+  {name: 'the list', taps: [], shot: 1, prompt: kMenuPrompt, look: true},
+  // A double tap is two keys, which the menu ignores; the page stays as it is.
+  {name: 'the list after a double tap on the picture', taps: ['picture', 'picture'], shot: 3, prompt: kMenuPrompt},
+  {name: 'the car 1 prompt', taps: ['S'], shot: 4, prompt: car1Prompt()},
+  // Held down, a key is still one key.
+  {name: 'the car 1 prompt after a long press on 1', held: '1', shot: 5, prompt: car1Prompt('1')},
+  {name: 'the menu after car 1', taps: ['Enter'], shot: 6, prompt: kMenuPrompt},
+  {name: 'car 2 typed', taps: ['S', '2'], shot: 8, prompt: car2Prompt('2')},
+  {name: 'the chart', taps: ['Enter'], shot: 9, prompt: '', look: true},
+  {name: 'the race set-up', taps: ['picture'], shot: 10, prompt: kStartPrompt},
+];
+const kTouchFinishShot = 11;
+const kTouchListShot = 12;
+// The phone's second visit, with the network cut.
+const offlineSteps = [
+  {name: 'the list of the visit without a network', taps: [], shot: 1, prompt: kMenuPrompt},
+  {name: 'the chart without a network', taps: ['S', '1', 'Enter', 'S', '2', 'Enter'], shot: 7, prompt: ''},
+  {name: 'the race set-up without a network', taps: ['picture'], shot: 8, prompt: kStartPrompt},
+];
+const kOfflineFinishShot = 9;
+const kOfflineListShot = 10;
+// A race in each of two tabs, with the keyboard.
+const tabSteps = [
+  {name: 'the list', keys: [], shot: 1, prompt: kMenuPrompt},
+  {name: 'the chart', keys: ['S', '1', 'Enter', 'S', '2', 'Enter'], shot: 7, prompt: ''},
+  {name: 'the race set-up', keys: ['x'], shot: 8, prompt: kStartPrompt},
+];
+const kTabFinishShot = 9;
+const kTabListShot = 10;
+const kElsewhere = 'racetime is open in another tab.';
+const kMoved = 'racetime moved to another tab.';
+
 // The browser's key names as the headless key script names them.
-const kScriptNames = {Enter: '{Enter}', Tab: '{Tab}', Backspace: '{Bksp}', Escape: '{Esc}', '{': '{{'};
-const scriptOf = stepList => stepList.flatMap(step => step.keys).map(key => kScriptNames[key] || key).join('');
+const kScriptNames = {Enter: '{Enter}', Tab: '{Tab}', Backspace: '{Bksp}', Escape: '{Esc}', '{': '{{', picture: ' '};
+const scriptOf = steps => steps.flatMap(step => step.keys || step.taps || [step.held])
+                              .map(key => kScriptNames[key] || key).join('');
 
-function fail(message) {
-  console.error('FAIL: ' + message);
-  process.exit(1);
+const shotsFolder = process.env.RACETIME_WEB_SHOTS || path.join(work, 'layouts');
+
+async function centreOf(page, selector) {
+  const box = await (await page.$(selector)).boundingBox();
+  if (!box) fail(`${selector} is not on the page`);
+  return {x: box.x + box.width / 2, y: box.y + box.height / 2};
 }
 
-// A headless run in a folder of its own, over a copy of `carFile` when one is
-// given: the folder and the path of the shot at an idle point.
-function headlessRun(name, keys, {startTime, carFile} = {}) {
-  const folder = path.join(work, name);
-  fs.mkdirSync(folder, {recursive: true});
-  if (carFile) fs.copyFileSync(carFile, path.join(folder, 'CARS.REF'));
-  const args = ['--headless', '--shots', 'shots'];
-  if (keys) args.push('--keys', keys);
-  if (startTime) args.push('--start-time', startTime);
-  execFileSync(binary, args, {cwd: folder, stdio: 'inherit'});
-  return {folder, shot: number => path.join(folder, 'shots', String(number).padStart(3, '0') + '.png')};
+const selectorOf = key => key === 'picture' ? '#screen' : `#keypad button[data-key="${key}"]`;
+
+async function tap(page, key) {
+  const {x, y} = await centreOf(page, selectorOf(key));
+  await page.touchscreen.tap(x, y);
 }
 
-// The number of pixels where the canvas, at the centres of its 640 x 200
-// blocks, differs from the shot, within `region` [x0, y0, x1, y1] (end pixels
-// included; the whole screen by default) and outside the `exclude` regions.
-async function differingPixels(page, shotPath, {exclude = [], region = [0, 0, 639, 199]} = {}) {
-  const png = 'data:image/png;base64,' + fs.readFileSync(shotPath).toString('base64');
-  return page.evaluate(async (png, exclude, region) => {
-    const [rx0, ry0, rx1, ry1] = region;
-    const screen = document.getElementById('screen');
-    const fx = screen.width / 640, fy = screen.height / 200;
-    const left = Math.floor(rx0 * fx), top = Math.floor(ry0 * fy);
-    const width = Math.floor((rx1 + 1) * fx) - left, height = Math.floor((ry1 + 1) * fy) - top;
-    const shown = screen.getContext('2d').getImageData(left, top, width, height).data;
-    const image = new Image();
-    image.src = png;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = 640;
-    canvas.height = 200;
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const expected = context.getImageData(0, 0, 640, 200).data;
-    let differing = 0;
-    for (let y = ry0; y <= ry1; ++y) {
-      for (let x = rx0; x <= rx1; ++x) {
-        if (exclude.some(([x0, y0, x1, y1]) => x >= x0 && x <= x1 && y >= y0 && y <= y1)) continue;
-        const s = ((Math.floor(y * fy + fy / 2) - top) * width + Math.floor(x * fx + fx / 2) - left) * 4;
-        const e = (y * 640 + x) * 4;
-        if (shown[s] !== expected[e] || shown[s + 1] !== expected[e + 1] || shown[s + 2] !== expected[e + 2]) ++differing;
-      }
+async function runTouchSteps(page, steps, headless, layoutName) {
+  for (const step of steps) {
+    for (const key of step.taps || []) await tap(page, key);
+    if (step.held) {
+      const {x, y} = await centreOf(page, selectorOf(step.held));
+      await page.touchscreen.touchStart(x, y);
+      await sleep(kKeyHeld);
+      await page.touchscreen.touchEnd();
     }
-    return differing;
-  }, png, exclude, region);
-}
-
-// Waits until the canvas shows the shot (the keys are read as the program
-// comes to them). With `until`, only that region is looked at while waiting
-// (a light look that does not hold up a race), then the whole screen.
-async function expectShot(page, name, shotPath, {exclude = [], until, seconds = 10} = {}) {
-  let differing = -1;
-  const deadline = Date.now() + seconds * 1000;
-  while (Date.now() < deadline) {
-    if (!until || (await differingPixels(page, shotPath, {region: until})) === 0) {
-      differing = await differingPixels(page, shotPath, {exclude});
-      if (differing === 0) return;
-    }
-    await new Promise(resolve => setTimeout(resolve, until ? 250 : 100));
-  }
-  const keep = fs.mkdtempSync(path.join(os.tmpdir(), 'racetime-web-'));
-  await page.screenshot({path: path.join(keep, 'page.png')});
-  fs.copyFileSync(shotPath, path.join(keep, 'expected.png'));
-  fail(`${name}: the canvas differs from the headless shot in ${differing} pixels; pictures in ${keep}`);
-}
-
-async function runSteps(page, stepList, run, firstSeconds) {
-  for (const step of stepList) {
-    for (const key of step.keys) await page.keyboard.press(key);
-    await expectShot(page, step.name, run.shot(step.shot), {seconds: step.keys.length ? 10 : firstSeconds});
+    const keys = (step.taps || []).length + (step.held ? 1 : 0);
+    await expectShot(page, `${layoutName}: ${step.name}`, headless.shot(step.shot), {seconds: keys ? 10 : 20});
+    await expectMirror(page, `${layoutName}: ${step.name}`, headless.text(step.shot), step.prompt);
+    if (step.look) await expectLayout(page, `${layoutName}: ${step.name}`);
   }
 }
 
-// The page's time of day in milliseconds (the browser's local time, as the
-// page's clock reads it).
-function timeOfDayMillis(page) {
-  return page.evaluate(() => {
-    const now = performance.timeOrigin + performance.now();
-    const day = new Date(now);
-    return now - new Date(day.getFullYear(), day.getMonth(), day.getDate()).getTime();
+// The picture whole at its 4:3 shape, no key over it, nothing off screen,
+// keys big enough to hit, no gestures of the browser's over the picture and
+// the keys; the page's picture is kept for a look.
+async function expectLayout(page, name) {
+  const layout = await page.evaluate(() => {
+    const box = element => {
+      const r = element.getBoundingClientRect();
+      return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height};
+    };
+    const byId = id => document.getElementById(id);
+    return {
+      viewport: {width: window.innerWidth, height: window.innerHeight},
+      scroll: {width: document.documentElement.scrollWidth, height: document.documentElement.scrollHeight},
+      portrait: window.matchMedia('(orientation: portrait)').matches,
+      canvas: box(byId('screen')), frame: box(byId('frame')), keypad: box(byId('keypad')), bar: box(byId('bar')),
+      keys: [...document.querySelectorAll('#keypad button')].map(box),
+      touchAction: ['frame', 'keypad'].map(id => getComputedStyle(byId(id)).touchAction),
+      fullscreen: document.fullscreenElement !== null,
+    };
   });
-}
-
-// The race reads the clock in whole ticks since midnight, as singles, so its
-// figures depend on the tick it starts in. The headless race is started at
-// the same tick of the day as the page's, and the page's first pass comes
-// in the middle of its tick, so that no late pass in the browser reads a
-// tick the headless pass did not. Returns the headless run of the race.
-async function startRaceInStep(page, keys) {
-  let now = await timeOfDayMillis(page);
-  // Room on either side of midnight for the headless start and the race.
-  while (now < 30000 || now > 86400000 - 60000) {
-    await new Promise(resolve => setTimeout(resolve, 5000));
-    now = await timeOfDayMillis(page);
+  fs.mkdirSync(shotsFolder, {recursive: true});
+  const picture = path.join(shotsFolder, name.replace(/[^A-Za-z0-9]+/g, '-') + '.png');
+  await page.screenshot({path: picture});
+  const problem = why => fail(`${name}: ${why} (the page: ${picture}; ${JSON.stringify(layout)})`);
+  const {viewport, canvas, keypad, bar, frame} = layout;
+  const near = (a, b) => Math.abs(a - b) <= 1;
+  const inside = box => box.left >= -0.5 && box.top >= -0.5 && box.right <= viewport.width + 0.5 &&
+                        box.bottom <= viewport.height + 0.5;
+  const apart = (a, b) => a.right <= b.left + 0.5 || b.right <= a.left + 0.5 || a.bottom <= b.top + 0.5 ||
+                          b.bottom <= a.top + 0.5;
+  if (layout.scroll.width > viewport.width || layout.scroll.height > viewport.height) problem('the page scrolls');
+  for (const [what, box] of Object.entries({picture: canvas, keypad, 'button bar': bar}))
+    if (!inside(box)) problem(`the ${what} is partly off screen`);
+  if (!apart(canvas, keypad) || !apart(canvas, bar) || !apart(keypad, bar)) problem('the picture, the keys and the bar overlap');
+  if (!near(canvas.height, canvas.width * 3 / 4)) problem('the picture is not 4:3');
+  if (layout.portrait) {
+    if (!near(canvas.width, viewport.width)) problem('upright, the picture is not across the full width');
+    if (keypad.top < canvas.bottom - 0.5) problem('upright, the keys are not below the picture');
+  } else {
+    if (keypad.left < canvas.right - 0.5) problem('lying down, the keys are not beside the picture');
+    if (!near(canvas.width, frame.width) && !near(canvas.height, frame.height)) problem('the picture is not as large as fits');
   }
-  const startSecond = Math.floor(now / 1000) - kHeadlessStartSecond + 2;
-  const pad = n => String(n).padStart(2, '0');
-  const startTime = `${pad(Math.floor(startSecond / 3600))}:${pad(Math.floor(startSecond / 60) % 60)}:${pad(startSecond % 60)}`;
-  const race = headlessRun('race', keys + `{at ${kHeadlessStartSecond}}x`, {startTime});
-  // The tick of the headless race's first pass, as the program counts it.
-  const firstPassNanos = BigInt(startSecond + kHeadlessStartSecond) * 1000000000n + BigInt(kCountdownMillis) * 1000000n;
-  const tick = firstPassNanos * 1193180n / 65536000000000n;
-  const pressAt = Number(tick) * kTickMillis + kTickMillis / 2 - kCountdownMillis;
-  await page.evaluate(wait => new Promise(resolve => setTimeout(resolve, Math.max(0, wait))),
-                      pressAt - (await timeOfDayMillis(page)));
-  await page.keyboard.press('x');
-  return race;
+  if (layout.keys.some(key => key.width < 44 || key.height < 44)) problem('a key is smaller than 44 x 44 CSS pixels');
+  if (layout.touchAction.some(action => action !== 'none')) problem('the browser zooms or scrolls on taps there');
+  if (layout.fullscreen) problem('a double tap went full screen');
 }
 
-async function main() {
-  const visit = headlessRun('visit', scriptOf(steps));
-  const args = ['--disable-gpu', '--window-size=1280,1100', '--mute-audio'];
-  // Chromium's sandbox refuses to run as root; for anyone else it stays.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: process.env.RACETIME_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args,
-    userDataDir: path.join(work, 'profile'),
+// A first tap lets the page sound; a page the browser took the audio from
+// in the background gets it back when it comes back.
+async function expectAudioBack(browser, page, name) {
+  if (!(await page.evaluate(() => racetime.audioUnlocked))) fail(`${name}: the first taps did not unlock the audio`);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  // (A page in the background draws no frames: the waits look at times.)
+  await page.waitForFunction(() => document.visibilityState === 'hidden', {polling: 50});
+  // As a phone does: the browser takes the audio from the page in the
+  // background (the page did not suspend it itself); the page asks for it
+  // back as it comes back.
+  await page.evaluate(async () => {
+    const context = racetime.audioContext;
+    if (context.state !== 'suspended') await context.suspend();
+    racetime.audioSuspendedHere = false;
+    const resume = context.resume.bind(context);
+    window.audioAskedBack = false;
+    context.resume = () => {
+      window.audioAskedBack = true;
+      return resume();
+    };
   });
+  await other.close();
+  await page.bringToFront();
+  await page.waitForFunction(() => window.audioAskedBack, {timeout: 10000, polling: 50})
+      .catch(() => fail(`${name}: the page did not ask for its audio back as it came back`));
+}
+
+async function expectInstallable(page) {
+  const session = await page.createCDPSession();
+  const manifest = await session.send('Page.getAppManifest', {});
+  if (manifest.errors.length) fail('the manifest has errors: ' + JSON.stringify(manifest.errors));
+  const parsed = JSON.parse(manifest.data);
+  const expected = {name: 'racetime', short_name: 'racetime', display: 'standalone', background_color: '#000000'};
+  for (const [field, value] of Object.entries(expected))
+    if (parsed[field] !== value) fail(`the manifest's ${field} is ${parsed[field]}, not ${value}`);
+  for (const size of [192, 512]) {
+    const icon = parsed.icons.find(i => i.sizes === `${size}x${size}`);
+    if (!icon) fail(`the manifest names no ${size} x ${size} icon`);
+    const png = await page.evaluate(async src => {
+      const response = await fetch(src);
+      return response.ok ? [...new Uint8Array(await response.arrayBuffer()).subarray(16, 24)] : null;
+    }, new URL(icon.src, manifest.url).href);
+    const bytes = png && Buffer.from(png);
+    if (!bytes || bytes.readUInt32BE(0) !== size || bytes.readUInt32BE(4) !== size)
+      fail(`the icon ${icon.src} is not a ${size} x ${size} PNG the server gives`);
+  }
+  const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+  if (installabilityErrors.length) fail('Chromium finds the page not installable: ' + JSON.stringify(installabilityErrors));
+}
+
+// The service worker controls the page, and this build's cache, named by
+// its version, holds the page's files.
+async function expectKeptForOffline(page) {
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
+  const kept = await page.evaluate(async () => {
+    const names = await caches.keys();
+    const files = names.length === 1 ? (await (await caches.open(names[0])).keys()).map(r => new URL(r.url).pathname) : [];
+    return {names, files};
+  });
+  if (kept.names.length !== 1 || !kept.names[0].startsWith(`racetime-${version}-`))
+    fail(`the page's cache is not one named by version ${version}: ${kept.names}`);
+  for (const file of ['/', '/racetime.js', '/racetime.wasm'])
+    if (!kept.files.includes(file)) fail(`the page's cache lacks ${file}: ${kept.files}`);
+}
+
+// The requests the server has had, but the browser's own look for a new
+// service worker (which fails without a network, and changes nothing).
+const serverRequests = () => fs.readFileSync(serverLog, 'utf8').split('\n')
+                                 .filter(line => line.includes('"GET ') && !line.includes('racetime-sw.js')).length;
+
+async function keyboardVisit() {
+  const visit = run('visit', scriptOf(keyboardSteps));
+  const browser = await launch(work, 'profile');
   try {
-    const page = await browser.newPage();
-    await page.setViewport({width: 1280, height: 1100});
-    const errors = [];
-    page.on('pageerror', error => errors.push(error.message));
-    page.on('dialog', dialog => dialog.accept());
+    const page = await newPage(browser, kDesktop);
     await page.goto(url, {waitUntil: 'load'});
-
-    await runSteps(page, steps, visit, 20);
-    const race = await startRaceInStep(page, scriptOf(steps));
-    await expectShot(page, 'the finish', race.shot(kFinishShot), {exclude: [kRaceClockLine], until: kContinuePrompt, seconds: 40});
+    await runKeySteps(page, keyboardSteps, visit);
+    // Where the pointer is fine the keypad waits for the Keys button.
+    if (!(await page.$eval('#keypad', keypad => keypad.hidden))) fail('the keypad shows on a desktop');
+    const race = await startRaceInStep(page, run, scriptOf(keyboardSteps), {press: () => page.keyboard.press('x')});
+    await expectFinish(page, 'the finish', race, kKeyboardFinishShot);
 
     // The counts were saved before the continue prompt came up: a reload
     // there shows them.
-    const raceCars = path.join(race.folder, 'CARS.REF');
-    const again = headlessRun('again', scriptOf(afterReload), {carFile: raceCars});
+    const again = run('again', scriptOf(afterReload), {carFile: race.cars});
     await page.reload({waitUntil: 'load'});
-    await runSteps(page, afterReload, again, 20);
+    await runKeySteps(page, afterReload, again);
+    await expectInstallable(page);
 
     // The car file the page keeps is the one the headless race left.
     const downloads = path.join(work, 'downloads');
@@ -201,8 +268,8 @@ async function main() {
     await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
     await page.click('#download');
     const downloaded = path.join(downloads, 'CARS.REF');
-    for (let i = 0; i < 100 && !fs.existsSync(downloaded); ++i) await new Promise(r => setTimeout(r, 100));
-    const headlessCars = fs.readFileSync(raceCars);
+    for (let i = 0; i < 100 && !fs.existsSync(downloaded); ++i) await sleep(100);
+    const headlessCars = fs.readFileSync(race.cars);
     if (!fs.existsSync(downloaded) || !fs.readFileSync(downloaded).equals(headlessCars))
       fail('the downloaded CARS.REF is not the car file of the headless race');
 
@@ -217,17 +284,269 @@ async function main() {
     const threeCars = path.join(work, 'three', 'CARS.REF');
     fs.mkdirSync(path.dirname(threeCars));
     fs.writeFileSync(threeCars, headlessCars.subarray(0, 3 * kCarRecordLength + 5));
-    const three = headlessRun('three-run', '', {carFile: threeCars});
+    const three = run('three-run', 'M', {carFile: threeCars});
     await Promise.all([page.waitForNavigation({waitUntil: 'load'}), chooser.uploadFile(threeCars)]);
     await expectShot(page, 'the list of a loaded file', three.shot(1), {seconds: 20});
 
-    if (errors.length) fail('the page reported errors: ' + errors.join('; '));
+    // The Keys button shows the keypad beside the picture, which stays as it
+    // was; its keys are the program's; a key typed puts it away.
+    await page.click('#keys');
+    if (await page.$eval('#keypad', keypad => keypad.hidden)) fail('the Keys button shows no keypad');
+    await expectShot(page, 'the list beside the keypad', three.shot(1));
+    await page.click('#keypad button[data-key="M"]');
+    await expectShot(page, 'the list after the keypad\'s M', three.shot(2));
+    await page.keyboard.press('Shift');
+    if (!(await page.$eval('#keypad', keypad => keypad.hidden))) fail('a key typed leaves the keypad in view');
+    if ((await page.$eval('#screen', canvas => canvas.getAttribute('aria-label'))) !== 'racetime')
+      fail('the canvas lost its label');
+    if ((await page.$eval('#prompt', region => region.getAttribute('aria-live'))) !== 'polite')
+      fail('the prompt line is not a polite live region');
+    expectNoPageErrors(page, 'the keyboard visit');
   } finally {
     await browser.close();
   }
-  console.log('web_page: the canvas showed the headless shots at ' + steps.map(s => s.name).join(', ') +
-              ', the finish (without the race clock line), ' + afterReload.map(s => s.name).join(', ') +
-              '; download and load kept the cars');
+}
+
+async function touchVisit(layoutName, viewport, {offline}) {
+  const first = scriptOf(touchSteps);
+  // The page decides for itself whether it may sound, as on a phone.
+  const browser = await launch(work, 'profile-' + layoutName, ['--autoplay-policy=user-gesture-required']);
+  try {
+    const page = await newPage(browser, viewport);
+    await page.goto(url, {waitUntil: 'load'});
+    await page.waitForFunction(() => !document.getElementById('keypad').hidden, {timeout: 20000})
+        .catch(() => fail(`${layoutName}: no keypad on a touch screen`));
+    const visit = run(`touch-${layoutName}`, first);
+    await runTouchSteps(page, touchSteps, visit, layoutName);
+    const race = await startRaceInStep(page, run, first,
+                                       {press: () => tap(page, ' '), startKey: ' ', after: ' ', name: `race-${layoutName}`});
+    await expectRaceOver(page, `${layoutName}: the finish`, race, kTouchFinishShot);
+    await tap(page, 'picture');
+    await expectShot(page, `${layoutName}: the list with the race's counts`, race.shot(kTouchListShot));
+    await expectAudioBack(browser, page, layoutName);
+    expectNoPageErrors(page, layoutName);
+    if (!offline) return;
+
+    await expectKeptForOffline(page);
+    const requests = serverRequests();
+    await page.setOfflineMode(true);
+    await page.reload({waitUntil: 'load'});
+    const second = scriptOf(offlineSteps);
+    const offlineVisit = run(`offline-${layoutName}`, second, {carFile: race.cars});
+    await runTouchSteps(page, offlineSteps, offlineVisit, layoutName);
+    const offlineRace = await startRaceInStep(
+        page, run, second, {press: () => tap(page, ' '), startKey: ' ', after: ' ', carFile: race.cars,
+                            name: `offline-race-${layoutName}`});
+    await expectRaceOver(page, `${layoutName}: the finish without a network`, offlineRace, kOfflineFinishShot);
+    await tap(page, 'picture');
+    await expectShot(page, `${layoutName}: the list with both races' counts`, offlineRace.shot(kOfflineListShot));
+    if (serverRequests() !== requests) fail(`${layoutName}: the visit without a network asked the server`);
+    expectNoPageErrors(page, `${layoutName} without a network`);
+  } finally {
+    await browser.close();
+  }
+}
+
+// A second window on the same page, beside the first: both in view.
+async function openWindow(browser, viewport) {
+  const session = await browser.target().createCDPSession();
+  const {targetId} = await session.send('Target.createTarget', {url: 'about:blank', newWindow: true});
+  const target = await browser.waitForTarget(t => t._targetId === targetId);
+  return preparePage(await target.page(), viewport);
+}
+
+// Waits until the box over the picture says `text` with the button
+// `button` (the box hidden where `text` is '').
+async function expectElsewhere(page, name, text = kElsewhere, button = 'Use it here') {
+  const seen = () => page.evaluate(() => {
+    const box = document.getElementById('elsewhere');
+    const use = document.getElementById('use-here');
+    return box.hidden ? '' : document.getElementById('elsewhere-text').textContent + (use.hidden ? '' : ' [' + use.textContent + ']');
+  });
+  const expected = text && text + ' [' + button + ']';
+  for (const deadline = Date.now() + 40000; Date.now() < deadline; await sleep(100))
+    if ((await seen()) === expected) return;
+  fail(`${name}: the box over the picture says "${await seen()}", not "${expected}"`);
+}
+
+// The car file as the page keeps it in the browser's storage.
+async function storedCarFile(page) {
+  const bytes = await page.evaluate(() => new Promise((resolve, reject) => {
+    const opening = indexedDB.open('/racetime');
+    opening.onerror = () => reject(opening.error);
+    opening.onsuccess = () => {
+      const database = opening.result;
+      const reading = database.transaction('FILE_DATA').objectStore('FILE_DATA').get('/racetime/CARS.REF');
+      reading.onsuccess = () => {
+        database.close();
+        resolve(reading.result ? [...reading.result.contents] : null);
+      };
+      reading.onerror = () => reject(reading.error);
+    };
+  }));
+  return bytes && Buffer.from(bytes);
+}
+
+async function expectStored(page, name, carFile) {
+  const stored = await storedCarFile(page);
+  if (!stored || !stored.equals(fs.readFileSync(carFile)))
+    fail(`${name}: the stored CARS.REF (${stored ? stored.length + ' bytes' : 'none'}) is not ${carFile}`);
+}
+
+// One tab runs the program at a time. A second tab waits while the first
+// runs it, and asks for it while the first races: the first finishes the
+// race, saves, and hands it over at the continue prompt, after which its
+// keys go nowhere; the second races over the first race's counts, and the
+// stored file holds both races' counts; the first takes it back, and its
+// list has both races' counts.
+async function twoTabs() {
+  const browser = await launch(work, 'profile-tabs');
+  try {
+    const first = await newPage(browser, kDesktop);
+    await first.goto(url, {waitUntil: 'load'});
+    await runKeySteps(first, tabSteps, run('tabs-first', scriptOf(tabSteps)));
+    const race = await startRaceInStep(first, run, scriptOf(tabSteps),
+                                       {press: () => first.keyboard.press('x'), after: 'x', name: 'tabs-race'});
+    const second = await openWindow(browser, kDesktop);
+    await second.goto(url, {waitUntil: 'load'});
+    await expectElsewhere(second, 'the second tab');
+    if (await second.$eval('#screen', canvas => canvas.dataset.firstPictureMs !== undefined))
+      fail('the second tab runs the program too');
+    await second.click('#use-here');
+    await expectRaceOver(first, 'the first tab\'s race', race, kTabFinishShot);
+    await expectElsewhere(first, 'the first tab after the hand-over', kMoved, 'Take it back');
+    await first.focus('#screen');
+    await first.keyboard.press('x');
+
+    await runKeySteps(second, tabSteps, run('tabs-second', scriptOf(tabSteps), {carFile: race.cars}));
+    const secondRace = await startRaceInStep(second, run, scriptOf(tabSteps),
+                                             {press: () => second.keyboard.press('x'), after: 'x', carFile: race.cars,
+                                              name: 'tabs-second-race'});
+    await expectRaceOver(second, 'the second tab\'s race', secondRace, kTabFinishShot);
+    await second.keyboard.press('x');
+    await expectShot(second, 'the second tab\'s list with both races\' counts', secondRace.shot(kTabListShot));
+    await expectStored(second, 'after both races', secondRace.cars);
+    // The first tab stayed where it stopped, the key typed there unread.
+    if ((await first.$eval('#prompt', region => region.textContent)) !== kContinuePromptLine)
+      fail('the first tab went on after it handed the program over');
+    if (!(await first.$eval('#download', button => button.disabled)))
+      fail('the first tab still offers to download its own copy of the cars');
+
+    await Promise.all([first.waitForNavigation({waitUntil: 'load'}), first.click('#use-here')]);
+    await expectShot(first, 'the first tab\'s list with both races\' counts', run('tabs-back', '', {carFile: secondRace.cars}).shot(1),
+                     {seconds: 20});
+    await expectElsewhere(first, 'the first tab taken back', '');
+    await expectElsewhere(second, 'the second tab after the hand-back', kMoved, 'Take it back');
+    expectNoPageErrors(first, 'the first tab');
+    expectNoPageErrors(second, 'the second tab');
+  } finally {
+    await browser.close();
+  }
+}
+
+// Where a browser has no locks, two tabs run at once; a save never writes
+// over the car file another tab stored since.
+async function tabsWithoutLocks() {
+  const browser = await launch(work, 'profile-no-locks');
+  try {
+    // One after the other: the first has stored the sample cars when the
+    // second reads them.
+    const list = run('no-locks', '');
+    const tabs = [];
+    for (const name of ['first', 'second']) {
+      const page = name === 'first' ? await newPage(browser, kDesktop) : await openWindow(browser, kDesktop);
+      await page.evaluateOnNewDocument(() => { delete Navigator.prototype.locks; });
+      await page.goto(url, {waitUntil: 'load'});
+      await expectShot(page, `the ${name} tab without locks`, list.shot(1), {seconds: 20});
+      tabs.push(page);
+    }
+    const original = fs.readFileSync(list.cars);
+    const upload = (name, cars) => {
+      const file = path.join(work, name, 'CARS.REF');
+      fs.mkdirSync(path.dirname(file));
+      fs.writeFileSync(file, original.subarray(0, cars * kCarRecordLength));
+      return file;
+    };
+    const three = upload('no-locks-three', 3);
+    await Promise.all([tabs[0].waitForNavigation({waitUntil: 'load'}), (await tabs[0].$('#load-file')).uploadFile(three)]);
+    await (await tabs[1].$('#load-file')).uploadFile(upload('no-locks-two', 2));
+    await tabs[1].waitForFunction(() => document.getElementById('notice').textContent.includes('changed in another tab'),
+                                  {timeout: 10000})
+        .catch(() => fail('a tab without locks saved over the car file another tab stored'));
+    await tabs[1].reload({waitUntil: 'load'});
+    await expectShot(tabs[1], 'the cars the other tab stored', run('no-locks-three-run', '', {carFile: three}).shot(1),
+                     {seconds: 20});
+    for (const page of tabs) expectNoPageErrors(page, 'a tab without locks');
+  } finally {
+    await browser.close();
+  }
+}
+
+// The cars an earlier build of the page kept (Emscripten's IDBFS: an entry
+// for the folder and one for each file, without a generation) are the cars
+// the page starts with, and a save writes over them.
+async function earlierBuildsCars() {
+  const browser = await launch(work, 'profile-earlier');
+  try {
+    const page = await newPage(browser, kDesktop);
+    const sample = fs.readFileSync(run('earlier-sample', '').cars);
+    const carFile = (name, cars) => {
+      const file = path.join(work, name, 'CARS.REF');
+      fs.mkdirSync(path.dirname(file));
+      fs.writeFileSync(file, sample.subarray(0, cars * kCarRecordLength));
+      return file;
+    };
+    const kept = carFile('earlier', 5);
+    // Another file of the origin, to store them before the page first starts.
+    await page.goto(new URL('manifest.webmanifest', url).href, {waitUntil: 'load'});
+    await page.evaluate(bytes => new Promise((resolve, reject) => {
+      const opening = indexedDB.open('/racetime', 21);
+      opening.onupgradeneeded = () => {
+        opening.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', {unique: false});
+      };
+      opening.onerror = () => reject(opening.error);
+      opening.onsuccess = () => {
+        const database = opening.result;
+        const writing = database.transaction('FILE_DATA', 'readwrite');
+        const store = writing.objectStore('FILE_DATA');
+        const time = new Date(Date.now() - 86400000);
+        store.put({timestamp: time, mode: 0o40777}, '/racetime');
+        store.put({timestamp: time, mode: 0o100666, contents: new Uint8Array(bytes)}, '/racetime/CARS.REF');
+        writing.oncomplete = () => {
+          database.close();
+          resolve();
+        };
+        writing.onerror = () => reject(writing.error);
+      };
+    }), [...fs.readFileSync(kept)]);
+    await page.goto(url, {waitUntil: 'load'});
+    const again = run('earlier-cars', 'M', {carFile: kept});
+    await expectShot(page, 'the cars an earlier build kept', again.shot(1), {seconds: 20});
+    await page.keyboard.press('M');
+    await expectShot(page, 'the cars an earlier build kept, after M', again.shot(2));
+    // A save writes over them (an entry without a generation is no newer one).
+    const two = carFile('earlier-two', 2);
+    await Promise.all([page.waitForNavigation({waitUntil: 'load'}), (await page.$('#load-file')).uploadFile(two)]);
+    await expectStored(page, 'a save over the cars an earlier build kept', two);
+    expectNoPageErrors(page, 'the cars an earlier build kept');
+  } finally {
+    await browser.close();
+  }
+}
+
+async function main() {
+  await keyboardVisit();
+  await touchVisit('phone', kPhone, {offline: true});
+  await touchVisit('tablet', kTablet, {offline: false});
+  await twoTabs();
+  await tabsWithoutLocks();
+  await earlierBuildsCars();
+  console.log('web_page: the canvas and the text mirror showed the headless shots at every key wait of ' +
+              'the keyboard visit (the finish without the race clock line), after a reload and on a loaded file; ' +
+              'download and load kept the cars; the page is installable; taps alone raced on a phone and on a ' +
+              'tablet lying down, each layout whole; the phone raced again without a network; two tabs raced ' +
+              'one after the other, handing the program over, and kept both races\' counts; without Web Locks a ' +
+              'save over a newer stored file was refused; the cars an earlier build kept were read');
 }
 
 main().catch(error => fail(error.stack || String(error)));

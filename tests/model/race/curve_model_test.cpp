@@ -82,14 +82,8 @@ TEST(BandStep, OneBandAPassWhenTheRungsTimeIsStrictlyBehindTheClock) {
        {5, 1, 0.5f, 9, 9, 9, 0, 0, 0, 0},
        {4, 5.5f, 5.6f, 5.7f, 5.8f},
        {1, 2, 3, 4, 4}},
-      {"negative times step from the first pass, at 0",
-       {-1, -1, -1, -1, -1, -1, 0, 0, 0, 0},
-       {0, 0, 0},
-       {2, 3, 4}},
-      {"a time that is not a number never steps",
-       {kNaN, 1, 1, 1, 1, 1, 0, 0, 0, 0},
-       {0, 1e30f, kInf},
-       {1, 1, 1}},
+      {"negative times step from the first pass, at 0", {-1, -1, -1, -1, -1, -1, 0, 0, 0, 0}, {0, 0, 0}, {2, 3, 4}},
+      {"a time that is not a number never steps", {kNaN, 1, 1, 1, 1, 1, 0, 0, 0, 0}, {0, 1e30f, kInf}, {1, 1, 1}},
       {"infinite and huge times never step; minus infinity always does",
        {-kInf, kInf, 1e38f, 1, 1, 1, 0, 0, 0, 0},
        {0, 5, 1e37f},
@@ -118,11 +112,13 @@ struct AdvanceCase {
 };
 
 TEST(Advance, CarScaleTimesBandPixelsAPass) {
+  // clang-format off
   const AdvanceCase cases[] = {
       {"Short, band 1", 4, 1, 0, 4},     {"Short, band 8", 4, 8, 600, 632},
       {"Medium, band 1", 1, 1, 0, 1},    {"Medium, band 8", 1, 8, 633, 641},
       {"Long, band 1", 0.5f, 1, 0, 0.5f}, {"Long, band 7", 0.5f, 7, 637, 640.5f},
   };
+  // clang-format on
   for (const AdvanceCase& c : cases) {
     SCOPED_TRACE(c.what);
     CarRun run;

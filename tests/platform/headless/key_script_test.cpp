@@ -64,7 +64,8 @@ TEST(KeyScript, KeepsEveryKeyAndMomentInItsCodes) {
 // A script of many megabytes is kept in no more codes than it has
 // characters, two bytes each.
 TEST(KeyScript, TakesNoMoreCodesThanTheScriptHasCharacters) {
-  const std::string scripts[] = {std::string(100000, 'x'), [] {
+  const std::string scripts[] = {std::string(100000, 'x'),
+                                 [] {
                                    std::string timed;
                                    for (int i = 0; i < 10000; ++i) timed += "{at 0}x";
                                    return timed;
@@ -89,7 +90,8 @@ TEST(KeyScript, SaysWhereAndWhatIsWrong) {
       {"x\r\n\x01", "line 2, column 1: character code 1 is not printable ASCII; name the key in braces"},
       {"{at 5}{at 6}E", "line 1, column 7: a second {at} before the key of the first; one key, one time"},
       {"{at 1e10}E", "line 1, column 1: {at 1e10} needs a time from 0 to 315576000 seconds (ten years), in decimal"},
-      {"{at 315576000.5}E", "line 1, column 1: {at 315576000.5} needs a time from 0 to 315576000 seconds (ten years), in decimal"},
+      {"{at 315576000.5}E",
+       "line 1, column 1: {at 315576000.5} needs a time from 0 to 315576000 seconds (ten years), in decimal"},
       {"E{at inf}E", "line 1, column 2: {at inf} needs a time from 0 to 315576000 seconds (ten years), in decimal"},
       {"{at nan}E", "line 1, column 1: {at nan} needs a time from 0 to 315576000 seconds (ten years), in decimal"},
       {"{at -0.5}E", "line 1, column 1: {at -0.5} needs a time from 0 to 315576000 seconds (ten years), in decimal"},

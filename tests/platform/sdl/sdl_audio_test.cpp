@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/platform.h"
+#include "console/program_end.h"
 #include "console/sound/sound.h"
 #include "console/sound/tone_synth.h"
+#include "console/time/waits.h"
+#include "console/tones.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
-#include "console/tones.h"
-#include "console/program_end.h"
-#include "console/time/waits.h"
-#include "console/platform.h"
 
 namespace racetime {
 namespace {
@@ -92,8 +92,7 @@ void expectRisingTones(const std::vector<float>& samples) {
   ASSERT_GT(offset, onset);
   std::vector<double> crossings;
   for (std::size_t i = onset; i < offset; ++i)
-    if ((samples[i] < 0) != (samples[i + 1] < 0))
-      crossings.push_back(i + samples[i] / (samples[i] - samples[i + 1]));
+    if ((samples[i] < 0) != (samples[i + 1] < 0)) crossings.push_back(i + samples[i] / (samples[i] - samples[i + 1]));
 
   // Each tone's half period, in samples, from the speaker's setting.
   const double halfPeriods[3] = {kSampleRate * (1193182 / 800) / 1193182 / 2,

@@ -27,9 +27,7 @@ void PrintTo(const KeyDownCase& c, std::ostream* out) { *out << c.name; }
 
 class KeyDown : public testing::TestWithParam<KeyDownCase> {};
 
-TEST_P(KeyDown, GivesTheKeyOrLeavesItToTextInput) {
-  EXPECT_EQ(keyFromKeyDown(GetParam().keysym), GetParam().expected);
-}
+TEST_P(KeyDown, GivesTheKeyOrLeavesItToTextInput) { EXPECT_EQ(keyFromKeyDown(GetParam().keysym), GetParam().expected); }
 
 const KeyDownCase kKeyDownCases[] = {
     {"Enter", keysym(SDL_SCANCODE_RETURN, SDLK_RETURN), Key("\r")},

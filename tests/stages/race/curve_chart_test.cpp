@@ -133,8 +133,9 @@ TEST(CurveChart, TwelveTonesOneAPointThenNoneWithTheSoundOff) {
 
 TEST(CurveChart, TimesThatAreNotNumbersOrAreFarOffTheScreenDrawNoErrors) {
   constexpr float kInf = std::numeric_limits<float>::infinity();
-  const Chart chart = chartOf({chartCar("ODD", {std::numeric_limits<float>::quiet_NaN(), 3, kInf, 1e38f, -1e38f, 4, 0, 0, 0, 0}),
-                               chartCar("FINE", {1, 2, 3, 4, 5, 6, 0, 0, 0, 0})});
+  const Chart chart =
+      chartOf({chartCar("ODD", {std::numeric_limits<float>::quiet_NaN(), 3, kInf, 1e38f, -1e38f, 4, 0, 0, 0, 0}),
+               chartCar("FINE", {1, 2, 3, 4, 5, 6, 0, 0, 0, 0})});
   ASSERT_GT(chart.idle, 0);
   EXPECT_EQ(chart.run.exitStatus, 0);
   const Screen& screen = chart.screen();

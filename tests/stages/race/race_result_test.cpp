@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "console/text/screen_text.h"
 #include "app/main_flow.h"
+#include "console/text/screen_text.h"
 #include "support/file_faults.h"
 #include "support/stage_run.h"
 #include "support/test_console.h"
@@ -126,7 +126,8 @@ TEST(RaceResult, WithTheSoundOffTheLineIsStillTypedLetterByLetter) {
   // The line as each pause of 40 ms after a character saw it.
   std::vector<std::string> seen;
   for (std::size_t i = 0; i < run.sleepScreens.size(); ++i)
-    if (run.sleepLengths[i] == 40 * kNanosPerMilli) seen.push_back(readScreenRow(run.sleepScreens[i], 14).substr(45, 29));
+    if (run.sleepLengths[i] == 40 * kNanosPerMilli)
+      seen.push_back(readScreenRow(run.sleepScreens[i], 14).substr(45, 29));
   const std::string whole = padded("FAST ONE") + " WON";
   ASSERT_EQ(seen.size(), 29u);
   for (std::size_t i = 0; i < seen.size(); ++i)

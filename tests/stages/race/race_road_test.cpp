@@ -94,10 +94,9 @@ TEST(Race, CarOneRunsOutOfDataWhileCarTwoIsAheadAndCarTwoWins) {
 }
 
 TEST(Race, CarTwoPassingTheScaleFirstIsNamedWithABlank) {
-  const std::vector<FixtureCar> cars = {
-      raceCar("STEADY", {3, 4.5f, 6.1f, 8, 10.2f, 13, 0, 0, 0, 0}),
-      // Band 8 from the seventh pass on, and a 100 mph time it never reaches.
-      raceCar("RUNAWAY", {-1, -1, -1, -1, -1, -1, -1, 1e30f, 0, 0})};
+  const std::vector<FixtureCar> cars = {raceCar("STEADY", {3, 4.5f, 6.1f, 8, 10.2f, 13, 0, 0, 0, 0}),
+                                        // Band 8 from the seventh pass on, and a 100 mph time it never reaches.
+                                        raceCar("RUNAWAY", {-1, -1, -1, -1, -1, -1, -1, 1e30f, 0, 0})};
   const StageRun run = runStages(raceKeys(1, 2), carFileBytes(cars));
   const int finish = finishOf(run);
   ASSERT_GT(finish, 0);
@@ -113,10 +112,9 @@ TEST(Race, CarTwoPassingTheScaleFirstIsNamedWithABlank) {
 }
 
 TEST(Race, BothCarsAtTheirLastBandInOnePassNamesCarOne) {
-  const std::vector<FixtureCar> cars = {
-      quickToItsEnd("FIRST"),
-      // Band 2 at the first pass, then one a pass: band 8, its last, at the seventh.
-      raceCar("SECOND", {-1, 0, 0, 0, 0, 0, 5, 0, 0, 0})};
+  const std::vector<FixtureCar> cars = {quickToItsEnd("FIRST"),
+                                        // Band 2 at the first pass, then one a pass: band 8, its last, at the seventh.
+                                        raceCar("SECOND", {-1, 0, 0, 0, 0, 0, 5, 0, 0, 0})};
   const StageRun run = runStages(raceKeys(1, 2), carFileBytes(cars));
   const int finish = finishOf(run);
   ASSERT_GT(finish, 0);
@@ -192,8 +190,8 @@ TEST(Race, CountdownOfThreeTonesThenTheClock) {
   EXPECT_EQ(countdown[2].durationUnits, 320);
   // 550 ms apart: 320.5 units.
   for (int i = 1; i <= 2; ++i) {
-    const std::int64_t gap = countdown[static_cast<std::size_t>(i)].startUnit -
-                             countdown[static_cast<std::size_t>(i) - 1].startUnit;
+    const std::int64_t gap =
+        countdown[static_cast<std::size_t>(i)].startUnit - countdown[static_cast<std::size_t>(i) - 1].startUnit;
     EXPECT_GE(gap, 320);
     EXPECT_LE(gap, 321);
   }

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "console/graphics/graphics.h"
+#include "console/text/text_output.h"
 #include "stages/race/takeover.h"
 #include "support/case_name.h"
 #include "support/test_console.h"
-#include "console/text/text_output.h"
 
 namespace racetime {
 namespace {
@@ -105,8 +105,7 @@ bool inLightBlueMark(int x, int y) { return inBox(x, y, 355, 123, 360, 126); }
 // all within rows 15 to 18 and x 352 to 580.
 constexpr int kPlacesTop = 112, kPlacesBottom = 143, kPlacesLeft = 352, kPlacesRight = 580;
 bool takeoverPlace(int x, int y) {
-  return inBox(x, y, kLeft, kTop, kRight, kBottom) || inYellowMark(x, y) || inLightBlueMark(x, y) ||
-         inText(x, y);
+  return inBox(x, y, kLeft, kTop, kRight, kBottom) || inYellowMark(x, y) || inLightBlueMark(x, y) || inText(x, y);
 }
 
 // Pixels that differ between the two screens outside the takeover's places.
@@ -149,8 +148,8 @@ void expectOutsideThePie(const Fixture& f) {
 }
 
 struct PieCount {
-  int wrong = 0;          // pixels of the wrong colour
-  int yellowInside = 0;   // yellow pixels inside the curve
+  int wrong = 0;         // pixels of the wrong colour
+  int yellowInside = 0;  // yellow pixels inside the curve
 };
 
 // Checks the pie's box against the pie of `share`: the curve in blue, the disc
@@ -179,8 +178,7 @@ PieCount checkPie(const Fixture& f, double share, bool filled, double band) {
       if (colour != expected) {
         ++count.wrong;
         if (count.wrong <= 5)
-          ADD_FAILURE() << "share " << share << ": (" << x << "," << y << ") is " << colour << ", not "
-                        << expected;
+          ADD_FAILURE() << "share " << share << ": (" << x << "," << y << ") is " << colour << ", not " << expected;
       }
     }
   return count;
@@ -196,30 +194,80 @@ struct TakeoverCase {
   float winnerPosition;
   const char* percentage;
   bool sliceFilled;
-  double band;  // 0.5 where the slanted edge is a straight pixel line
+  double band;         // 0.5 where the slanted edge is a straight pixel line
   PixelFact facts[3];  // worked out by hand
 };
 
 const TakeoverCase kCases[] = {
-    {"half: the left half, 12 to 6 o'clock", 320, 640, "TAKEOVER   50.00%", true, 0.5,
+    {"half: the left half, 12 to 6 o'clock",
+     320,
+     640,
+     "TAKEOVER   50.00%",
+     true,
+     0.5,
      {{540, 125, kYellow}, {540, 135, kYellow}, {560, 125, kLightBlue}}},
-    {"a quarter: the upper left quarter", 160, 640, "TAKEOVER   25.00%", true, 0.5,
+    {"a quarter: the upper left quarter",
+     160,
+     640,
+     "TAKEOVER   25.00%",
+     true,
+     0.5,
      {{540, 125, kYellow}, {540, 135, kLightBlue}, {560, 125, kLightBlue}}},
-    {"0.8: a light blue fifth left, 12 back to between 3 and 2 o'clock", 512, 640, "TAKEOVER   80.00%",
-     true, 1.5, {{560, 125, kLightBlue}, {565, 129, kYellow}, {560, 135, kYellow}}},
-    {"0.99: all but a thin wedge right of 12", 633.6f, 640, "TAKEOVER   99.00%", true, 1.5,
+    {"0.8: a light blue fifth left, 12 back to between 3 and 2 o'clock",
+     512,
+     640,
+     "TAKEOVER   80.00%",
+     true,
+     1.5,
+     {{560, 125, kLightBlue}, {565, 129, kYellow}, {560, 135, kYellow}}},
+    {"0.99: all but a thin wedge right of 12",
+     633.6f,
+     640,
+     "TAKEOVER   99.00%",
+     true,
+     1.5,
      {{540, 125, kYellow}, {560, 125, kYellow}, {560, 135, kYellow}}},
-    {"0.999: ends on its start pixel, the whole disc", 639.36f, 640, "TAKEOVER   99.90%", true, 1.5,
+    {"0.999: ends on its start pixel, the whole disc",
+     639.36f,
+     640,
+     "TAKEOVER   99.90%",
+     true,
+     1.5,
      {{551, 122, kYellow}, {551, 118, kYellow}, {560, 125, kYellow}}},
-    {"a lead of 32 on 640", 32, 640, "TAKEOVER    5.00%", true, 1.5,
+    {"a lead of 32 on 640",
+     32,
+     640,
+     "TAKEOVER    5.00%",
+     true,
+     1.5,
      {{548, 119, kYellow}, {540, 125, kLightBlue}, {551, 122, kLightBlue}}},
-    {"0.02: a thin slice, filled", 12.8f, 640, "TAKEOVER    2.00%", true, 1.5,
+    {"0.02: a thin slice, filled",
+     12.8f,
+     640,
+     "TAKEOVER    2.00%",
+     true,
+     1.5,
      {{549, 122, kYellow}, {545, 122, kLightBlue}, {551, 122, kLightBlue}}},
-    {"0.012: the outline only", 7.68f, 640, "TAKEOVER    1.20%", false, 1.5,
+    {"0.012: the outline only",
+     7.68f,
+     640,
+     "TAKEOVER    1.20%",
+     false,
+     1.5,
      {{547, 122, kLightBlue}, {551, 122, kLightBlue}, {550, 122, kYellow}}},
-    {"0.001: one yellow vertical radius", 0.64f, 640, "TAKEOVER    0.10%", false, 0.5,
+    {"0.001: one yellow vertical radius",
+     0.64f,
+     640,
+     "TAKEOVER    0.10%",
+     false,
+     0.5,
      {{549, 122, kLightBlue}, {551, 122, kLightBlue}, {550, 122, kYellow}}},
-    {"a winner past the scale's end", 1.37f, 642.5f, "TAKEOVER    0.21%", false, 0.5,
+    {"a winner past the scale's end",
+     1.37f,
+     642.5f,
+     "TAKEOVER    0.21%",
+     false,
+     0.5,
      {{549, 122, kLightBlue}, {551, 122, kLightBlue}, {550, 122, kYellow}}},
 };
 
@@ -248,8 +296,7 @@ TEST_P(TakeoverCases, DrawsTheLegendThePercentageAndThePie) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shares, TakeoverCases, testing::ValuesIn(kCases),
-                         CaseNamedByName());
+INSTANTIATE_TEST_SUITE_P(Shares, TakeoverCases, testing::ValuesIn(kCases), CaseNamedByName());
 
 TEST(Takeover, ATinyShareIsOneYellowRadiusOnALightBlueDisc) {
   Fixture f;
@@ -285,8 +332,8 @@ bool sliceFilled(const Fixture& f, double share) {
   const SliceEdge edge(share);
   for (int up = -12; up <= 12; ++up)
     for (int dx = -29; dx <= 29; ++dx)
-      if (insideCurve(dx, up) && dx != 0 && turnFromTop(dx, up) < share &&
-          edge.distance(dx, up) >= 1.5 && f.at(kCx + dx, kCy - up) == kYellow)
+      if (insideCurve(dx, up) && dx != 0 && turnFromTop(dx, up) < share && edge.distance(dx, up) >= 1.5 &&
+          f.at(kCx + dx, kCy - up) == kYellow)
         return true;
   return false;
 }

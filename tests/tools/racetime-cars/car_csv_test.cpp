@@ -39,7 +39,8 @@ TEST(CarCsv, ReadsWhatSpreadsheetsWrite) {
       {"numbers between blanks", kHeader + "\nA, 1 ,0,0,1,2,3,4,5,6,0,0,0,\t0\n", {a}},
       {"quotes and commas", kHeader + "\n\"Say \"\"hi\"\", twice\",2,1,2,1,2,3,4,5,6,7,8,9,10\n", {quoted}},
       {"columns in another order",
-       "t100,t90,t80,t70,t60,t50,t40,t30,c10,c9,lost,won,trans,name\n0,0,6,5,4,3,2,1,0,0,0,0,1,A\n", {a}},
+       "t100,t90,t80,t70,t60,t50,t40,t30,c10,c9,lost,won,trans,name\n0,0,6,5,4,3,2,1,0,0,0,0,1,A\n",
+       {a}},
       {"header only", kHeader + "\n", {}},
   };
   for (const Case& c : cases) {
@@ -83,8 +84,7 @@ TEST(CarCsv, RefusesWhatItCannotReadAndTakesNothing) {
 TEST(CarCsv, ExportedCarsImportAsTheSameRecords) {
   const std::vector<CarRecord> cars = {
       car(" lead blank", 7, 16777216, 0, {0.1f, 1e-7f, 3.4e38f, -0.0f, 6, 7, 8, 9, -1e-20f, 123456.79f}),
-      car("a,b\"c\\\x01", 1, 3, 4, {1, 2, 3, 4, 5, 6, 0, 0, 0, 0}),
-      car("", 4, 0, 0, {})};
+      car("a,b\"c\\\x01", 1, 3, 4, {1, 2, 3, 4, 5, 6, 0, 0, 0, 0}), car("", 4, 0, 0, {})};
   const std::string csv = exportCsv(cars);
   EXPECT_EQ(csv.substr(0, kHeader.size() + 1), kHeader + "\n");
   const CsvImport imported = importCsv(csv);

@@ -68,7 +68,10 @@ TEST(CarText, TypedNamesAreMappedBackAndPadded) {
       {"\\xff", "\xFF", ""},
       {"", "", ""},
       {"1234567890123456789012345", "1234567890123456789012345", ""},
-      {"\u25A01234567890123456789012\u25A0", "\xFE" "1234567890123456789012\xFE", ""},
+      {"\u25A01234567890123456789012\u25A0",
+       "\xFE"
+       "1234567890123456789012\xFE",
+       ""},
       {"12345678901234567890123456", std::nullopt, "is 26 bytes long; a name holds at most 25"},
       {"\u20AC", std::nullopt, "holds \u20AC (U+20AC), which is not in the PC character set"},
       {"\u263A", std::nullopt, "(U+263A), which is not in the PC character set"},
@@ -95,6 +98,7 @@ TEST(CarText, TypedNamesAreMappedBackAndPadded) {
   }
 }
 
+// clang-format off
 TEST(CarText, NumbersAreShownInTheShortestFormThatReadsBack) {
   struct Case {
     float value;
@@ -112,17 +116,32 @@ TEST(CarText, NumbersAreShownInTheShortestFormThatReadsBack) {
   const float denormal = std::numeric_limits<float>::denorm_min();
   EXPECT_EQ(parseNumber(numberText(denormal)), denormal);
 }
+// clang-format on
 
 TEST(CarText, NumbersAreReadStrictly) {
   struct Case {
     const char* text;
     std::optional<float> value;
   };
-  const Case cases[] = {{"2.5", 2.5f}, {"-3", -3.0f}, {"1e3", 1000.0f}, {".5", 0.5f}, {"2.", 2.0f},
-                        {"", std::nullopt}, {"2.5x", std::nullopt}, {" 2.5", std::nullopt}, {"2.5 ", std::nullopt},
-                        {"+2", std::nullopt}, {"nan", std::nullopt}, {"NaN", std::nullopt}, {"inf", std::nullopt},
-                        {"-infinity", std::nullopt}, {"1e39", std::nullopt}, {"-1e39", std::nullopt},
-                        {"1e-50", std::nullopt}, {"0x10", std::nullopt}, {"2,5", std::nullopt}};
+  const Case cases[] = {{"2.5", 2.5f},
+                        {"-3", -3.0f},
+                        {"1e3", 1000.0f},
+                        {".5", 0.5f},
+                        {"2.", 2.0f},
+                        {"", std::nullopt},
+                        {"2.5x", std::nullopt},
+                        {" 2.5", std::nullopt},
+                        {"2.5 ", std::nullopt},
+                        {"+2", std::nullopt},
+                        {"nan", std::nullopt},
+                        {"NaN", std::nullopt},
+                        {"inf", std::nullopt},
+                        {"-infinity", std::nullopt},
+                        {"1e39", std::nullopt},
+                        {"-1e39", std::nullopt},
+                        {"1e-50", std::nullopt},
+                        {"0x10", std::nullopt},
+                        {"2,5", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(parseNumber(c.text), c.value) << c.text;
   EXPECT_EQ(parseWholeNumber("12", 1, 20), 12);
   EXPECT_EQ(parseWholeNumber("0", 1, 20), std::nullopt);
@@ -140,6 +159,7 @@ TEST(CarText, WholeNumbersAreTakenExactlyAsWritten) {
     const char* text;
     std::optional<float> value;
   };
+  // clang-format off
   const Case cases[] = {
       {"0", 0.0f},          {"16777216", 16777216.0f}, {"1e+07", 1e7f},           {"3.0", 3.0f},
       {"1.5e1", 15.0f},     {"0.03e2", 3.0f},          {"00012", 12.0f},          {"1677721.6e1", 16777216.0f},
@@ -148,6 +168,7 @@ TEST(CarText, WholeNumbersAreTakenExactlyAsWritten) {
       {"1e38", {}},         {"0x10", {}},              {" 1", {}},                {"1 ", {}},
       {"+1", {}},           {"", {}},                  {"1e400", {}},             {"100000000000000000000", {}},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(parseExactWholeNumber(c.text, 0, 16777216), c.value) << c.text;
   const std::optional<float> minusZero = parseExactWholeNumber("-0", 0, 16777216);
   ASSERT_TRUE(minusZero);
@@ -160,7 +181,10 @@ TEST(CarText, WholeNumbersAreTakenExactlyAsWritten) {
 TEST(CarText, TerminalSafeTextKeepsCharactersAndEscapesControls) {
   EXPECT_EQ(terminalSafe("Caf\u00E9 \u20AC"), "Caf\u00E9 \u20AC");
   EXPECT_EQ(terminalSafe("a\x1B[2Jb\x07"), "a\\x1B[2Jb\\x07");
-  EXPECT_EQ(terminalSafe("\xC2\x9B" "31m"), "\\xC2\\x9B31m") << "a C1 control, the one-byte CSI";
+  EXPECT_EQ(terminalSafe("\xC2\x9B"
+                         "31m"),
+            "\\xC2\\x9B31m")
+      << "a C1 control, the one-byte CSI";
   EXPECT_EQ(terminalSafe("bad\xFF"), "bad\\xFF");
 }
 

@@ -54,7 +54,8 @@ const std::string kThreeCars = alpha(kJunk) + bravo("   ") + charlie(kJunk);
 // `bytes` with field `field` of record `record` (from 1) written as `value`
 // in the program's written form.
 std::string withNumber(std::string bytes, int record, int field, float value) {
-  bytes.replace(static_cast<std::size_t>((record - 1) * 116 + recordFieldOffset(field)), 7, singleToBytes(value) + "   ");
+  bytes.replace(static_cast<std::size_t>((record - 1) * 116 + recordFieldOffset(field)), 7,
+                singleToBytes(value) + "   ");
   return bytes;
 }
 
@@ -87,24 +88,26 @@ TEST_F(RacetimeCars, ListsOneLineACar) {
 }
 
 TEST_F(RacetimeCars, ListsEveryFieldAsJson) {
-  writeFileBytes(carFile(), charlie(kJunk) + testRecord("Odd\"\\", {NAN, INFINITY, 0, 0, 0, 0, 0, 0, 0, 0}, 9, 0, 0, "   "));
+  writeFileBytes(carFile(),
+                 charlie(kJunk) + testRecord("Odd\"\\", {NAN, INFINITY, 0, 0, 0, 0, 0, 0, 0, 0}, 9, 0, 0, "   "));
   const EditorRun listed = run({"list", "--json"});
   EXPECT_EQ(listed.status, 0) << listed.err;
-  EXPECT_EQ(listed.out,
-            "[\n"
-            " {\"record\": 1, \"name\": \"Charlie\", \"trans\": 7, \"transText\": \"3/sp Auto\", \"won\": 0, \"lost\": 9, "
-            "\"t30\": 3, \"t40\": 4, \"t50\": 5, \"t60\": 6, \"t70\": 7, \"t80\": 8, \"t90\": 9, \"t100\": 10, "
-            "\"c9\": 1.5, \"c10\": -2},\n"
-            " {\"record\": 2, \"name\": \"Odd\\\"\\\\\", \"trans\": 9, \"transText\": null, \"won\": 0, \"lost\": 0, "
-            "\"t30\": \"NaN\", \"t40\": \"Inf\", \"t50\": 0, \"t60\": 0, \"t70\": 0, \"t80\": 0, \"t90\": 0, \"t100\": 0, "
-            "\"c9\": 0, \"c10\": 0}\n"
-            "]\n");
+  EXPECT_EQ(
+      listed.out,
+      "[\n"
+      " {\"record\": 1, \"name\": \"Charlie\", \"trans\": 7, \"transText\": \"3/sp Auto\", \"won\": 0, \"lost\": 9, "
+      "\"t30\": 3, \"t40\": 4, \"t50\": 5, \"t60\": 6, \"t70\": 7, \"t80\": 8, \"t90\": 9, \"t100\": 10, "
+      "\"c9\": 1.5, \"c10\": -2},\n"
+      " {\"record\": 2, \"name\": \"Odd\\\"\\\\\", \"trans\": 9, \"transText\": null, \"won\": 0, \"lost\": 0, "
+      "\"t30\": \"NaN\", \"t40\": \"Inf\", \"t50\": 0, \"t60\": 0, \"t70\": 0, \"t80\": 0, \"t90\": 0, \"t100\": 0, "
+      "\"c9\": 0, \"c10\": 0}\n"
+      "]\n");
 }
 
 TEST_F(RacetimeCars, ShowsEveryFieldAndTheFillersThatAreNotBlanks) {
   writeFileBytes(carFile(), bravo("   ") + charlie("   "));
   std::string record = charlie("   ");
-  record.replace(recordFieldOffset(2) + 4, 3, kJunk);    // t40's filler
+  record.replace(recordFieldOffset(2) + 4, 3, kJunk);   // t40's filler
   record.replace(recordFieldOffset(13) + 4, 3, "AB ");  // lost's filler
   writeFileBytes(carFile(), bravo("   ") + record);
   const EditorRun shown = run({"show", "2"});
@@ -159,14 +162,19 @@ std::string withCar(const std::string& name, float trans, const std::array<doubl
 }
 
 const ChangeCase kChanges[] = {
-    {"SetOneTime", {"set", "1", "t40=3.5"}, [] { return withNumber(kThreeCars, 1, 2, 3.5f); }, "record 1 \"Alpha\": set t40"},
+    {"SetOneTime",
+     {"set", "1", "t40=3.5"},
+     [] { return withNumber(kThreeCars, 1, 2, 3.5f); },
+     "record 1 \"Alpha\": set t40"},
     {"SetNameAndCount",
      {"set", "2", "name=Delta", "won=5"},
      [] { return withNumber(withName(kThreeCars, 2, "Delta"), 2, kWonField, 5); },
      "set name, won"},
     {"SetKeptValueAndTransmission",
      {"set", "3", "c10=7.25", "trans=2", "lost=0"},
-     [] { return withNumber(withNumber(withNumber(kThreeCars, 3, 10, 7.25f), 3, kTransCodeField, 2), 3, kLostField, 0); },
+     [] {
+       return withNumber(withNumber(withNumber(kThreeCars, 3, 10, 7.25f), 3, kTransCodeField, 2), 3, kLostField, 0);
+     },
      "set c10, trans, lost"},
     {"SetNameInThePcCharacterSet",
      {"set", "1", "name=Caf\u00E9 \u00BD\\\\\\x01"},
@@ -174,15 +182,23 @@ const ChangeCase kChanges[] = {
      "warning: record 1: the name \"Caf\u00E9 \u00BD\\\\\\x01\" holds control bytes"},
     {"SetNameOf25Bytes",
      {"set", "1", "name=\u00C7234567890123456789012345"},
-     [] { return withName(kThreeCars, 1, "\x80" "234567890123456789012345"); },
+     [] {
+       return withName(kThreeCars, 1,
+                       "\x80"
+                       "234567890123456789012345");
+     },
      "set name"},
     {"SetTheLargestCountInEitherForm",
      {"set", "2", "won=16777216", "lost=1.6777216e+07"},
      [] { return withNumber(withNumber(kThreeCars, 2, kWonField, 16777216), 2, kLostField, 16777216); },
      "set won, lost"},
-    {"RemoveFirst", {"remove", "1"}, [] { return bravo("   ") + charlie(kJunk); },
+    {"RemoveFirst",
+     {"remove", "1"},
+     [] { return bravo("   ") + charlie(kJunk); },
      "removed record 1 \"Alpha\"; records 2 to 3 are now 1 to 2"},
-    {"RemoveMiddle", {"remove", "2"}, [] { return alpha(kJunk) + charlie(kJunk); },
+    {"RemoveMiddle",
+     {"remove", "2"},
+     [] { return alpha(kJunk) + charlie(kJunk); },
      "removed record 2 \"Bravo\"; record 3 is now 2"},
     {"RemoveLast", {"remove", "3"}, [] { return alpha(kJunk) + bravo("   "); }, "it was the last"},
     {"ResetOne",
@@ -199,7 +215,9 @@ const ChangeCase kChanges[] = {
      "for all 3 cars"},
     {"AddWithTimes",
      {"add", "Echo", "--trans", "3", "--times", "30=2.1,40=3,60=5.5,50=4,70=7,80=9.25"},
-     [] { return withCar("Echo", 3, {2.1f, 3, 4, 5.5f, 7, 9.25f, 0, 0}); },
+     [] {
+       return withCar("Echo", 3, {2.1f, 3, 4, 5.5f, 7, 9.25f, 0, 0});
+     },
      "added record 4 \"Echo\""},
     {"AddFromARoadTest",
      {"add", "Foxtrot GT", "--trans", "5", "--road-test", "0-30=2.2,0-60=5.1,0-100=12.0"},
@@ -208,13 +226,14 @@ const ChangeCase kChanges[] = {
        return withCar("Foxtrot GT", 5, deriveLadder(times));
      },
      "added record 4 \"Foxtrot GT\": t30=2.2 t40=3.05 t50=3.99 t60=5.1 t70=6.46 t80=8.08 t90=9.94 t100=12"},
-    {"NewWithTheSamplesOverAnOldFile", {"new", "--samples", "--force"}, [] { return sampleCarFileBytes(); },
+    {"NewWithTheSamplesOverAnOldFile",
+     {"new", "--samples", "--force"},
+     [] { return sampleCarFileBytes(); },
      "made CARS.REF with the 26 sample cars"},
     {"NewEmptyOverAnOldFile", {"new", "--force"}, [] { return std::string(); }, "made CARS.REF, with no cars"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ChangeTest, ::testing::ValuesIn(kChanges),
-                         CaseNamedByName());
+INSTANTIATE_TEST_SUITE_P(Cases, ChangeTest, ::testing::ValuesIn(kChanges), CaseNamedByName());
 
 TEST_F(RacetimeCars, AddPrintsTheNewRecordNumberAndAppendsOneRecordInTheWrittenForm) {
   const EditorRun added = run({"add", "Golf", "--trans", "2", "--times", "30=1,40=2,50=3,60=4,70=5,80=6"});
@@ -283,11 +302,17 @@ const RefusalCase kRefusals[] = {
     {"NegativeTime", {"set", "1", "t30=-1"}, 2, "t30: \"-1\" must be a number of seconds, 0 or more"},
     {"FractionOfAWin", {"set", "1", "won=1.5"}, 2, "won: \"1.5\" must be a whole number from 0 to 16777216"},
     {"NegativeLosses", {"set", "1", "lost=-1"}, 2, "lost: \"-1\" must be a whole number"},
-    {"TransmissionZero", {"set", "1", "trans=0"}, 2, "trans: \"0\" must be a transmission code, a whole number from 1 to 7"},
+    {"TransmissionZero",
+     {"set", "1", "trans=0"},
+     2,
+     "trans: \"0\" must be a transmission code, a whole number from 1 to 7"},
     {"TransmissionEight", {"set", "1", "trans=8"}, 2, "trans: \"8\" must be a transmission code"},
     {"TransmissionFraction", {"set", "1", "trans=2.5"}, 2, "trans: \"2.5\" must be a transmission code"},
     // Counts and codes as written, never rounded into the range.
-    {"CountPastTheLargest", {"set", "1", "won=16777217"}, 2, "won: \"16777217\" must be a whole number from 0 to 16777216"},
+    {"CountPastTheLargest",
+     {"set", "1", "won=16777217"},
+     2,
+     "won: \"16777217\" must be a whole number from 0 to 16777216"},
     {"CountJustBelowOne", {"set", "1", "won=0.9999999999"}, 2, "won: \"0.9999999999\" must be a whole number"},
     {"CountJustBelowThree", {"set", "1", "lost=2.9999999999999"}, 2, "lost: \"2.9999999999999\" must be a whole"},
     {"CountInHexadecimal", {"set", "1", "won=0x10"}, 2, "won: \"0x10\" must be a whole number"},
@@ -297,11 +322,17 @@ const RefusalCase kRefusals[] = {
     {"FieldTwice", {"set", "1", "t30=1", "t30=2"}, 2, "t30 given twice"},
     {"OneBadValueStopsTheGoodOnes", {"set", "1", "t30=1", "won=2", "t40=x"}, 2, "t40: \"x\" must be a number"},
     // Names.
-    {"NameTooLong", {"set", "1", "name=12345678901234567890123456"}, 2,
+    {"NameTooLong",
+     {"set", "1", "name=12345678901234567890123456"},
+     2,
      "name: \"12345678901234567890123456\" is 26 bytes long; a name holds at most 25"},
-    {"NameOutsideTheCodePage", {"set", "1", "name=Euro \u20AC"}, 2,
+    {"NameOutsideTheCodePage",
+     {"set", "1", "name=Euro \u20AC"},
+     2,
      "name: \"Euro \u20AC\" holds \u20AC (U+20AC), which is not in the PC character set (code page 437)"},
-    {"NameWithARawControlCharacter", {"set", "1", "name=Esc\x1B[2J"}, 2,
+    {"NameWithARawControlCharacter",
+     {"set", "1", "name=Esc\x1B[2J"},
+     2,
      "name: \"Esc\\x1B[2J\" holds the control character U+001B; write it as \\x1B"},
     {"NameWithABadEscape", {"set", "1", "name=AC\\DC"}, 2, "a backslash must start \\\\ (a backslash) or \\xNN"},
     {"NameNotUtf8", {"set", "1", "name=Caf\xE9"}, 2, "name: \"Caf\\xE9\" is not valid UTF-8 (byte xE9 at position 4)"},
@@ -309,21 +340,33 @@ const RefusalCase kRefusals[] = {
     // Adding.
     {"AddWithoutTrans", {"add", "Hotel", "--times", "30=1"}, 2, "--trans is required"},
     {"AddWithoutTimes", {"add", "Hotel", "--trans", "1"}, 2, "give the car's times with --times or --road-test"},
-    {"AddWithBoth", {"add", "Hotel", "--trans", "1", "--times", "30=1", "--road-test", "0-30=1,0-60=3"}, 2,
-     "excludes"},
-    {"AddBadTrans", {"add", "Hotel", "--trans", "9", "--times", "30=1"}, 2, "--trans: \"9\" must be a transmission code"},
+    {"AddWithBoth", {"add", "Hotel", "--trans", "1", "--times", "30=1", "--road-test", "0-30=1,0-60=3"}, 2, "excludes"},
+    {"AddBadTrans",
+     {"add", "Hotel", "--trans", "9", "--times", "30=1"},
+     2,
+     "--trans: \"9\" must be a transmission code"},
     {"AddNoSuchRung", {"add", "Hotel", "--trans", "1", "--times", "35=1"}, 2, "--times: \"35\" is no rung"},
     {"AddRungTwice", {"add", "Hotel", "--trans", "1", "--times", "30=1,30=2"}, 2, "--times: 30 mph twice"},
     {"AddBadTime", {"add", "Hotel", "--trans", "1", "--times", "30=fast"}, 2, "--times: 30: \"fast\" must be a number"},
-    {"RoadTestOfOneTime", {"add", "Hotel", "--trans", "1", "--road-test", "0-60=5"}, 2,
+    {"RoadTestOfOneTime",
+     {"add", "Hotel", "--trans", "1", "--road-test", "0-60=5"},
+     2,
      "--road-test: needs at least two published times"},
-    {"RoadTestStoppingAt50", {"add", "Hotel", "--trans", "1", "--road-test", "0-30=2,0-50=4"}, 2,
+    {"RoadTestStoppingAt50",
+     {"add", "Hotel", "--trans", "1", "--road-test", "0-30=2,0-50=4"},
+     2,
      "--road-test: the published times must reach at least 60 mph"},
-    {"RoadTestFalling", {"add", "Hotel", "--trans", "1", "--road-test", "0-30=3,0-60=2"}, 2,
+    {"RoadTestFalling",
+     {"add", "Hotel", "--trans", "1", "--road-test", "0-30=3,0-60=2"},
+     2,
      "--road-test: times must grow with speed"},
-    {"RoadTestBadRange", {"add", "Hotel", "--trans", "1", "--road-test", "30=2,0-60=5"}, 2,
+    {"RoadTestBadRange",
+     {"add", "Hotel", "--trans", "1", "--road-test", "30=2,0-60=5"},
+     2,
      "--road-test: \"30\" is not 0-SPEED"},
-    {"RoadTestBadTime", {"add", "Hotel", "--trans", "1", "--road-test", "0-30=0,0-60=5"}, 2,
+    {"RoadTestBadTime",
+     {"add", "Hotel", "--trans", "1", "--road-test", "0-30=0,0-60=5"},
+     2,
      "--road-test: 0-30: \"0\" is not a number of seconds above 0"},
     // The command line.
     {"NoSubcommand", {}, 2, "A subcommand is required"},
@@ -334,19 +377,24 @@ const RefusalCase kRefusals[] = {
     {"ExportOverTheCarFile", {"export", "./CARS.REF"}, 2, "./CARS.REF is the car file: the CSV would take the place"},
     // The league.
     {"LeagueScaleUnknown", {"league", "--scale", "fast", "--record"}, 2, "--scale: fast not in {short,medium,long}"},
-    {"LeaguePassRateZero", {"league", "--pass-rate", "0", "--record"}, 2,
+    {"LeaguePassRateZero",
+     {"league", "--pass-rate", "0", "--record"},
+     2,
      "--pass-rate: expected a decimal number of passes per clock tick from 0.01 to 100000, got 0"},
-    {"LeaguePassRateWord", {"league", "--pass-rate", "fast"}, 2,
+    {"LeaguePassRateWord",
+     {"league", "--pass-rate", "fast"},
+     2,
      "--pass-rate: expected a decimal number of passes per clock tick"},
-    {"LeagueStartTimeOfNoDay", {"league", "--start-time", "24:00:00", "--record"}, 2,
+    {"LeagueStartTimeOfNoDay",
+     {"league", "--start-time", "24:00:00", "--record"},
+     2,
      "--start-time: expected HH:MM:SS, got 24:00:00"},
     {"LeagueStartTimeWithoutSeconds", {"league", "--start-time", "12:00"}, 2, "--start-time: expected HH:MM:SS"},
     {"LeagueCsvAndJson", {"league", "--csv", "--json"}, 2, "--csv excludes --json"},
     {"LeagueOfAMissingFile", {"--file", "none.ref", "league"}, 1, "cannot read none.ref: no such file"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RefusalTest, ::testing::ValuesIn(kRefusals),
-                         CaseNamedByName());
+INSTANTIATE_TEST_SUITE_P(Cases, RefusalTest, ::testing::ValuesIn(kRefusals), CaseNamedByName());
 
 TEST_F(RacetimeCars, ANameHoldingAnEscapeSequenceIsListedEscaped) {
   writeFileBytes(carFile(), testRecord("Evil\x1B]0;owned\x07\x1B[2J", {2, 3, 4, 5, 6, 7, 0, 0, 0, 0}, 1, 0, 0, "   "));
@@ -368,7 +416,8 @@ TEST_F(RacetimeCars, ExportAndImportGiveBackTheSameBytes) {
   // Records in the written form, with names that need quoting or escapes.
   const std::string cars =
       testRecord(" Lead, \"quoted\"", {2, 3, 4, 5, 6, 7, 0, 0, 0, 0}, 1, 2, 3, "   ") +
-      testRecord("Back\\slash \x01\x7F\x82\xFF", {0.1f, 1e-7f, 3.4e38f, -0.0f, 6, 7, 8, 9, -1e-20f, 123456.79f}, 7, 16777216, 0, "   ") +
+      testRecord("Back\\slash \x01\x7F\x82\xFF", {0.1f, 1e-7f, 3.4e38f, -0.0f, 6, 7, 8, 9, -1e-20f, 123456.79f}, 7,
+                 16777216, 0, "   ") +
       testRecord(std::string("Nul\0\0", 5), {1, 2, 3, 4, 5, 6, 0, 0, 0, 0}, 4, 0, 1, "   ") + bravo("   ");
   writeFileBytes(carFile(), cars);
   const EditorRun exported = run({"export", "cars.csv"});
@@ -397,12 +446,14 @@ TEST_F(RacetimeCars, ABadCsvImportsNothingAndSaysWhere) {
     const char* message;
   };
   const Case cases[] = {
-      {"name,trans,won,lost,t30,t40,t50,t60,t70,t80,t90,t100,c9,c10\nA,1,0,0,1,2,3,4,5,6,0,0,0,0\nB,1,0,0,1,2,x,4,5,6,0,0,0,0\n",
+      {"name,trans,won,lost,t30,t40,t50,t60,t70,t80,t90,t100,c9,c10\nA,1,0,0,1,2,3,4,5,6,0,0,0,0\nB,1,0,0,1,2,x,4,5,6,"
+       "0,0,0,0\n",
        "cars.csv: line 3: t50: \"x\" must be a number of seconds, 0 or more; nothing imported"},
       {"name,trans,won,lost,t30,t40,t50,t60,t70,t80,t90,t100,c9\n", "cars.csv: line 1: no column c10"},
       {"name,trans,speed\n", "line 1: no field is called \"speed\""},
       {"name,trans,won,lost,t30,t40,t50,t60,t70,t80,t90,t100,c9,c10\nA,1,0\n", "line 2: 3 cells, the header has 14"},
-      {"name,trans,won,lost,t30,t40,t50,t60,t70,t80,t90,t100,c9,c10\n\"A,1,0\n", "line 2: a quoted cell is never closed"},
+      {"name,trans,won,lost,t30,t40,t50,t60,t70,t80,t90,t100,c9,c10\n\"A,1,0\n",
+       "line 2: a quoted cell is never closed"},
       {"", "line 1: no header row"},
   };
   for (const Case& c : cases) {
@@ -419,7 +470,8 @@ TEST_F(RacetimeCars, ExportWarnsOfValuesAnImportWouldRefuse) {
   writeFileBytes(carFile(), testRecord("Odd", {2, 3, 4, 5, 6, 7, 0, 0, 0, 0}, 9, 0, 0, "   "));
   const EditorRun exported = run({"export"});
   EXPECT_EQ(exported.status, 0);
-  EXPECT_EQ(exported.out, "name,trans,won,lost,t30,t40,t50,t60,t70,t80,t90,t100,c9,c10\nOdd,9,0,0,2,3,4,5,6,7,0,0,0,0\n");
+  EXPECT_EQ(exported.out,
+            "name,trans,won,lost,t30,t40,t50,t60,t70,t80,t90,t100,c9,c10\nOdd,9,0,0,2,3,4,5,6,7,0,0,0,0\n");
   EXPECT_NE(exported.err.find("warning: importing this would be refused at line 2: trans"), std::string::npos)
       << exported.err;
 }
@@ -451,7 +503,10 @@ TEST_F(RacetimeCars, CheckReportsEachFault) {
       {"won 1.5", testRecord("Car", good, 1, 1.5f, 0, "   "), "won (1.5) is not a whole number"},
       {"lost -1", testRecord("Car", good, 1, 0, -1, "   "), "lost (-1) is negative"},
       {"won NaN", testRecord("Car", good, 1, NAN, 0, "   "), "won (NaN) is not a number of races"},
-      {"control byte in the name", testRecord("C\x1B" "ar", good, 1, 0, 0, "   "),
+      {"control byte in the name",
+       testRecord("C\x1B"
+                  "ar",
+                  good, 1, 0, 0, "   "),
        "record 1 \"C\\x1Bar\": the name \"C\\x1Bar\" holds control bytes"},
   };
   for (const Case& c : cases) {
@@ -498,8 +553,7 @@ TEST_F(RacetimeCars, AReadOnlyFileIsReadButNeverWritten) {
     SCOPED_TRACE(args[0]);
     const EditorRun refused = run(args);
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("cannot write CARS.REF: read-only file; nothing changed"),
-              std::string::npos)
+    EXPECT_NE(refused.err.find("cannot write CARS.REF: read-only file; nothing changed"), std::string::npos)
         << refused.err;
     EXPECT_EQ(carBytes(), kThreeCars);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
@@ -561,8 +615,8 @@ TEST_F(RacetimeCars, ACarAddedFromARoadTestRacesInRacetime) {
   ASSERT_EQ(run({"set", "3", "name=Citro\u00EBn DS"}).status, 0);
   // Page two, car 27 against car 3, past the chart and the set-up screen,
   // then the race.
-  const EditorRun raced = runProgram(RACETIME_BINARY, folder.path,
-                                     {"--headless", "--keys", "MS27{Enter}S3{Enter}  ", "--shots", "shots"});
+  const EditorRun raced =
+      runProgram(RACETIME_BINARY, folder.path, {"--headless", "--keys", "MS27{Enter}S3{Enter}  ", "--shots", "shots"});
   ASSERT_EQ(raced.status, 0) << raced.err;
   std::vector<std::string> shots;  // the text shots 001.txt, 002.txt, ...
   for (int n = 1;; ++n) {
@@ -712,16 +766,13 @@ TEST_F(RacetimeCars, HelpForTheProgramAndEachSubcommandAndTheVersion) {
   EXPECT_EQ(carBytes(), kThreeCars);
 }
 
-
 // Inputs of any length are read in memory of a size of their own: each run
 // here may take far less memory for its data than its input is long. The
 // car file is 40 MB: three cars, then records of zero bytes.
 constexpr std::size_t kLongFileRecords = 350000;
 constexpr rlim_t kBoundedData = 16 << 20;
 
-void longCarFile(const fs::path& folder) {
-  fs::resize_file(folder / "CARS.REF", kLongFileRecords * kCarRecordLength);
-}
+void longCarFile(const fs::path& folder) { fs::resize_file(folder / "CARS.REF", kLongFileRecords * kCarRecordLength); }
 
 const std::string kCsvHeader = "name,trans,won,lost,t30,t40,t50,t60,t70,t80,t90,t100,c9,c10\n";
 
@@ -739,7 +790,8 @@ void rowOfCommas(const fs::path& folder) {
 }
 
 void longCell(const fs::path& folder) {
-  writeFileBytes(folder / "cars.csv", kCsvHeader + "\xC3\xA9" + std::string(20 << 20, 'A') + ",1,0,0,1,2,3,4,5,6,0,0,0,0\n");
+  writeFileBytes(folder / "cars.csv",
+                 kCsvHeader + "\xC3\xA9" + std::string(20 << 20, 'A') + ",1,0,0,1,2,3,4,5,6,0,0,0,0\n");
 }
 
 struct BoundedCase {
@@ -776,10 +828,17 @@ const BoundedCase kBoundedCases[] = {
     {"Export", longCarFile, {"export", "cars.csv"}, 0, "warning: importing this would be refused at line 5: trans"},
     {"Add", longCarFile, {"add", "Kilo", "--trans", "1", "--times", "30=1"}, 0, "added record 350001"},
     {"ImportAMillionCars", longCsv, {"import", "cars.csv"}, 0, "added 1000000 cars as records 4 to 1000003"},
-    {"ImportARowOfCommas", rowOfCommas, {"import", "cars.csv"}, 1,
+    {"ImportARowOfCommas",
+     rowOfCommas,
+     {"import", "cars.csv"},
+     1,
      "cars.csv: line 2: a row of more than 16384 bytes; a car's row takes far fewer; nothing imported"},
-    {"ImportALongCell", longCell, {"import", "cars.csv"}, 1,
-     "cars.csv: line 2: name: a cell of more than 1024 bytes, starting \"\u00E9AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"...; "
+    {"ImportALongCell",
+     longCell,
+     {"import", "cars.csv"},
+     1,
+     "cars.csv: line 2: name: a cell of more than 1024 bytes, starting "
+     "\"\u00E9AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"...; "
      "nothing imported"},
 };
 
@@ -800,16 +859,24 @@ TEST_F(RacetimeCars, CsvTextInAMessageIsEscapedAndShortened) {
       {"an operating system command in the header", "name,\x1B]0;owned\x07,won\n",
        "no field is called \"\\x1B]0;owned\\x07\""},
       {"a NUL in the header", std::string("na\0me,trans\n", 12), "no field is called \"na\\x00me\""},
-      {"a C1 control in the header", "name,\xC2\x9B" "31m\n", "no field is called \"\\xC2\\x9B31m\""},
-      {"malformed UTF-8 in the header", "name,tr\xFF" "ans\n", "no field is called \"tr\\xFFans\""},
+      {"a C1 control in the header",
+       "name,\xC2\x9B"
+       "31m\n",
+       "no field is called \"\\xC2\\x9B31m\""},
+      {"malformed UTF-8 in the header",
+       "name,tr\xFF"
+       "ans\n",
+       "no field is called \"tr\\xFFans\""},
       {"a long header cell", "name," + std::string(500, 'x') + "\n",
        "no field is called \"" + std::string(40, 'x') + "\"... (500 bytes)"},
       {"an escape sequence in a cell", kCsvHeader + "A,1,0,0,1,2,3,\x1B[31m,5,6,0,0,0,0\n",
        "line 2: t60: \"\\x1B[31m\" must be a number"},
       {"a long cell", kCsvHeader + "A,1,0,0,1,2,3," + std::string(1000, '9') + "x,5,6,0,0,0,0\n",
        "line 2: t60: \"" + std::string(40, '9') + "\"... (1001 bytes) must be a number"},
-      {"a long name", kCsvHeader + std::string(30, 'N') + "\x1B" + std::string(30, 'N') + ",1,0,0,1,2,3,4,5,6,0,0,0,0\n",
-       "line 2: name: \"" + std::string(30, 'N') + "\\x1B" + std::string(9, 'N') + "\"... (61 bytes) holds the control"},
+      {"a long name",
+       kCsvHeader + std::string(30, 'N') + "\x1B" + std::string(30, 'N') + ",1,0,0,1,2,3,4,5,6,0,0,0,0\n",
+       "line 2: name: \"" + std::string(30, 'N') + "\\x1B" + std::string(9, 'N') +
+           "\"... (61 bytes) holds the control"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -903,16 +970,36 @@ TEST_F(RacetimeCars, RecordsRacetimeCannotReachAreSaid) {
     const char* notSaid;  // never on standard error
   };
   const Case cases[] = {
-      {"add record 32767", 32766, {"add", "Lima", "--trans", "1", "--times", "30=1"}, 0, "added record 32767",
+      {"add record 32767",
+       32766,
+       {"add", "Lima", "--trans", "1", "--times", "30=1"},
+       0,
+       "added record 32767",
        "cannot be raced"},
-      {"add record 32768", 32767, {"add", "Lima", "--trans", "1", "--times", "30=1"}, 0,
-       "warning: record 32768 cannot be raced in racetime, whose list stops at record 32767", ""},
-      {"import records 32767 and 32768", 32766, {"import", "cars.csv"}, 0,
-       "warning: record 32768 cannot be raced in racetime, whose list stops at record 32767", ""},
-      {"import records 32768 and 32769", 32767, {"import", "cars.csv"}, 0,
-       "warning: records 32768 to 32769 cannot be raced in racetime", ""},
-      {"import records 1 and 2 in place of all", 32767, {"import", "cars.csv", "--replace"}, 0,
-       "now holds the 2 cars of cars.csv", "cannot be raced"},
+      {"add record 32768",
+       32767,
+       {"add", "Lima", "--trans", "1", "--times", "30=1"},
+       0,
+       "warning: record 32768 cannot be raced in racetime, whose list stops at record 32767",
+       ""},
+      {"import records 32767 and 32768",
+       32766,
+       {"import", "cars.csv"},
+       0,
+       "warning: record 32768 cannot be raced in racetime, whose list stops at record 32767",
+       ""},
+      {"import records 32768 and 32769",
+       32767,
+       {"import", "cars.csv"},
+       0,
+       "warning: records 32768 to 32769 cannot be raced in racetime",
+       ""},
+      {"import records 1 and 2 in place of all",
+       32767,
+       {"import", "cars.csv", "--replace"},
+       0,
+       "now holds the 2 cars of cars.csv",
+       "cannot be raced"},
       {"set a record past 32767", 32768, {"set", "32768", "won=1"}, 0, "record 32768", "cannot be raced"},
   };
   writeFileBytes(folder.path / "cars.csv", csv);

@@ -1,0 +1,237 @@
+// What the page's tests share: headless runs of the same keys, the canvas
+// compared with their shots, the text mirror with their text shots, and the
+// start of a race in the same clock tick as a headless race's.
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {execFileSync} = require('child_process');
+const puppeteer = require('puppeteer-core');
+
+// The clock tick, 65536 / 1193180 s, in milliseconds.
+const kTickMillis = 65536000 / 1193180;
+// The race's first pass comes this long after its start key (the countdown's
+// two pauses of 550 ms).
+const kCountdownMillis = 1100;
+// The start key of a headless race is pressed in this virtual second, after
+// the title and the keys before it.
+const kHeadlessStartSecond = 20;
+// Where in its tick the page's first pass is aimed at (a fifth of the way).
+const kFirstPassPhase = 0.2;
+// The race clock's line, "Clock ####.##" at row 16, columns 5 to 17: the
+// finish is compared without it (its pixels, and its row of the text).
+const kRaceClockLine = [32, 120, 135, 127];
+const kRaceClockRow = 16;
+// The continue prompt's place (row 15 from column 5), where the finish shows
+// that the race is over.
+const kContinuePrompt = [32, 112, 247, 119];
+
+// The prompt lines the page gives screen readers.
+const kMenuPrompt = '[S]elect car [M]ore cars [T]oggle sound [H]elp [L]enght [E]xit';
+const kStartPrompt = 'PRESS ANY KEY TO START RACE';
+const kContinuePromptLine = 'PRESS ANY KEY TO CONTINUE';
+
+function fail(message) {
+  console.error('FAIL: ' + message);
+  process.exit(1);
+}
+
+const sleep = millis => new Promise(resolve => setTimeout(resolve, millis));
+
+function launch(work, profile, extraArgs = []) {
+  const args = ['--disable-gpu', '--window-size=1280,1100', '--mute-audio', ...extraArgs];
+  // Chromium's sandbox refuses to run as root; for anyone else it stays.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({
+    executablePath: process.env.RACETIME_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args,
+    userDataDir: path.join(work, profile),
+  });
+}
+
+// `page` at `viewport`, keeping the errors it reports for
+// expectNoPageErrors, and accepting its dialogs.
+async function preparePage(page, viewport) {
+  await page.setViewport(viewport);
+  page.racetimeErrors = [];
+  page.on('pageerror', error => page.racetimeErrors.push(error.message));
+  page.on('dialog', dialog => dialog.accept());
+  return page;
+}
+
+const newPage = async (browser, viewport) => preparePage(await browser.newPage(), viewport);
+
+function expectNoPageErrors(page, name) {
+  if (page.racetimeErrors.length) fail(`${name}: the page reported errors: ${page.racetimeErrors.join('; ')}`);
+}
+
+// Runs the racetime binary headless in a folder of its own under `work`, over
+// a copy of `carFile` when one is given: the folder, and the paths of the
+// shots (picture and text) at an idle point.
+function headlessRun(binary, work, name, keys, {startTime, carFile} = {}) {
+  const folder = path.join(work, name);
+  fs.mkdirSync(folder, {recursive: true});
+  if (carFile) fs.copyFileSync(carFile, path.join(folder, 'CARS.REF'));
+  const args = ['--headless', '--shots', 'shots'];
+  if (keys) args.push('--keys', keys);
+  if (startTime) args.push('--start-time', startTime);
+  execFileSync(binary, args, {cwd: folder, stdio: 'inherit'});
+  const shotPath = (number, suffix) => path.join(folder, 'shots', String(number).padStart(3, '0') + suffix);
+  return {folder, shot: number => shotPath(number, '.png'), text: number => shotPath(number, '.txt'),
+          cars: path.join(folder, 'CARS.REF')};
+}
+
+// The number of pixels where the canvas, at the centres of its 640 x 200
+// blocks, differs from the shot, within `region` [x0, y0, x1, y1] (end pixels
+// included; the whole screen by default) and outside the `exclude` regions.
+async function differingPixels(page, shotPath, {exclude = [], region = [0, 0, 639, 199]} = {}) {
+  const png = 'data:image/png;base64,' + fs.readFileSync(shotPath).toString('base64');
+  return page.evaluate(async (png, exclude, region) => {
+    const [rx0, ry0, rx1, ry1] = region;
+    const screen = document.getElementById('screen');
+    const fx = screen.width / 640, fy = screen.height / 200;
+    const left = Math.floor(rx0 * fx), top = Math.floor(ry0 * fy);
+    const width = Math.floor((rx1 + 1) * fx) - left, height = Math.floor((ry1 + 1) * fy) - top;
+    const shown = screen.getContext('2d').getImageData(left, top, width, height).data;
+    const image = new Image();
+    image.src = png;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = 640;
+    canvas.height = 200;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const expected = context.getImageData(0, 0, 640, 200).data;
+    let differing = 0;
+    for (let y = ry0; y <= ry1; ++y) {
+      for (let x = rx0; x <= rx1; ++x) {
+        if (exclude.some(([x0, y0, x1, y1]) => x >= x0 && x <= x1 && y >= y0 && y <= y1)) continue;
+        const s = ((Math.floor(y * fy + fy / 2) - top) * width + Math.floor(x * fx + fx / 2) - left) * 4;
+        const e = (y * 640 + x) * 4;
+        if (shown[s] !== expected[e] || shown[s + 1] !== expected[e + 1] || shown[s + 2] !== expected[e + 2]) ++differing;
+      }
+    }
+    return differing;
+  }, png, exclude, region);
+}
+
+// Waits until the canvas shows the shot (the keys are read as the program
+// comes to them), within `region` (the whole screen by default). With
+// `until`, only that region is looked at while waiting (a light look that
+// does not hold up a race), then the whole `region`.
+async function expectShot(page, name, shotPath, {exclude = [], region, until, seconds = 10} = {}) {
+  let differing = -1;
+  const deadline = Date.now() + seconds * 1000;
+  while (Date.now() < deadline) {
+    if (!until || (await differingPixels(page, shotPath, {region: until})) === 0) {
+      differing = await differingPixels(page, shotPath, {exclude, region});
+      if (differing === 0) return;
+    }
+    await sleep(until ? 250 : 100);
+  }
+  const keep = fs.mkdtempSync(path.join(os.tmpdir(), 'racetime-web-'));
+  await page.screenshot({path: path.join(keep, 'page.png')});
+  fs.copyFileSync(shotPath, path.join(keep, 'expected.png'));
+  fail(`${name}: the canvas differs from the headless shot in ${differing} pixels; pictures in ${keep}`);
+}
+
+// Waits until the page's text mirror holds the text shot (without the rows
+// in `excludeRows`) and its live region the prompt line `prompt`.
+async function expectMirror(page, name, textPath, prompt, {excludeRows = []} = {}) {
+  const withoutRows = text => text.split('\n').filter((row, i) => !excludeRows.includes(i + 1)).join('\n');
+  const expected = withoutRows(fs.readFileSync(textPath, 'utf8'));
+  let seen = {};
+  const deadline = Date.now() + 10000;
+  while (Date.now() < deadline) {
+    seen = await page.evaluate(() => ({
+      text: document.getElementById('mirror').textContent,
+      prompt: document.getElementById('prompt').textContent,
+    }));
+    if (withoutRows(seen.text) === expected && seen.prompt === prompt) return;
+    await sleep(100);
+  }
+  if (withoutRows(seen.text) !== expected)
+    fail(`${name}: the text mirror is not the headless text shot ${textPath}; it holds:\n${seen.text}`);
+  fail(`${name}: the live region says "${seen.prompt}", not "${prompt}"`);
+}
+
+// Types each step's keys, then waits for the headless run's shot of the
+// step and its text, with the prompt line said.
+async function runKeySteps(page, steps, headless) {
+  for (const step of steps) {
+    for (const key of step.keys) await page.keyboard.press(key);
+    await expectShot(page, step.name, headless.shot(step.shot), {seconds: step.keys.length ? 10 : 20});
+    await expectMirror(page, step.name, headless.text(step.shot), step.prompt);
+  }
+}
+
+// The page's time of day in milliseconds (the browser's local time, as the
+// page's clock reads it).
+function timeOfDayMillis(page) {
+  return page.evaluate(() => {
+    const now = performance.timeOrigin + performance.now();
+    const day = new Date(now);
+    return now - new Date(day.getFullYear(), day.getMonth(), day.getDate()).getTime();
+  });
+}
+
+// The race reads the clock in whole ticks since midnight, as singles, so its
+// figures depend on the moment in its tick it starts at. The page's start
+// key (pressed by `press`) is aimed so that the race's first pass comes
+// early in a tick, which leaves the page's later passes most of a tick to be
+// late in; the moment the page had the key is then the moment of the
+// headless race's start key (`startKey` after the keys before the start,
+// `after` the finish), so that both races read the same ticks. Returns the
+// headless run of the race.
+async function startRaceInStep(page, run, keys, {press, startKey = 'x', after = '', carFile, name = 'race'}) {
+  let now = await timeOfDayMillis(page);
+  // Room on either side of midnight for the headless start and the race.
+  while (now < 30000 || now > 86400000 - 60000) {
+    await sleep(5000);
+    now = await timeOfDayMillis(page);
+  }
+  const firstPass = (Math.floor((now + 1000 + kCountdownMillis) / kTickMillis) + 1 + kFirstPassPhase) * kTickMillis;
+  await page.evaluate(wait => {
+    // The time of day the page has the start key at, as its clock reads it.
+    const keep = () => {
+      const at = performance.timeOrigin + performance.now();
+      const day = new Date(at);
+      window.racetimeStartKeyAt = at - new Date(day.getFullYear(), day.getMonth(), day.getDate()).getTime();
+    };
+    for (const type of ['keydown', 'pointerdown']) document.addEventListener(type, keep, {capture: true, once: true});
+    return new Promise(resolve => setTimeout(resolve, Math.max(0, wait)));
+  }, firstPass - kCountdownMillis - (await timeOfDayMillis(page)));
+  await press();
+  const keyAt = await page.evaluate(() => window.racetimeStartKeyAt);
+  const startSecond = Math.floor(keyAt / 1000) - kHeadlessStartSecond;
+  const pad = n => String(n).padStart(2, '0');
+  const startTime = `${pad(Math.floor(startSecond / 3600))}:${pad(Math.floor(startSecond / 60) % 60)}:${pad(startSecond % 60)}`;
+  const keySecond = (keyAt / 1000 - startSecond).toFixed(6);
+  return run(name, keys + `{at ${keySecond}}${startKey}${after}`, {startTime, carFile});
+}
+
+// Waits for the finish of a race started by startRaceInStep: its continue
+// prompt, the canvas as the headless finish without the race clock, the text
+// without the clock's row.
+async function expectFinish(page, name, race, shotNumber) {
+  await expectShot(page, name, race.shot(shotNumber), {exclude: [kRaceClockLine], until: kContinuePrompt, seconds: 40});
+  await expectMirror(page, name, race.text(shotNumber), kContinuePromptLine, {excludeRows: [kRaceClockRow]});
+}
+
+// Waits for the end of a race started by startRaceInStep: its continue
+// prompt on the canvas, said by the live region. (The finish's figures are
+// compared in the keyboard visit; a page that misses a clock tick under a
+// loaded machine's load may end a race a pixel apart, and the counts, the
+// result of the race, are compared on the list after it.)
+async function expectRaceOver(page, name, race, shotNumber) {
+  await expectShot(page, name, race.shot(shotNumber), {region: kContinuePrompt, until: kContinuePrompt, seconds: 40});
+  await page.waitForFunction(line => document.getElementById('prompt').textContent === line, {timeout: 10000},
+                             kContinuePromptLine)
+      .catch(() => fail(`${name}: the live region does not say "${kContinuePromptLine}"`));
+}
+
+module.exports = {
+  fail, sleep, launch, preparePage, newPage, expectNoPageErrors, headlessRun, expectShot, expectMirror, runKeySteps,
+  startRaceInStep, expectFinish, expectRaceOver, kMenuPrompt, kStartPrompt, kContinuePromptLine,
+};

@@ -43,10 +43,6 @@ JOBS       ?= $(shell nproc)
 # the tests that keep to real time (windows under Xvfb, the page's race in
 # Chromium) get the processor when they need it.
 NICE       := nice -n 10
-# The tests' processes at once in the stages (the fuzz targets' too); make
-# test gives each stage a share of the cores for its build and all of them
-# for its tests, which mostly wait and, at the normal priority, come first.
-TEST_JOBS  ?= $(JOBS)
 # The source tarball's test builds the unpacked tree with as many.
 export JOBS
 WERROR     := $(if $(CI),ON,OFF)
@@ -87,26 +83,26 @@ test: build
 # build (the page, the source tarball) take the JOBS exported to them.
 e2e: build
 	@./scripts/install-web-deps || echo "e2e: the web toolchain could not be installed; the web page's test skips"
-	ctest --test-dir $(BUILD) -j $(TEST_JOBS) -L e2e --output-on-failure
+	ctest --test-dir $(BUILD) -j $(JOBS) -L e2e --output-on-failure
 
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DRACETIME_SANITIZE=ON -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) \
 	      -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	$(NICE) cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) -j $(TEST_JOBS) --output-on-failure
+	ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
 
 # The tone queue is shared with the audio thread: its tests, built alone.
 tsan:
 	cmake -S tests/thread_sanitizer -B $(TSAN_BUILD) >/dev/null
 	$(NICE) cmake --build $(TSAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(TSAN_BUILD) -j $(TEST_JOBS) --output-on-failure
+	ctest --test-dir $(TSAN_BUILD) -j $(JOBS) --output-on-failure
 
-# libFuzzer needs clang; without it the fuzzing is skipped. The committed
-# seeds in fuzz/corpus are only read: what the fuzzer finds goes to
-# $(FUZZ_BUILD). The targets run side by side, TEST_JOBS at a time, the
-# longest first; each says how many inputs it ran. A run that crashes, trips a
-# sanitizer or takes over 10 s on one input fails; inputs stay under 1400
-# bytes (a dozen car records; the texts need less).
+# libFuzzer needs clang; without it the fuzzing is skipped. The committed seeds
+# in fuzz/corpus are only read: what the fuzzer finds goes to $(FUZZ_BUILD).
+# The targets run side by side, JOBS at a time, the longest first; each says
+# how many inputs it ran. A run that crashes, trips a sanitizer or takes over
+# 10 s on one input fails; inputs stay under 1400 bytes (a dozen car records;
+# the texts need less).
 fuzz_field = $(word $(2),$(subst :, ,$(1)))
 fuzz_command = fuzz_$(call fuzz_field,$(1),1) \
   'mkdir -p $(FUZZ_BUILD)/corpus/$(call fuzz_field,$(1),1) && \
@@ -122,7 +118,7 @@ fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DRACETIME_FUZZ=ON -DRACETIME_SANITIZE=ON \
 	      -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) >/dev/null; \
 	$(NICE) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach run,$(FUZZ_RUNS),fuzz_$(call fuzz_field,$(run),1)); \
-	./scripts/side-by-side $(TEST_JOBS) $(FUZZ_BUILD)/logs '^Done [0-9]+ runs' \
+	./scripts/side-by-side $(JOBS) $(FUZZ_BUILD)/logs '^Done [0-9]+ runs' \
 	  $(foreach run,$(FUZZ_LONGEST_FIRST),$(call fuzz_command,$(run)))
 
 install: build

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/keys/key_queue.h"
+#include "console/keys/key_codes.h"
 #include "model/car_file.h"
 #include "model/car_record.h"
 #include "program/car_list_position.h"

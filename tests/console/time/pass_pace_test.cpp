@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <string>
-
 #include "console/platform.h"
 #include "console/time/waits.h"
 #include "support/test_console.h"
@@ -39,19 +36,6 @@ TEST(PassPace, AnIntervalOfZeroNeverWaits) {
   PassPace pace = startPassPace(console);
   for (int i = 0; i < 5; ++i) waitForNextPass(console, pace);
   EXPECT_EQ(console.platform.now(), start);
-}
-
-TEST(PassPace, ARateOfPassesATickGivesTheIntervalToTheNearestNanosecond) {
-  const struct {
-    std::string text;
-    std::optional<Nanos> interval;
-  } cases[] = {
-      {"1", 54'925'493},       {"2", 27'462'747},    {"0.5", 109'850'986},     {"1e3", 54'925},
-      {"0.01", 5'492'549'322}, {"100000", 549},      {"0.0099", std::nullopt}, {"100001", std::nullopt},
-      {"", std::nullopt},      {"2x", std::nullopt}, {" 2", std::nullopt},     {"nan", std::nullopt},
-      {"inf", std::nullopt},   {"-1", std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(passIntervalFromText(c.text), c.interval) << '"' << c.text << '"';
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 
+#include "app/program_end.h"
 #include "console/console.h"
 #include "console/platform.h"
-#include "console/program_end.h"
 #include "stages/car_list.h"
 #include "stages/car_scale.h"
 #include "stages/command_menu.h"
@@ -69,8 +70,9 @@ int endInOrder(Console& console, bool drainTones, int status) {
 
 }  // namespace
 
-int runProgram(Console& console) {
-  Program program{console, {}};
+int runProgram(Console& console, Nanos passInterval) {
+  Program program{console, console.files, {}};
+  program.state.passInterval = passInterval;
   int status = 0;
   bool drainTones = true;
   try {
@@ -98,6 +100,11 @@ int runProgram(Console& console) {
   console.platform.finish(console.screen);
   if (status == 0 && console.platform.outputLost()) status = kExitOutputLost;
   return status;
+}
+
+int runProgram(Platform& platform, Nanos passInterval) {
+  const auto console = std::make_unique<Console>(platform);
+  return runProgram(*console, passInterval);
 }
 
 }  // namespace racetime

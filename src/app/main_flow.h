@@ -5,6 +5,8 @@
 
 namespace racetime {
 
+class Platform;
+
 // Start-up: sound on, screen set-up, title; the flow goes on at the list entry.
 void startUp(Program& program);
 
@@ -15,9 +17,14 @@ Stage runStage(Program& program, Stage stage);
 // command line asked for (a shot, the tone log).
 constexpr int kExitOutputLost = 4;
 
-// The whole run, from start-up to the end of the program; returns the exit
-// status: 0 for a normal end, 1 after a run-time error, the status of a quit
-// request, or kExitOutputLost in place of 0.
-int runProgram(Console& console);
+// The whole run, from start-up to the end of the program, its races at a
+// pass every `passInterval`; returns the exit status: 0 for a normal end, 1
+// after a run-time error, the status of a quit request, or kExitOutputLost in
+// place of 0.
+int runProgram(Console& console, Nanos passInterval = kNanosPerClockTick);
+
+// The same over a console of its own on `platform` (kept on the heap: a page
+// has a small stack), as every main runs it.
+int runProgram(Platform& platform, Nanos passInterval);
 
 }  // namespace racetime

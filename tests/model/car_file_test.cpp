@@ -25,6 +25,7 @@
 #include "support/test_folder.h"
 #include "support/test_records.h"
 #include "system/files/file_errors.h"
+#include "system/files/record_file.h"
 #include "system/runtime_error.h"
 
 namespace racetime {

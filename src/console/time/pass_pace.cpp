@@ -8,10 +8,10 @@
 
 namespace racetime {
 
-PassPace startPassPace(Console& console) { return {console.platform.now(), 1}; }
+PassPace startPassPace(Console& console, Nanos interval) { return {console.platform.now(), interval, 1}; }
 
 void waitForNextPass(Console& console, PassPace& pace) {
-  const Nanos interval = std::max<Nanos>(console.passInterval, 0);
+  const Nanos interval = std::max<Nanos>(pace.interval, 0);
   const std::int64_t pass = pace.passesRun++;
   Nanos due = std::numeric_limits<Nanos>::max();
   if (interval == 0 || pass <= (due - pace.start) / interval) due = pace.start + pass * interval;

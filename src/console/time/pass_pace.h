@@ -12,11 +12,13 @@ struct Console;
 
 struct PassPace {
   Nanos start = 0;  // when the first pass ran
+  Nanos interval = 0;
   std::int64_t passesRun = 1;
 };
 
-// The pace of a race whose first pass runs now.
-PassPace startPassPace(Console& console);
+// The pace of a race whose first pass runs now, a pass every `interval`
+// (0: each pass at once).
+PassPace startPassPace(Console& console, Nanos interval);
 
 // Waits until the next pass is due (at once when it already is); the screen is
 // shown meanwhile. Keys typed stay queued.

@@ -7,6 +7,7 @@
 #include "console/platform.h"
 #include "console/time/waits.h"
 #include "support/test_console.h"
+#include "system/time/clock_tick.h"
 
 namespace racetime {
 namespace {
@@ -14,9 +15,8 @@ namespace {
 TEST(PassPace, PassNIsDueNIntervalsAfterTheFirst) {
   TestConsole test;
   Console& console = test.console;
-  console.passInterval = kNanosPerClockTick;
   const Nanos start = console.platform.now();
-  PassPace pace = startPassPace(console);
+  PassPace pace = startPassPace(console, kNanosPerClockTick);
   waitForNextPass(console, pace);
   EXPECT_EQ(console.platform.now(), start + kNanosPerClockTick);
   // A pass that ran late (here: 70 ms of other waits) does not push back the
@@ -31,9 +31,8 @@ TEST(PassPace, PassNIsDueNIntervalsAfterTheFirst) {
 TEST(PassPace, AnIntervalOfZeroNeverWaits) {
   TestConsole test;
   Console& console = test.console;
-  console.passInterval = 0;
   const Nanos start = console.platform.now();
-  PassPace pace = startPassPace(console);
+  PassPace pace = startPassPace(console, 0);
   for (int i = 0; i < 5; ++i) waitForNextPass(console, pace);
   EXPECT_EQ(console.platform.now(), start);
 }

@@ -1,4 +1,4 @@
-#include "console/program_end.h"
+#include "app/program_end.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/program_end.h"
+#include "app/program_end.h"
 
 #include "console/console.h"
 #include "console/text/text_output.h"

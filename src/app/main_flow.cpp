@@ -4,9 +4,10 @@
 #include <iostream>
 #include <memory>
 
-#include "app/program_end.h"
 #include "console/console.h"
 #include "console/platform.h"
+#include "console/text/text_output.h"
+#include "console/tones.h"
 #include "stages/car_list.h"
 #include "stages/car_scale.h"
 #include "stages/command_menu.h"
@@ -15,6 +16,7 @@
 #include "stages/race/race_road.h"
 #include "stages/title_screen.h"
 #include "system/files/file_errors.h"
+#include "system/files/record_file.h"
 #include "system/runtime_error.h"
 
 namespace racetime {
@@ -41,6 +43,22 @@ Stage runStage(Program& program, Stage stage) {
     case Stage::exitProgram: break;
   }
   return Stage::exitProgram;
+}
+
+void endProgram(Console& console, bool drainTonesFirst) {
+  if (drainTonesFirst) drainTones(console);
+  stopTones(console);
+  closeAllFiles(console.files);
+  console.displayMode = console.startMode;
+}
+
+void writeRuntimeErrorReport(Console& console, const RuntimeError& error) {
+  setTextColour(console, 15);
+  endLine(console);
+  printText(console, "Error");
+  printNumber(console, error.errorNumber);
+  printText(console, " at pgm-ctr:");
+  printNumber(console, error.place);
 }
 
 namespace {

@@ -6,12 +6,21 @@
 namespace racetime {
 
 class Platform;
+struct RuntimeError;
 
 // Start-up: sound on, screen set-up, title; the flow goes on at the list entry.
 void startUp(Program& program);
 
 // Runs one stage and returns the next.
 Stage runStage(Program& program, Stage stage);
+
+// The orderly end: queued tones play out (unless `drainTones` is false), files
+// close, the display returns to its start mode. The caller then returns to the
+// operating system.
+void endProgram(Console& console, bool drainTones = true);
+
+// Writes "Error n  at pgm-ctr: p " in bright white on a new line.
+void writeRuntimeErrorReport(Console& console, const RuntimeError& error);
 
 // Exit status of a run that ended normally but could not write an output the
 // command line asked for (a shot, the tone log).

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "console/text/text_output.h"
-#include "console/time/pass_pace.h"
 #include "console/time/timer.h"
 #include "console/time/waits.h"
 #include "console/tones.h"

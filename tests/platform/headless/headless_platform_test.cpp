@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/main_flow.h"
-#include "app/program_end.h"
 #include "console/console.h"
 #include "console/sound/sound.h"
 #include "console/text/screen_text.h"

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <vector>
 
-#include "app/program_end.h"
+#include "app/main_flow.h"
 #include "console/console.h"
 #include "console/platform.h"
 #include "console/sound/sound.h"

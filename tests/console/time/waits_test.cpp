@@ -1,11 +1,10 @@
-// The pace of the race's passes.
+// The program's timed waits: here the pace of the race's passes.
 
-#include "console/time/pass_pace.h"
+#include "console/time/waits.h"
 
 #include <gtest/gtest.h>
 
 #include "console/platform.h"
-#include "console/time/waits.h"
 #include "support/test_console.h"
 #include "system/time/clock_tick.h"
 

@@ -16,6 +16,7 @@
 #include "support/file_faults.h"
 #include "support/test_folder.h"
 #include "system/files/file_errors.h"
+#include "system/files/file_writer.h"
 #include "system/runtime_error.h"
 
 namespace racetime {

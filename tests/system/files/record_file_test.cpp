@@ -495,10 +495,10 @@ TEST_F(RecordFileTest, WholeFileReplacementThatFailsLeavesTheOldFile) {
     SCOPED_TRACE(c.what);
     const std::string before = patterned(232);
     writeFileBytes(file(), before);
-    RecordFiles files;
-    c.breakCall(files.calls);
+    RecordFiles broken;
+    c.breakCall(broken.calls);
     try {
-      replaceWholeFile(files, file(), patterned(116, 3));
+      replaceWholeFile(broken, file(), patterned(116, 3));
       ADD_FAILURE() << "no error";
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.errorNumber, fileErrorNumber(c.errnoValue));
@@ -533,9 +533,9 @@ TEST_F(RecordFileTest, WholeFileReplacementKilledAtAnyStepLeavesTheOldFileOrTheN
     writeFileBytes(file(), before);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"}) << "the last one's leftover is gone";
     const int status = exitStatusInChild([&] {
-      RecordFiles files;
-      exitAtFileStep(files.calls, step);
-      replaceWholeFile(files, file(), after);
+      RecordFiles killed;
+      exitAtFileStep(killed.calls, step);
+      replaceWholeFile(killed, file(), after);
       return 0;
     });
     ASSERT_NE(status, -1);

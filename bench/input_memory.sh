@@ -16,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 repeat() { # repeat TEXT BYTES FILE: TEXT over and over, BYTES in all, added to FILE
-  local text=$1 bytes=$2 file=$3 block=$1
+  local bytes=$2 file=$3 block=$1
   while [ ${#block} -lt 65536 ]; do block=$block$block; done
   local start
   start=$(stat -c %s "$file" 2>/dev/null || echo 0)

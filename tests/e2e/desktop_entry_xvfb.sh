@@ -13,6 +13,7 @@ DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
 entry="$work/root/usr/share/applications/racetime.desktop"
 command_line=$(sed -n 's/^Exec=//p' "$entry")
 [ -n "$command_line" ] || fail "no Exec line in the desktop entry"
+read -r -a exec_words <<<"$command_line"
 export PATH="$work/root/usr/bin:$PATH"
 
 # Starts the entry's command in folder $2 with the environment $3...; $1
@@ -22,7 +23,7 @@ start_entry() {
   local name=$1 start=$2
   shift 2
   mkdir -p "$start"
-  (cd "$start" && exec env "$@" $command_line 2>"$work/$name.stderr") &
+  (cd "$start" && exec env "$@" "${exec_words[@]}" 2>"$work/$name.stderr") &
   pids+=($!)
 }
 

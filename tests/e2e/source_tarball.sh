@@ -34,7 +34,7 @@ tarball="$work/dist/racetime-$version.tar.gz"
 diff <(git -C "$source" ls-tree -r --name-only HEAD | sort) \
      <(tar -tzf "$tarball" | grep -v '/$' | sed -n "s|^racetime-$version/||p" | sort) ||
   fail "the tarball's files differ from the committed tree (< committed, > in the tarball)"
-[ -z "$(tar -tzf "$tarball" | grep -v "^racetime-$version/")" ] || fail "files outside racetime-$version/"
+! tar -tzf "$tarball" | grep -q -v "^racetime-$version/" || fail "files outside racetime-$version/"
 
 # Unpacked in an empty folder; a git that fails and says so shows any step
 # that would need one.

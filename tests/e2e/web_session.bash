@@ -8,6 +8,8 @@
 # CTest counts as skipped) where Emscripten, Chromium, node or the npm
 # registry is not to be had.
 
+: "${source_dir:?the script that sources this sets source_dir}"
+
 skip() {
   echo "SKIPPED: $*"
   exit 77

@@ -27,6 +27,6 @@ wait "$program" || status=$?
 program=""
 [ "$status" = 0 ] || fail "the program ended with status $status after SIGHUP: $(cat stderr.txt)"
 cmp -s CARS.REF before.ref || fail "the car file changed"
-[ -z "$(ls -A | grep -v -e '^CARS.REF$' -e '^before.ref$' -e '^err.txt$' -e '^stderr.txt$')" ] ||
+[ -z "$(find . -mindepth 1 ! -name CARS.REF ! -name before.ref ! -name err.txt ! -name stderr.txt)" ] ||
   fail "files left behind: $(ls -A)"
 echo "window_limits: a window past the desktop is refused; SIGHUP ends the program in order"

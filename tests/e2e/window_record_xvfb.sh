@@ -52,9 +52,9 @@ done
 terminate
 [ "$(grep -c '^racetime: recording written to ' stderr.txt)" = 2 ] ||
   fail "not both recordings were said to be written: $(cat stderr.txt)"
-for gif in $(sed -n 's/^racetime: recording written to \(racetime-.*\.gif\)$/\1/p' stderr.txt); do
+while IFS= read -r gif; do
   read -r size frames hundredths < <("$gif_frames" "$gif") || fail "$gif is no complete GIF"
   [ "$size" = 1280x1000 ] || fail "$gif is $size with --record-scale 2"
   [ "$hundredths" -ge 50 ] || fail "$gif lasts only $hundredths hundredths"
-done
+done < <(sed -n 's/^racetime: recording written to \(racetime-.*\.gif\)$/\1/p' stderr.txt)
 echo "window_record_xvfb: SIGTERM completes cut.gif ($frames frames); Scroll Lock recorded twice"

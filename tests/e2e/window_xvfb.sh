@@ -14,7 +14,7 @@ keys_typed=(type S42 key BackSpace type 7)
 cd "$work"
 mkdir headless window
 (cd headless && "$binary" --headless --keys "$keys_script" --shots shots)
-expected=$(ls headless/shots/[0-9]*.png | sort | tail -1)
+expected=$(printf '%s\n' headless/shots/[0-9]*.png | sort | tail -1)
 
 cd window
 "$binary" --window-size 1280x960 2>stderr.txt &

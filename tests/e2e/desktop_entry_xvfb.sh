@@ -7,7 +7,7 @@
 set -euo pipefail
 binary=$(realpath "$1")
 build=$(dirname "$binary")
-. "$2/tests/e2e/xvfb_session.bash"
+. "$2/tests/support/xvfb_session.bash"
 
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
 entry="$work/root/usr/share/applications/racetime.desktop"

@@ -10,7 +10,7 @@ set -euo pipefail
 binary=$(realpath "$1")
 source_dir=$(realpath "$2")
 web_folder="$(dirname "$binary")/web"
-. "$source_dir/tests/e2e/web_session.bash"
+. "$source_dir/tests/support/web_session.bash"
 
 # The footer's licence link leads to the licence itself, served as text.
 python3 - "$page_url" "$source_dir/LICENSE" <<'PYTHON' || fail "the page's licence link"

@@ -6,7 +6,7 @@
 # Usage: bash window_limits.sh <racetime binary> <source dir>
 set -euo pipefail
 binary=$(realpath "$1")
-. "$2/tests/e2e/xvfb_session.bash"
+. "$2/tests/support/xvfb_session.bash"
 
 cd "$work"
 status=0

@@ -13,7 +13,7 @@
 # Usage: bash window_paths_xvfb.sh <racetime binary> <source dir>
 set -euo pipefail
 binary=$(realpath "$1")
-. "$2/tests/e2e/xvfb_session.bash"
+. "$2/tests/support/xvfb_session.bash"
 
 size=1000x700
 # The 4:3 picture in the window: 933 x 700 at x = 33.

@@ -6,7 +6,7 @@
 set -euo pipefail
 binary=$(realpath "$1")
 gif_frames=$(realpath "$3")
-. "$2/tests/e2e/xvfb_session.bash"
+. "$2/tests/support/xvfb_session.bash"
 
 # Ends the program with SIGTERM; it must end with status 0.
 terminate() {

@@ -6,7 +6,7 @@
 # Usage: bash window_xvfb.sh <racetime binary> <source dir>
 set -euo pipefail
 binary=$(realpath "$1")
-. "$2/tests/e2e/xvfb_session.bash"
+. "$2/tests/support/xvfb_session.bash"
 
 keys_script='S42{Bksp}7'
 keys_typed=(type S42 key BackSpace type 7)

@@ -27,7 +27,7 @@ namespace racetime {
 namespace {
 
 // Set to log each key's arrival and each present to standard error, with
-// times on the program's clock (for bench/window_idle.sh).
+// times on the program's clock (for bench/system/window_idle.sh).
 constexpr const char* kPresentLogVariable = "RACETIME_PRESENT_LOG";
 
 // "racetime-20240131-235959.png" (or ".gif"), or with "-2", "-3", ... when

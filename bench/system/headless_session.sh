@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A headless session's cost: the title, the list and E, run over and over by
 # hyperfine, against `true` as the floor, and its peak memory.
-# Usage: bash bench/headless_session.sh [racetime binary]   (default build/racetime)
+# Usage: bash bench/system/headless_session.sh [racetime binary]   (default build/racetime)
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
 binary=$(realpath "${1:-$here/build/racetime}")
 command -v hyperfine >/dev/null || { echo "headless_session: needs hyperfine (apt-get install hyperfine)"; exit 1; }
 work=$(mktemp -d)

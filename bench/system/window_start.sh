@@ -6,12 +6,12 @@
 # clock's 0 in Unix time, the present's moment and length), and the program's
 # CPU time by then (all its threads; less at the mercy of a busy machine than
 # the wall time); prints the medians and the range of the starts.
-# Usage: bash bench/window_start.sh [racetime binary] [starts]   (default build/racetime, 9)
+# Usage: bash bench/system/window_start.sh [racetime binary] [starts]   (default build/racetime, 9)
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
 binary=$(realpath "${1:-$here/build/racetime}")
 starts=${2:-9}
-. "$here/tests/e2e/xvfb_session.bash"
+. "$here/tests/support/xvfb_session.bash"
 
 cd "$work"
 for path in gpu cpu; do

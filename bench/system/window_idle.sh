@@ -6,13 +6,13 @@
 #  - the cost of one present, and the time from a key's arrival to the changed
 #    picture having been presented, over 40 keys typed at the car prompt
 #    (from the RACETIME_PRESENT_LOG lines on standard error).
-# Usage: bash bench/window_idle.sh [racetime binary]   (default build/racetime)
+# Usage: bash bench/system/window_idle.sh [racetime binary]   (default build/racetime)
 # Set SDL_RENDER_DRIVER=software to measure SDL's software renderer.
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
 binary=$(realpath "${1:-$here/build/racetime}")
 renderer=${SDL_RENDER_DRIVER:-}
-. "$here/tests/e2e/xvfb_session.bash"
+. "$here/tests/support/xvfb_session.bash"
 if [ -n "$renderer" ]; then export SDL_RENDER_DRIVER=$renderer; fi
 
 # One run on path $1.

@@ -7,9 +7,9 @@
 #  - racetime --headless --keys-file of a 64 MiB key script: plain keys,
 #    named and timed keys, and keys all due at one moment.
 # The files are made in a folder of their own and removed at the end.
-# Usage: bash bench/input_memory.sh [build folder]   (default build)
+# Usage: bash bench/system/input_memory.sh [build folder]   (default build)
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath "${1:-$here/build}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,7 +1,7 @@
-# Sourced by the window tests: starts Xvfb on a free display in a temporary
-# folder `work` and stops both again at exit. Skips the test (status 77,
-# which CTest counts as skipped) when Xvfb is not installed; the other tools
-# are required.
+# Sourced by the window's tests and benchmarks: starts Xvfb on a free display
+# in a temporary folder `work` and stops both again at exit. Skips the test
+# (status 77, which CTest counts as skipped) when Xvfb is not installed; the
+# other tools are required.
 
 fail() {
   echo "FAIL: $*" >&2

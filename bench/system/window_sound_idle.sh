@@ -7,9 +7,9 @@
 # twice: off, then on with its three rising tones); and the number of streams
 # the program has open in the server at the menu, as the tones sound and
 # after them.
-# Usage: bash bench/window_sound_idle.sh [racetime binary]   (default build/racetime)
+# Usage: bash bench/system/window_sound_idle.sh [racetime binary]   (default build/racetime)
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
 binary=$(realpath "${1:-$here/build/racetime}")
 
 if ! command -v pulseaudio >/dev/null 2>&1 || ! command -v pactl >/dev/null 2>&1; then
@@ -23,7 +23,7 @@ if ! command -v pulseaudio >/dev/null 2>&1 || ! command -v pactl >/dev/null 2>&1
     exit 0
   fi
 fi
-. "$here/tests/e2e/xvfb_session.bash"
+. "$here/tests/support/xvfb_session.bash"
 
 # The server in a folder of its own, so that a desktop's own sound server
 # is neither used nor disturbed.

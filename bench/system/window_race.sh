@@ -7,15 +7,15 @@
 # number of presents and their average length; and the window's picture of
 # the chart, mid-race and at the finish, as
 # window-{chart,mid-race,finish}-PATH-SIZE.png.
-# Usage: bash bench/window_race.sh [racetime binary] [folder for the pictures] [flags...]
+# Usage: bash bench/system/window_race.sh [racetime binary] [folder for the pictures] [flags...]
 # Flags after the first two are passed to the program (e.g. --record race.gif
 # to measure the window recording).
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
 binary=$(realpath "${1:-$here/build/racetime}")
 pictures=$(realpath "${2:-.}")
 flags=("${@:3}")
-. "$here/tests/e2e/xvfb_session.bash"
+. "$here/tests/support/xvfb_session.bash"
 
 ticks_per_second=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }

@@ -1,4 +1,4 @@
-// Measures the web page in headless Chromium; see bench/web_page.sh.
+// Measures the web page in headless Chromium; see bench/system/web_page.sh.
 // Usage: node web_page.cjs <page url> <work folder>
 'use strict';
 const fs = require('fs');

@@ -23,6 +23,10 @@ expected=(
   share/doc/racetime/README.md
   share/doc/racetime/copyright
   share/doc/racetime/changelog
+  share/doc/racetime/docs/usage.md
+  share/doc/racetime/docs/car-file.md
+  share/doc/racetime/docs/web.md
+  share/doc/racetime/docs/packaging.md
 )
 for size in 16 32 48 64 128 192 256 512; do expected+=("share/icons/hicolor/${size}x$size/apps/racetime.png"); done
 expected+=(bin/racetime-cars libexec/racetime/racetime-window)

@@ -41,6 +41,10 @@ expected=(
   usr/share/doc/racetime/README.md
   usr/share/doc/racetime/copyright
   usr/share/doc/racetime/changelog.gz
+  usr/share/doc/racetime/docs/usage.md
+  usr/share/doc/racetime/docs/car-file.md
+  usr/share/doc/racetime/docs/web.md
+  usr/share/doc/racetime/docs/packaging.md
 )
 for size in 16 32 48 64 128 192 256 512; do expected+=("usr/share/icons/hicolor/${size}x$size/apps/racetime.png"); done
 expected+=(usr/games/racetime-cars usr/libexec/racetime/racetime-window)

@@ -166,159 +166,212 @@ std::string enterDataFolder(const std::filesystem::path& folder) {
   return {};
 }
 
-std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOptions& options) {
-  CLI::App app{"racetime: a drag race between two cars of the car file CARS.REF"};
-  app.set_version_flag("--version", std::string("racetime ") + RACETIME_VERSION + "\n" + RACETIME_LICENCE_LINE);
+namespace {
+
+// The flags as declared, and the texts they were given; each text is checked
+// after the parse.
+struct DeclaredFlags {
   GivenTexts given;
+  std::string record;
+  bool userData = false;
+  CLI::Option *keys, *keysFile, *shots, *toneLog, *startTime, *maxSeconds;  // headless
+  CLI::Option *fullscreen, *windowSize, *mute;                              // the window
+  CLI::Option *passRate, *dataDir, *recordOption;                           // either
+};
+
+// Declaring: the headless run's flags.
+void declareHeadlessFlags(CLI::App& app, DeclaredFlags& flags, RunOptions& options) {
+  GivenTexts& given = flags.given;
   app.add_flag("--headless", options.headless, "Run without a window or audio, on a virtual clock");
-  CLI::Option* keys =
+  flags.keys =
       app.add_option("--keys", given.keys, "Headless: the keys typed, e.g. \"S3{Enter}\"")->type_name("SCRIPT");
-  CLI::Option* keysFile =
+  flags.keysFile =
       app.add_option("--keys-file", given.keysFile, "Headless: the keys typed, read from FILE (- for standard input)")
           ->type_name("FILE")
-          ->excludes(keys);
-  CLI::Option* shots = app.add_option("--shots", given.shots,
-                                      "Headless: write a PNG and a text shot of the screen at each idle point into DIR")
-                           ->type_name("DIR");
-  CLI::Option* toneLog =
+          ->excludes(flags.keys);
+  flags.shots = app.add_option("--shots", given.shots,
+                               "Headless: write a PNG and a text shot of the screen at each idle point into DIR")
+                    ->type_name("DIR");
+  flags.toneLog =
       app.add_option("--tone-log", given.toneLog, "Headless: write one line per tone into FILE")->type_name("FILE");
-  CLI::Option* startTime = app.add_option("--start-time", given.startTime,
-                                          "Headless: the virtual clock's time of day at start (default 12:00:00)")
-                               ->type_name("HH:MM:SS");
-  CLI::Option* maxSeconds =
+  flags.startTime = app.add_option("--start-time", given.startTime,
+                                   "Headless: the virtual clock's time of day at start (default 12:00:00)")
+                        ->type_name("HH:MM:SS");
+  flags.maxSeconds =
       app.add_option(
              "--max-seconds", given.maxSeconds,
              "Headless: end the run with status 3 after S virtual seconds; default 3600, at most " + longestTimeText())
           ->type_name("S");
-  CLI::Option* passRate =
+}
+
+// Declaring: the window's flags and those of either kind of run.
+void declareWindowFlags(CLI::App& app, DeclaredFlags& flags, RunOptions& options) {
+  GivenTexts& given = flags.given;
+  flags.passRate =
       app.add_option("--pass-rate", given.passRate, "Race passes per clock tick, 0.01 to 100000 (default 1)")
           ->type_name("N");
-  CLI::Option* fullscreen =
+  flags.fullscreen =
       app.add_flag("--fullscreen", options.windowOptions.fullscreen, "Open the window full screen (Alt+Enter toggles)");
-  CLI::Option* windowSize =
+  flags.windowSize =
       app.add_option("--window-size", given.windowSize, "The window's size in pixels, from 640x480 to 7680x4320")
           ->type_name("WxH");
-  CLI::Option* mute =
-      app.add_flag("--mute", options.windowOptions.mute, "Silence the sound device; timing stays the same");
-  bool userData = false;
-  CLI::Option* dataDir = app.add_option("--data-dir", given.dataDir,
-                                        "Work in DIR (its CARS.REF), made when missing (default: the current folder)")
-                             ->type_name("DIR");
-  app.add_flag("--user-data", userData, "Work in $XDG_DATA_HOME/racetime (~/.local/share/racetime), made when missing")
-      ->excludes(dataDir);
-  std::string record;
-  CLI::Option* recordOption =
-      app.add_option("--record", record, "Record what the screen shows into FILE as an animated GIF")
+  flags.mute = app.add_flag("--mute", options.windowOptions.mute, "Silence the sound device; timing stays the same");
+  flags.dataDir = app.add_option("--data-dir", given.dataDir,
+                                 "Work in DIR (its CARS.REF), made when missing (default: the current folder)")
+                      ->type_name("DIR");
+  app.add_flag("--user-data", flags.userData,
+               "Work in $XDG_DATA_HOME/racetime (~/.local/share/racetime), made when missing")
+      ->excludes(flags.dataDir);
+  flags.recordOption =
+      app.add_option("--record", flags.record, "Record what the screen shows into FILE as an animated GIF")
           ->type_name("FILE.gif");
   app.add_option("--record-scale", options.recording.scale,
                  "Recordings: each screen pixel as N columns by round(2.4 N) rows (default 1 by 1)")
       ->type_name("N")
       ->check(CLI::Range(1, 10));
+}
+
+// Checking: flags that mean nothing in the mode chosen, and empty values.
+std::optional<std::string> misplacedFlag(const DeclaredFlags& flags, bool headless) {
+  const ModeFlag modeFlags[] = {{flags.keys, true},        {flags.keysFile, true},    {flags.shots, true},
+                                {flags.toneLog, true},     {flags.startTime, true},   {flags.maxSeconds, true},
+                                {flags.fullscreen, false}, {flags.windowSize, false}, {flags.mute, false}};
+  for (const ModeFlag& flag : modeFlags) {
+    if (flag.option->count() == 0 || flag.headless == headless) continue;
+    if (flag.headless) return flag.option->get_name() + " goes with --headless";
+    return flag.option->get_name() + " means nothing with --headless, which has no window";
+  }
+  const GivenTexts& given = flags.given;
+  const std::pair<const CLI::Option*, const std::string*> values[] = {
+      {flags.keys, &given.keys},          {flags.keysFile, &given.keysFile},     {flags.shots, &given.shots},
+      {flags.toneLog, &given.toneLog},    {flags.startTime, &given.startTime},   {flags.maxSeconds, &given.maxSeconds},
+      {flags.passRate, &given.passRate},  {flags.windowSize, &given.windowSize}, {flags.dataDir, &given.dataDir},
+      {flags.recordOption, &flags.record}};
+  for (const auto& [option, text] : values)
+    if (option->count() > 0 && text->empty()) return option->get_name() + " needs a value; it was given an empty one";
+  return std::nullopt;
+}
+
+// Checking: the values of the keys, the times and the window's size.
+std::optional<std::string> takeValues(const DeclaredFlags& flags, RunOptions& options) {
+  const GivenTexts& given = flags.given;
+  HeadlessOptions& headless = options.headlessOptions;
+  if (flags.keys->count() > 0) {
+    std::string error;
+    if (!parseKeyScript(given.keys, headless.keys, error)) return "--keys: " + error;
+  }
+  if (flags.keysFile->count() > 0) {
+    std::string script, error;
+    if (!readKeyScriptFile(given.keysFile, script, error) || !parseKeyScript(script, headless.keys, error))
+      return "--keys-file " + given.keysFile + ": " + error;
+  }
+  if (flags.startTime->count() > 0) {
+    const std::optional<Nanos> timeOfDay = timeOfDayFromText(given.startTime);
+    if (!timeOfDay) return "--start-time: expected HH:MM:SS, got " + given.startTime;
+    headless.startTimeOfDay = *timeOfDay;
+  }
+  if (flags.maxSeconds->count() > 0) {
+    const std::optional<Nanos> limit = nanosFromText(given.maxSeconds);
+    if (!limit || *limit == 0)
+      return "--max-seconds: expected a decimal number of seconds above 0 and at most " + longestTimeText() + ", got " +
+             given.maxSeconds;
+    headless.timeLimit = *limit;
+  }
+  if (flags.passRate->count() > 0) {
+    options.passInterval = passIntervalFromText(given.passRate);
+    if (!options.passInterval)
+      return "--pass-rate: expected a decimal number of passes per clock tick from 0.01 to 100000, got " +
+             given.passRate;
+  }
+  if (flags.windowSize->count() > 0 &&
+      !parseWindowSize(given.windowSize, options.windowOptions.width, options.windowOptions.height))
+    return "--window-size: expected WxH from 640x480 to 7680x4320, got " + given.windowSize;
+  return std::nullopt;
+}
+
+// Where the run will work and what it will write: the data folder, and the
+// outputs as paths that keep the meaning they had in the folder the program
+// was started from.
+struct Places {
+  std::filesystem::path dataFolder;  // empty: the current folder
+  std::filesystem::path shotsFolder;
+};
+
+// Checking: the data folder, and outputs that are never the car file.
+std::optional<std::string> takePlaces(const DeclaredFlags& flags, RunOptions& options, Places& places) {
+  const GivenTexts& given = flags.given;
+  if (flags.dataDir->count() > 0) places.dataFolder = given.dataDir;
+  if (flags.userData) {
+    places.dataFolder = userDataFolder(::getenv("XDG_DATA_HOME"), ::getenv("HOME"));
+    if (places.dataFolder.empty()) return "--user-data: neither XDG_DATA_HOME nor HOME names a folder";
+  }
+  const std::filesystem::path carFile =
+      places.dataFolder.empty() ? std::filesystem::path(kCarFileName) : places.dataFolder / kCarFileName;
+  const auto whereTyped = [&](const std::string& path) {
+    return places.dataFolder.empty() ? std::filesystem::path(path) : std::filesystem::absolute(path);
+  };
+  HeadlessOptions& headless = options.headlessOptions;
+  if (flags.toneLog->count() > 0) {
+    if (auto refusal = carFileRefusal("--tone-log", given.toneLog, carFile)) return refusal;
+    headless.toneLog = whereTyped(given.toneLog);
+  }
+  if (flags.recordOption->count() > 0) {
+    if (auto refusal = carFileRefusal("--record", flags.record, carFile)) return refusal;
+    options.recording.path = whereTyped(flags.record);
+  }
+  if (flags.shots->count() > 0) {
+    if (auto refusal = shotsRefusal(given.shots, carFile)) return refusal;
+    places.shotsFolder = whereTyped(given.shots);
+  }
+  return std::nullopt;
+}
+
+// The parse; an exit status when it ends the program (the help, the
+// version, what the parser itself refuses).
+std::optional<int> parseFlags(CLI::App& app, int argc, const char* const* argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int status = app.exit(e);
     return status == 0 ? 0 : kExitBadCommandLine;
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOptions& options) {
+  CLI::App app{"racetime: a drag race between two cars of the car file CARS.REF"};
+  app.set_version_flag("--version", std::string("racetime ") + RACETIME_VERSION + "\n" + RACETIME_LICENCE_LINE);
+  DeclaredFlags flags;
+  declareHeadlessFlags(app, flags, options);
+  declareWindowFlags(app, flags, options);
+  if (const std::optional<int> status = parseFlags(app, argc, argv)) return status;
   auto fail = [](const std::string& message) {
     std::cerr << "racetime: " << message << "\nRun with --help for more information.\n";
     return std::optional<int>(kExitBadCommandLine);
   };
+  Places places;
+  std::optional<std::string> refusal = misplacedFlag(flags, options.headless);
+  if (!refusal) refusal = takeValues(flags, options);
+  if (!refusal) refusal = takePlaces(flags, options, places);
+  if (refusal) return fail(*refusal);
 
-  // Flags that mean nothing in the mode chosen, and empty values.
-  const ModeFlag modeFlags[] = {{keys, true},        {keysFile, true},    {shots, true},
-                                {toneLog, true},     {startTime, true},   {maxSeconds, true},
-                                {fullscreen, false}, {windowSize, false}, {mute, false}};
-  for (const ModeFlag& flag : modeFlags) {
-    if (flag.option->count() == 0 || flag.headless == options.headless) continue;
-    if (flag.headless) return fail(flag.option->get_name() + " goes with --headless");
-    return fail(flag.option->get_name() + " means nothing with --headless, which has no window");
-  }
-  const std::pair<const CLI::Option*, const std::string*> values[] = {
-      {keys, &given.keys},         {keysFile, &given.keysFile},     {shots, &given.shots},
-      {toneLog, &given.toneLog},   {startTime, &given.startTime},   {maxSeconds, &given.maxSeconds},
-      {passRate, &given.passRate}, {windowSize, &given.windowSize}, {dataDir, &given.dataDir},
-      {recordOption, &record}};
-  for (const auto& [option, text] : values)
-    if (option->count() > 0 && text->empty())
-      return fail(option->get_name() + " needs a value; it was given an empty one");
-
-  // The values.
-  HeadlessOptions& headless = options.headlessOptions;
-  if (keys->count() > 0) {
-    std::string error;
-    if (!parseKeyScript(given.keys, headless.keys, error)) return fail("--keys: " + error);
-  }
-  if (keysFile->count() > 0) {
-    std::string script, error;
-    if (!readKeyScriptFile(given.keysFile, script, error) || !parseKeyScript(script, headless.keys, error))
-      return fail("--keys-file " + given.keysFile + ": " + error);
-  }
-  if (startTime->count() > 0) {
-    const std::optional<Nanos> timeOfDay = timeOfDayFromText(given.startTime);
-    if (!timeOfDay) return fail("--start-time: expected HH:MM:SS, got " + given.startTime);
-    headless.startTimeOfDay = *timeOfDay;
-  }
-  if (maxSeconds->count() > 0) {
-    const std::optional<Nanos> limit = nanosFromText(given.maxSeconds);
-    if (!limit || *limit == 0)
-      return fail("--max-seconds: expected a decimal number of seconds above 0 and at most " + longestTimeText() +
-                  ", got " + given.maxSeconds);
-    headless.timeLimit = *limit;
-  }
-  if (passRate->count() > 0) {
-    options.passInterval = passIntervalFromText(given.passRate);
-    if (!options.passInterval)
-      return fail("--pass-rate: expected a decimal number of passes per clock tick from 0.01 to 100000, got " +
-                  given.passRate);
-  }
-  if (windowSize->count() > 0 &&
-      !parseWindowSize(given.windowSize, options.windowOptions.width, options.windowOptions.height))
-    return fail("--window-size: expected WxH from 640x480 to 7680x4320, got " + given.windowSize);
-
-  // The data folder, entered only once all is checked.
-  std::filesystem::path dataFolder;
-  if (dataDir->count() > 0) dataFolder = given.dataDir;
-  if (userData) {
-    dataFolder = userDataFolder(::getenv("XDG_DATA_HOME"), ::getenv("HOME"));
-    if (dataFolder.empty()) return fail("--user-data: neither XDG_DATA_HOME nor HOME names a folder");
-  }
-  const std::filesystem::path carFile =
-      dataFolder.empty() ? std::filesystem::path(kCarFileName) : dataFolder / kCarFileName;
-
-  // Outputs: never the car file. They keep the meaning they had in the folder
-  // the program was started from.
-  const auto whereTyped = [&](const std::string& path) {
-    return dataFolder.empty() ? std::filesystem::path(path) : std::filesystem::absolute(path);
-  };
-  if (toneLog->count() > 0) {
-    if (auto refusal = carFileRefusal("--tone-log", given.toneLog, carFile)) return fail(*refusal);
-    headless.toneLog = whereTyped(given.toneLog);
-  }
-  if (recordOption->count() > 0) {
-    if (auto refusal = carFileRefusal("--record", record, carFile)) return fail(*refusal);
-    options.recording.path = whereTyped(record);
-  }
-  std::filesystem::path shotsFolder;
-  if (shots->count() > 0) {
-    if (auto refusal = shotsRefusal(given.shots, carFile)) return fail(*refusal);
-    shotsFolder = whereTyped(given.shots);
-  }
-
-  // Only now is anything made.
-  if (!dataFolder.empty()) {
-    const std::string error = enterDataFolder(dataFolder);
+  // Carrying out: only now is anything made.
+  if (!places.dataFolder.empty()) {
+    const std::string error = enterDataFolder(places.dataFolder);
     if (!error.empty()) {
-      std::cerr << "racetime: " << (userData ? "--user-data" : "--data-dir") << ": " << error << "\n";
+      std::cerr << "racetime: " << (flags.userData ? "--user-data" : "--data-dir") << ": " << error << "\n";
       return kExitBadCommandLine;
     }
   }
-  if (!shotsFolder.empty()) {
+  HeadlessOptions& headless = options.headlessOptions;
+  if (!places.shotsFolder.empty()) {
     std::error_code ec;
-    std::filesystem::create_directories(shotsFolder, ec);
-    if (ec || !std::filesystem::is_directory(shotsFolder))
-      return fail("--shots: cannot make the folder " + given.shots);
-    headless.shotsDirectory = shotsFolder;
+    std::filesystem::create_directories(places.shotsFolder, ec);
+    if (ec || !std::filesystem::is_directory(places.shotsFolder))
+      return fail("--shots: cannot make the folder " + flags.given.shots);
+    headless.shotsDirectory = places.shotsFolder;
   }
   headless.carFile = std::filesystem::path(kCarFileName);  // in the current folder, the data folder
   return std::nullopt;

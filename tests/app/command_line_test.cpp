@@ -233,10 +233,34 @@ const ParseCase kParseCases[] = {
      2,
      "--keys-file /dev/zero: longer than 64 MiB, the most a key script may be"},
     {{"--headless", "--keys-file", "CARS.REF"}, 2, "--keys-file CARS.REF: line 1, column 26: character code 0"},
-    {{"--headless", "--keys", "E", "--keys-file", "script.txt"}, 2, "--keys excludes --keys-file", goodScriptFile},
+    {{"--headless", "--keys", "E", "--keys-file", "script.txt"},
+     2,
+     "--keys and --keys-file both give the keys: give one of the two; see racetime --help",
+     goodScriptFile},
+    // A recording is a GIF: a name ending in .gif, or a pipe or a device.
+    {{"--headless", "--record", "race.txt"},
+     2,
+     "racetime: --record race.txt: a recording is an animated GIF: name a file ending in .gif (or a pipe or a "
+     "device, such as /dev/stdout); see racetime --help"},
+    {{"--headless", "--record", "race"}, 2, "--record race: a recording is an animated GIF"},
+    {{"--record", "sub"}, 2, "--record sub: a recording is an animated GIF", aFolder},
+    {{"--headless", "--record", "RACE.GIF"}, std::nullopt, ""},
+    {{"--headless", "--record", "/dev/stdout"}, std::nullopt, ""},
+    {{"--headless", "--record", "/dev/null"}, std::nullopt, ""},
+    {{"--record-scale", "1.5"}, 2, "racetime: --record-scale: expected a whole number from 1 to 10, got 1.5"},
+    {{"--record-scale", "+2"}, 2, "--record-scale: expected a whole number from 1 to 10, got +2"},
+    // Flags that exclude each other.
+    {{"--data-dir", "data", "--user-data"},
+     2,
+     "racetime: --data-dir and --user-data both name the folder to work in: give one of the two; see racetime "
+     "--help"},
     // What the parser itself refuses.
-    {{"--nope"}, 2, "The following argument was not expected: --nope"},
-    {{"--headless", "--keys"}, 2, "--keys: 1 required"},
+    {{"--mutee"}, 2, "racetime: there is no flag --mutee (did you mean --mute?); see racetime --help"},
+    {{"--mute=1"}, 2, "racetime: --mute is a flag and takes no value; see racetime --help"},
+    {{"extra"}, 2, "racetime: \"extra\" is no flag: racetime takes flags only; see racetime --help"},
+    {{"--headless", "--keys", "E", "--keys", "F"}, 2, "racetime: --keys is given more than once; give it once"},
+    {{"--nope"}, 2, "racetime: there is no flag --nope; see racetime --help"},
+    {{"--headless", "--keys"}, 2, "racetime: --keys needs a value: --keys SCRIPT, the keys typed"},
 };
 
 TEST(CommandLine, RefusesWhatIsWrongWithStatusTwoBeforeWritingAnything) {
@@ -322,8 +346,7 @@ const RunCase kRunCases[] = {
     {"a normal end", "--headless --keys E --shots shots --tone-log tones.txt", 0, ""},
     {"keys from standard input", "--headless --keys-file - --shots shots", 0, "", nullptr, "H{Esc}\nE\n"},
     {"the tone log would write the car file", "--headless --keys E --tone-log CARS.REF", 2,
-     "racetime: --tone-log CARS.REF would write over the car file CARS.REF; name another file\n"
-     "Run with --help for more information.\n"},
+     "racetime: --tone-log CARS.REF would write over the car file CARS.REF; name another file; see racetime --help\n"},
     {"a tone log on a full device", "--headless --keys E --tone-log /dev/full", 4,
      "racetime: --tone-log: /dev/full: no space left on device; the run goes on without it\n"},
     {"a tone log under /proc", "--headless --keys E --tone-log /proc/racetime-tones.txt", 4,
@@ -340,14 +363,14 @@ const RunCase kRunCases[] = {
      "too\n",
      shotLinksToTheCarFile},
     {"a shots folder that cannot be made", "--headless --keys E --shots /proc/racetime-shots", 2,
-     "racetime: --shots: cannot make the folder /proc/racetime-shots\nRun with --help for more information.\n"},
+     "racetime: --shots: cannot make the folder /proc/racetime-shots; see racetime --help\n"},
     {"a key past ten years", "--headless --keys '{at 1e10}E'", 2,
      "racetime: --keys: line 1, column 1: {at 1e10} needs a time from 0 to 315576000 seconds (ten "
-     "years), in decimal\nRun with --help for more information.\n"},
+     "years), in decimal; see racetime --help\n"},
     {"a time limit of 1e10", "--headless --keys E --max-seconds 1e10", 2,
      "racetime: --max-seconds: expected a decimal number of seconds above 0 and at most 315576000 seconds (ten "
      "years), got "
-     "1e10\nRun with --help for more information.\n"},
+     "1e10; see racetime --help\n"},
     {"a run past its time limit", "--headless --keys '{at 100}E' --max-seconds 5", 3,
      "racetime: the run passed its time limit of 5 virtual seconds\n"},
     {"a key at ten years and a limit of ten years", "--headless --keys '{at 315576000}E' --max-seconds 315576000", 0,

@@ -116,10 +116,10 @@ void runLeagueCommand(Editor& editor, const LeagueOptions& options) {
   if (options.raced) options.raced();
 
   const std::vector<Standing> standings = standingsOf(tallies);
-  if (options.json)
+  if (options.form == OutputForm::json)
     editor.out << standingsJson(standings, cars,
                                 {options.scale, *decimalNumber(options.passRate), startText, options.bothWays});
-  else if (options.csv)
+  else if (options.form == OutputForm::csv)
     editor.out << standingsCsv(standings, cars);
   else
     editor.out << standingsTable(standings, cars);

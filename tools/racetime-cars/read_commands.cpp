@@ -13,6 +13,7 @@
 #include "car_text.h"
 #include "commands.h"
 #include "console/files/file_paths.h"
+#include "output_rows.h"
 
 namespace racetime {
 
@@ -23,39 +24,47 @@ std::string transText(float code) {
   return text ? text : "no transmission of that code";
 }
 
-std::string jsonNumber(float value) {
-  if (std::isfinite(value)) return numberText(value);
-  return "\"" + numberText(value) + "\"";
+// The filler bytes after a number's four, in hexadecimal ("41 42 20"), or
+// an empty text when they are blanks, as the program writes them.
+std::string fillerText(std::string_view record, const CarField& field) {
+  const std::string_view filler = record.substr(static_cast<std::size_t>(recordFieldOffset(field.recordField)) + 4, 3);
+  if (filler == "   ") return {};
+  std::string bytes;
+  for (const char c : filler) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned char>(c));
+    bytes += hex;
+  }
+  return bytes.substr(1);
 }
+
+void listTable(Editor& editor, const CarFileReading& file) {
+  if (file.count()) editor.out << "   #  NAME                       TRANS            WON   LOST   0-60\n";
+  forEachRecord(file, 1, file.count(), [&](std::size_t n, std::string_view record) {
+    const CarRecord car = decodeCarRecord(record);
+    const char* text = transmissionText(car.transCode);
+    editor.out << padLeft(std::to_string(n), 4) << "  " << padRight(nameText(car.name), 25) << "  "
+               << padRight(text ? text : "(" + numberText(car.transCode) + ")", 13) << "  "
+               << padLeft(numberText(car.won), 5) << "  " << padLeft(numberText(car.lost), 5) << "  "
+               << padLeft(numberText(car.curve[3]), 5) << "\n";
+  });
+}
+
+TextForm textFormOf(OutputForm form) { return form == OutputForm::csv ? TextForm::csv : TextForm::json; }
 
 }  // namespace
 
-void listCars(Editor& editor, bool json) {
+void listCars(Editor& editor, OutputForm form) {
   const CarFileReading file = openCars(editor);
-  if (json) {
-    editor.out << "[";
-    forEachRecord(file, 1, file.count(), [&](std::size_t n, std::string_view record) {
-      const CarRecord car = decodeCarRecord(record);
-      const char* text = transmissionText(car.transCode);
-      editor.out << (n > 1 ? ",\n " : "\n ") << "{\"record\": " << n << ", \"name\": " << jsonString(nameUtf8(car.name))
-                 << ", \"trans\": " << jsonNumber(car.transCode)
-                 << ", \"transText\": " << (text ? jsonString(text) : "null");
-      for (const CarField& field : carFields())
-        if (field.kind != FieldKind::name && field.kind != FieldKind::transCode)
-          editor.out << ", \"" << field.name << "\": " << jsonNumber(numberOf(car, field.recordField));
-      editor.out << "}";
-    });
-    editor.out << (file.count() ? "\n]\n" : "]\n");
+  if (form == OutputForm::table) {
+    listTable(editor, file);
   } else {
-    if (file.count()) editor.out << "   #  NAME                       TRANS            WON   LOST   0-60\n";
+    RowWriter rows(editor.out, form, carRow(0, CarRecord{}, textFormOf(form)));
     forEachRecord(file, 1, file.count(), [&](std::size_t n, std::string_view record) {
-      const CarRecord car = decodeCarRecord(record);
-      const char* text = transmissionText(car.transCode);
-      editor.out << padLeft(std::to_string(n), 4) << "  " << padRight(nameText(car.name), 25) << "  "
-                 << padRight(text ? text : "(" + numberText(car.transCode) + ")", 13) << "  "
-                 << padLeft(numberText(car.won), 5) << "  " << padLeft(numberText(car.lost), 5) << "  "
-                 << padLeft(numberText(car.curve[3]), 5) << "\n";
+      rows.add(carRow(n, decodeCarRecord(record), textFormOf(form)));
     });
+    rows.end();
+    if (form == OutputForm::json) editor.out << "\n";
   }
   if (file.count() == 0) tell(editor, shownPath(editor.file) + " holds no cars");
   if (file.partialBytes())
@@ -63,11 +72,21 @@ void listCars(Editor& editor, bool json) {
                      " bytes, not listed");
 }
 
-void showCar(Editor& editor, const std::string& number) {
+void showCar(Editor& editor, const std::string& number, OutputForm form) {
   const CarFileReading file = openCars(editor);
   const std::size_t n = recordNumber(number, file, editor);
   const std::string record = recordOf(file, n);
   const CarRecord car = decodeCarRecord(record);
+  if (form == OutputForm::json) {
+    OutputRow shown = carRow(n, car, TextForm::json);
+    OutputRow fillers = OutputRow::object();
+    for (const CarField& field : carFields())
+      if (field.kind != FieldKind::name && !fillerText(record, field).empty())
+        fillers[std::string(field.name)] = fillerText(record, field);
+    shown["fillers"] = fillers;
+    editor.out << jsonText(shown) << "\n";
+    return;
+  }
   const auto line = [&](const std::string& label, const std::string& value) {
     editor.out << padRight(label, 16) << value << "\n";
   };
@@ -85,19 +104,9 @@ void showCar(Editor& editor, const std::string& number) {
       line(std::string(field.name) + " (kept)", carFieldText(car, field));
     }
   }
-  for (const CarField& field : carFields()) {
-    if (field.kind == FieldKind::name) continue;
-    const std::string_view filler =
-        std::string_view(record).substr(static_cast<std::size_t>(recordFieldOffset(field.recordField)) + 4, 3);
-    if (filler == "   ") continue;
-    std::string bytes;
-    for (const char c : filler) {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned char>(c));
-      bytes += hex;
-    }
-    line("filler of " + std::string(field.name), bytes.substr(1));
-  }
+  for (const CarField& field : carFields())
+    if (field.kind != FieldKind::name && !fillerText(record, field).empty())
+      line("filler of " + std::string(field.name), fillerText(record, field));
 }
 
 void exportCars(Editor& editor, const std::string& csvFile) {
@@ -134,20 +143,32 @@ void exportCars(Editor& editor, const std::string& csvFile) {
     tell(editor, "warning: importing this would be refused at " + refusal + "; racetime-cars check shows what to mend");
 }
 
-int checkCars(Editor& editor) {
+int checkCars(Editor& editor, OutputForm form) {
   const CarFileReading file = openCars(editor);
+  std::optional<RowWriter> rows;
+  if (form == OutputForm::json)
+    editor.out << "{\"file\":" << jsonText(editor.file.string()) << ",\"cars\":" << file.count() << ",\"problems\":";
+  if (form != OutputForm::table) rows.emplace(editor.out, form, problemRow(1, nullptr, "", textFormOf(form)));
   std::size_t found = 0;
   forEachRecord(file, 1, file.count(), [&](std::size_t n, std::string_view record) {
     const CarRecord car = decodeCarRecord(record);
     for (const std::string& text : checkCar(car)) {
-      editor.out << "record " << n << " " << quotedName(car) << ": " << text << "\n";
+      if (rows)
+        rows->add(problemRow(n, &car, text, textFormOf(form)));
+      else
+        editor.out << "record " << n << " " << quotedName(car) << ": " << text << "\n";
       ++found;
     }
   });
   for (const std::string& text : checkFileLength(file.file.size)) {
-    editor.out << shownPath(editor.file) << ": " << text << "\n";
+    if (rows)
+      rows->add(problemRow(std::nullopt, nullptr, text, textFormOf(form)));
+    else
+      editor.out << shownPath(editor.file) << ": " << text << "\n";
     ++found;
   }
+  if (rows) rows->end();
+  if (form == OutputForm::json) editor.out << "}\n";
   tell(editor, shownPath(editor.file) + ": " + std::to_string(file.count()) +
                    (file.count() == 1 ? " car, " : " cars, ") +
                    (found == 0   ? "nothing found"

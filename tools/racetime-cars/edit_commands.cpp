@@ -11,6 +11,7 @@
 #include "car_file_rewrite.h"
 #include "car_text.h"
 #include "commands.h"
+#include "csv_input.h"
 #include "model/car_file.h"
 #include "model/ladder_derivation.h"
 #include "model/sample_cars.h"
@@ -174,7 +175,30 @@ void resetCounts(Editor& editor, const std::string& number, bool all) {
 }
 
 void importCars(Editor& editor, const std::string& csvFile, bool replace) {
-  const FileReader csv = reading(csvFile, [&] { return openForReading(csvFile); });
+  // The car file is looked at first, so that a file the import cannot add to
+  // is said before the input is read; it is read again under the lock.
+  if (!replace) refusePartialRecord(editor, openCars(editor));
+  std::error_code ignored;
+  const std::filesystem::file_status status = std::filesystem::status(editor.file, ignored);
+  if (replace && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    failWith(kExitFailed, "cannot write " + shownPath(editor.file) + ": not a regular file; nothing changed");
+  CsvInput csv(csvFile);
+  RecordSpool spool(editor.file);
+  std::size_t added = 0;
+  const CsvSource source = [&](std::span<char> bytes) { return csv.read(bytes); };
+  const std::string error = importCsv(
+      source,
+      [&](std::string_view record) {
+        spool.put(record);
+        ++added;
+      },
+      csv.regularFile() ? CsvEnd::anywhere : CsvEnd::afterLineEnd);
+  if (!error.empty()) failWith(kExitFailed, csv.shownName() + ": " + error + "; nothing imported");
+  if (added == 0 && !replace) {
+    tell(editor, csv.shownName() + " holds no cars; nothing added");
+    return;
+  }
+
   const FileLock lock = lockForChange(editor);
   std::optional<CarFileReading> file;
   if (!replace) {
@@ -182,35 +206,18 @@ void importCars(Editor& editor, const std::string& csvFile, bool replace) {
     refusePartialRecord(editor, *file);
   }
   const std::size_t before = file ? file->count() : 0;
-  // The new car file is begun with the first car, so that a CSV without any
-  // leaves the file as it was.
-  std::optional<Rewrite> rewrite;
-  const auto begin = [&] {
-    rewrite = startRewrite(editor, editor.file);
-    if (file) copyBytes(*file, 0, file->file.size, *rewrite);
-  };
-  std::size_t added = 0;
-  std::int64_t position = 0;
-  const CsvSource source = [&](std::span<char> bytes) {
-    const std::size_t got = reading(csvFile, [&] { return readAt(csv, position, bytes); });
-    position += static_cast<std::int64_t>(got);
-    return got;
-  };
-  const std::string error = importCsv(source, [&](std::string_view record) {
-    if (!rewrite) begin();
-    put(*rewrite, record);
-    ++added;
-  });
-  if (!error.empty()) failWith(kExitFailed, terminalSafe(csvFile) + ": " + error + "; nothing imported");
-  if (added == 0 && !replace) {
-    tell(editor, terminalSafe(csvFile) + " holds no cars; nothing added");
-    return;
+  Rewrite rewrite = startRewrite(editor, editor.file);
+  if (file) copyBytes(*file, 0, file->file.size, rewrite);
+  std::string piece(kRecordsAPiece * kRecordLength, '\0');
+  for (std::int64_t at = 0; at < spool.size();) {
+    const std::size_t got = spool.readAt(at, piece);
+    put(rewrite, std::string_view(piece).substr(0, got));
+    at += static_cast<std::int64_t>(got);
   }
-  if (!rewrite) begin();
-  finish(*rewrite);
+  finish(rewrite);
   if (replace)
     tell(editor, shownPath(editor.file) + " now holds the " + std::to_string(added) + (added == 1 ? " car" : " cars") +
-                     " of " + terminalSafe(csvFile));
+                     " of " + csv.shownName());
   else
     tell(editor, "added " + std::to_string(added) + (added == 1 ? " car" : " cars") + " as records " +
                      std::to_string(before + 1) + " to " + std::to_string(before + added));

@@ -3,6 +3,7 @@
 // process, where the test changes the file between the races and the record.
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -907,7 +908,8 @@ TEST_F(RacetimeCars, CsvTextInAMessageIsEscapedAndShortened) {
   }
 }
 
-// A FIFO is no car file and no CSV: refused at once, never waited on.
+// A FIFO is no car file: refused at once, never waited on (as the CSV of an
+// import it is read, as a pipe is).
 TEST_F(RacetimeCars, AFifoIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo((folder.path / "fifo").c_str(), 0600), 0);
   struct Case {
@@ -922,8 +924,8 @@ TEST_F(RacetimeCars, AFifoIsRefusedAtOnce) {
       {{"--file", "fifo", "set", "1", "won=1"}, "cannot read fifo: not a regular file"},
       {{"--file", "fifo", "add", "Lima", "--trans", "1", "--times", "30=1"}, "cannot read fifo: not a regular file"},
       {{"--file", "fifo", "new", "--force"}, "cannot write fifo: not a regular file"},
-      {{"import", "fifo"}, "cannot read fifo: not a regular file"},
-      {{"--file", "fifo", "import", "fifo", "--replace"}, "cannot read fifo: not a regular file"},
+      {{"--file", "fifo", "import", "cars.csv"}, "cannot read fifo: not a regular file"},
+      {{"--file", "fifo", "import", "fifo", "--replace"}, "cannot write fifo: not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
@@ -1305,7 +1307,9 @@ TEST_F(RacetimeCarsUnderSignals, AHiddenFileLeftBySigkillGoesAtTheNextChange) {
     {
       FolderEvents watched(folder.path);
       ChildProcess child(importing);
-      watched.next(child.endDescriptor());  // its hidden file is made
+      // Its hidden file is made once the whole CSV is read.
+      for (std::optional<FolderEvent> event; (event = watched.next(child.endDescriptor()));)
+        if ((event->mask & IN_CREATE) && event->name.starts_with(".racetime-")) break;
       child.signal(SIGKILL);
       child.wait();
     }

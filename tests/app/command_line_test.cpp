@@ -344,6 +344,9 @@ void carFileIsAFolder() {
 
 const RunCase kRunCases[] = {
     {"a normal end", "--headless --keys E --shots shots --tone-log tones.txt", 0, ""},
+    {"no keys", "--headless", 0, "racetime: no keys left at the first wait for a key; ended\n"},
+    {"keys that end before the exit key", "--headless --keys H --shots shots", 0,
+     "racetime: no keys left at the 2nd wait for a key; ended\n"},
     {"keys from standard input", "--headless --keys-file - --shots shots", 0, "", nullptr, "H{Esc}\nE\n"},
     {"the tone log would write the car file", "--headless --keys E --tone-log CARS.REF", 2,
      "racetime: --tone-log CARS.REF would write over the car file CARS.REF; name another file; see racetime --help\n"},
@@ -435,6 +438,32 @@ TEST(CommandLine, ALostShotDoesNotStopTheLaterOnes) {
     EXPECT_GT(fs::file_size(name), 0u) << name;
 }
 
+// A run's shots take the place of an earlier run's: the files of a shot's
+// name in the folder are removed before the first shot, and only those.
+TEST(CommandLine, TheShotsOfAnEarlierRunAreRemovedFirst) {
+  TestFolder folder;
+  InsideFolder inside(folder.path);
+  writeFileBytes("CARS.REF", kCarFile);
+  fs::create_directories("shots/004.png");
+  for (const char* name : {"shots/001.png", "shots/003.txt", "shots/0999.png", "shots/final.txt", "shots/notes.txt",
+                           "shots/12.png", "shots/001.gif"})
+    writeFileBytes(name, "earlier");
+  fs::create_symlink("notes.txt", "shots/005.png");
+  const std::string command = std::string("'") + RACETIME_BINARY + "' --headless --keys E --shots shots 2>/dev/null";
+  const int result = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(result));
+  EXPECT_EQ(WEXITSTATUS(result), 0);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator("shots")) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"001.gif", "001.png", "001.txt", "004.png", "005.png", "12.png",
+                                             "final.png", "final.txt", "notes.txt"}));
+  EXPECT_NE(readFileBytes("shots/001.png"), "earlier");
+  EXPECT_TRUE(fs::is_directory("shots/004.png")) << "a folder is left alone";
+  EXPECT_TRUE(fs::is_symlink("shots/005.png")) << "a link is left alone";
+  EXPECT_EQ(readFileBytes("shots/notes.txt"), "earlier");
+}
+
 // A key script file of the largest size is kept in at most three times its
 // size: each run here may take no more memory for its data than that and a
 // little for the program itself.
@@ -453,7 +482,7 @@ TEST(CommandLine, AKeyScriptFileOfTheLargestSizeIsKeptInBoundedMemory) {
   const Case cases[] = {
       {"plain keys", "x", 3, timeLimit},
       // All at once: the type-ahead takes 15, and the script has ended.
-      {"timed keys", "{at 0}x", 0, ""},
+      {"timed keys", "{at 0}x", 0, "racetime: no keys left at the first wait for a key; ended\n"},
       {"named and timed keys", "ab{Enter}{at 12.5}x\n", 3, timeLimit},
   };
   for (const Case& c : cases) {

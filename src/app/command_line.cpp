@@ -285,8 +285,9 @@ void declareRunFlags(CLI::App& app, DeclaredFlags& flags) {
                                       "in .gif (or a pipe or a device, such as /dev/stdout)")
                            ->type_name("FILE.gif");
   flags.recordScaleOption =
-      app.add_option("--record-scale", flags.recordScale,
-                     "Record each screen pixel as N columns by round(2.4 N) rows, N from 1 to 10 (default 1)")
+      app.add_option(
+             "--record-scale", flags.recordScale,
+             "Record each screen pixel as N columns by round(2.4 N) rows, N from 1 to 10 (default: 1 column by 1 row)")
           ->type_name("N");
 }
 

@@ -30,7 +30,7 @@ std::vector<std::pair<std::string, std::string>> pairsOf(const std::string& list
       failWith(kExitBadCommand, option + ": \"" + terminalSafe(item) + "\" is not SPEED=SECONDS");
     pairs.emplace_back(item.substr(0, equals), item.substr(equals + 1));
   }
-  if (pairs.empty()) failWith(kExitBadCommand, option + ": no times given");
+  if (pairs.empty()) failWith(kExitBadCommand, option + ": no times given: SPEED=SECONDS,SPEED=SECONDS,...");
   return pairs;
 }
 
@@ -41,7 +41,8 @@ void setLadderFromTimes(CarRecord& car, const std::string& times) {
     if (!field || field->kind != FieldKind::time)
       failWith(kExitBadCommand, "--times: \"" + terminalSafe(speed) + "\" is no rung: 30, 40, ... 100 (mph)");
     for (const int other : given)
-      if (other == field->recordField) failWith(kExitBadCommand, "--times: " + speed + " mph twice");
+      if (other == field->recordField)
+        failWith(kExitBadCommand, "--times: " + speed + " mph twice; give each speed once");
     given.push_back(field->recordField);
     std::string error;
     if (!setCarField(car, *field, seconds, error)) failWith(kExitBadCommand, "--times: " + speed + ": " + error);
@@ -118,7 +119,8 @@ void setFields(Editor& editor, const std::string& number, const std::vector<std:
       failWith(kExitBadCommand, quotedText(assignment) +
                                     " is not FIELD=VALUE with a FIELD of name, trans, won, lost, t30 to t100, c9, c10");
     for (const int other : recordFields)
-      if (other == field->recordField) failWith(kExitBadCommand, std::string(field->name) + " given twice");
+      if (other == field->recordField)
+        failWith(kExitBadCommand, std::string(field->name) + " given twice; give each field once");
     std::string error;
     if (!setCarField(car, *field, assignment.substr(equals + 1), error))
       failWith(kExitBadCommand, std::string(field->name) + ": " + error);

@@ -112,7 +112,8 @@ void showCar(Editor& editor, const std::string& number, OutputForm form) {
 void exportCars(Editor& editor, const std::string& csvFile) {
   const bool toFile = !csvFile.empty() && csvFile != "-";
   if (toFile && sameFile(csvFile, editor.file))
-    failWith(kExitBadCommand, terminalSafe(csvFile) + " is the car file: the CSV would take the place of its cars");
+    failWith(kExitBadCommand,
+             terminalSafe(csvFile) + " is the car file: the CSV would take the place of its cars; name another file");
   const CarFileReading file = openCars(editor);
   std::optional<Rewrite> csv;
   if (toFile) csv = startRewrite(editor, csvFile, kExportWrite);

@@ -5,7 +5,7 @@
 
 #include "car_check.h"
 #include "car_text.h"
-#include "console/files/file_paths.h"
+#include "system/files/file_paths.h"
 
 namespace racetime {
 

@@ -15,11 +15,11 @@
 #include <string_view>
 
 #include "commands.h"
-#include "console/files/file_lock.h"
-#include "console/files/file_writer.h"
-#include "console/process/end_signals.h"
-#include "console/runtime_error.h"
 #include "model/car_record.h"
+#include "system/files/file_lock.h"
+#include "system/files/file_writer.h"
+#include "system/process/end_signals.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "console/files/record_file.h"
 #include "output_form.h"
+#include "system/files/record_file.h"
 
 namespace racetime {
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "car_file_rewrite.h"
-#include "console/files/file_errors.h"
+#include "system/files/file_errors.h"
 
 namespace racetime {
 

@@ -16,11 +16,11 @@
 
 #include "car_text.h"
 #include "commands.h"
-#include "console/process/end_signals.h"
-#include "console/process/standard_descriptors.h"
-#include "console/runtime_error.h"
 #include "system/command_line/command_mistakes.h"
 #include "system/command_line/help_formatter.h"
+#include "system/process/end_signals.h"
+#include "system/process/standard_descriptors.h"
+#include "system/runtime_error.h"
 
 using namespace racetime;
 

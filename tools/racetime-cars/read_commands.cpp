@@ -12,8 +12,8 @@
 #include "car_file_rewrite.h"
 #include "car_text.h"
 #include "commands.h"
-#include "console/files/file_paths.h"
 #include "output_rows.h"
+#include "system/files/file_paths.h"
 
 namespace racetime {
 

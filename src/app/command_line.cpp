@@ -15,7 +15,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/time/pass_pace.h"
 #include "model/car_file.h"
 #include "system/command_line/command_mistakes.h"
 #include "system/command_line/help_formatter.h"
@@ -23,6 +22,7 @@
 #include "system/files/file_paths.h"
 #include "system/runtime_error.h"
 #include "system/time/given_time.h"
+#include "system/time/pass_interval.h"
 
 namespace racetime {
 

@@ -11,12 +11,12 @@
 #include "car_file_rewrite.h"
 #include "car_text.h"
 #include "commands.h"
-#include "console/time/pass_pace.h"
 #include "league.h"
 #include "league_progress.h"
 #include "league_table.h"
 #include "model/car_file.h"
 #include "system/time/given_time.h"
+#include "system/time/pass_interval.h"
 
 namespace racetime {
 

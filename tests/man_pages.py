@@ -2,47 +2,38 @@
 """The man pages document the flags the programs take, as --help shows them:
 - every --flag of `racetime --help` is in racetime(6), and every --flag that
   racetime(6) names is in `racetime --help`;
-- every --flag of `racetime-cars --help` is in racetime-cars(1)'s OPTIONS,
-  every command it lists has an entry under COMMANDS, and every --flag of
-  `racetime-cars COMMAND --help` is in that command's entry; and each
-  documents no flag that its --help does not show.
+- every --flag of `racetime-cars --help`'s options is in racetime-cars(1)'s
+  OPTIONS, every command it lists has an entry under COMMANDS, and every
+  --flag of `racetime-cars COMMAND --help` (but the options of every
+  command) is in that command's entry; and each documents no flag that its
+  --help does not show.
+The helps are read as tests/help_texts.py reads them (its sections and
+entries), loosely: a flag is any --name in them.
 Prints each fault and exits 1. With --self-test, checks that a flag added
 to a help, and a flag taken out of a man page, are caught.
 Usage: man_pages.py RACETIME RACETIME_CARS MAN_SOURCE_FOLDER [--self-test]"""
 
+import importlib.util
 import re
-import subprocess
 import sys
 from pathlib import Path
 
+spec = importlib.util.spec_from_file_location("help_texts", Path(__file__).resolve().parent / "help_texts.py")
+help_texts = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(help_texts)
+
 FLAG = re.compile(r"(?<![\w-])--[a-z][a-z0-9]*(?:-[a-z0-9]+)*")
-# Flags every program and command has, documented once in OPTIONS.
-EVERYWHERE = {"--help"}
-
-
-def run(args):
-    done = subprocess.run(args, capture_output=True, text=True)
-    if done.returncode != 0:
-        raise SystemExit(f"{' '.join(args)}: status {done.returncode}\n{done.stderr}")
-    return done.stdout
+COMMAND = re.compile(r"^[a-z][a-z-]*$")
 
 
 def flags(text):
     return set(FLAG.findall(text))
 
 
-def commands_of(help_text):
-    """The commands a help lists: the first word of each entry under a
-    heading that names commands ("Commands:", "Subcommands:")."""
-    found, listing = [], False
-    for line in help_text.splitlines():
-        if re.match(r"^\S.*:\s*$", line):
-            listing = "ommand" in line
-            continue
-        match = re.match(r"^ {1,4}([a-z][a-z-]*)(?:\s|$)", line)
-        if listing and match:
-            found.append(match.group(1))
-    return found
+def option_flags(help_text, sections=("Options",)):
+    """The flags of a help's entries in the sections named."""
+    return flags(" ".join(f"{label} {text}" for section, label, text in help_texts.entries(help_text)
+                          if section in sections))
 
 
 def plain(line):
@@ -54,24 +45,26 @@ def plain(line):
 
 def sections(source):
     """The man page's sections (.SH), each as its lines of words; and the
-    entries of its COMMANDS section by command: a .TP entry whose tag begins
-    with a word that is no flag opens a command's entry, which runs on
-    through the entries of that command's own flags."""
-    found, entries, section, tag_next, command = {}, {}, None, False, None
+    entries of its COMMANDS section by command: a .TP entry outside any
+    indented block (.RS/.RE) whose tag begins with a command's name opens
+    that command's entry, which runs on through its arguments and flags."""
+    found, entries, section, tag_next, command, depth = {}, {}, None, False, None, 0
     for line in source.splitlines():
         if line.startswith(".SH"):
             section = plain(line[3:]).strip()
             found[section] = []
-            command = None
+            command, depth = None, 0
+            continue
+        if line.startswith(".RS") or line.startswith(".RE"):
+            depth += 1 if line.startswith(".RS") else -1
             continue
         if line.startswith(".TP"):
             tag_next = True
             continue
         words = plain(line)
-        if section == "COMMANDS" and tag_next:
+        if section == "COMMANDS" and tag_next and depth == 0:
             first = words.split()[0] if words.split() else ""
-            if first and not first.startswith("-"):
-                command = first
+            command = first if COMMAND.match(first) else None
         tag_next = False
         if section is not None:
             found[section].append(words)
@@ -81,6 +74,8 @@ def sections(source):
 
 
 def compare(what, helped, documented, where, faults, everywhere=frozenset()):
+    """Each flag shown and not documented, and each documented and not shown,
+    but those of `everywhere`."""
     for flag in sorted(helped - documented - everywhere):
         faults.append(f"{what} shows {flag}, which {where} does not document")
     for flag in sorted(documented - helped - everywhere):
@@ -93,15 +88,18 @@ def check(racetime_help, cars_help, command_helps, racetime_man, cars_man):
     compare("racetime --help", flags(racetime_help), flags("\n".join(whole.values())), "racetime(6)", faults)
 
     cars_sections, entries = sections(cars_man)
-    compare("racetime-cars --help", flags(cars_help), flags(cars_sections.get("OPTIONS", "")),
+    everywhere = option_flags(cars_help)
+    compare("racetime-cars --help", everywhere, flags(cars_sections.get("OPTIONS", "")),
             "racetime-cars(1)'s OPTIONS", faults)
-    for command in commands_of(cars_help):
+    commands = help_texts.commands_of(cars_help)
+    for command in commands:
         if command not in entries:
             faults.append(f"racetime-cars --help lists {command}, which racetime-cars(1)'s COMMANDS does not")
             continue
+        # The options every command takes are documented once, in OPTIONS.
         compare(f"racetime-cars {command} --help", flags(command_helps.get(command, "")), flags(entries[command]),
-                f"racetime-cars(1)'s entry of {command}", faults, EVERYWHERE)
-    for command in sorted(set(entries) - set(commands_of(cars_help))):
+                f"racetime-cars(1)'s entry of {command}", faults, everywhere)
+    for command in sorted(set(entries) - set(commands)):
         faults.append(f"racetime-cars(1)'s COMMANDS has {command}, which racetime-cars --help does not list")
     return faults
 
@@ -137,9 +135,10 @@ def main(argv):
     if len(args) != 3:
         raise SystemExit(__doc__)
     racetime, cars, man_folder = args[0], args[1], Path(args[2])
-    cars_help = run([cars, "--help"])
-    command_helps = {command: run([cars, command, "--help"]) for command in commands_of(cars_help)}
-    texts = (run([racetime, "--help"]), cars_help, command_helps, (man_folder / "racetime.6.in").read_text(),
+    cars_help = help_texts.run([cars, "--help"])
+    commands = help_texts.commands_of(cars_help)
+    command_helps = {command: help_texts.run([cars, command, "--help"]) for command in commands}
+    texts = (help_texts.run([racetime, "--help"]), cars_help, command_helps, (man_folder / "racetime.6.in").read_text(),
              (man_folder / "racetime-cars.1.in").read_text())
     if "--self-test" in argv:
         return self_test(texts)

@@ -2,11 +2,18 @@
 # icons and the service worker, built with Emscripten (included by the top
 # CMakeLists.txt in an Emscripten build).
 
-set(WEB_GLUE ${CMAKE_SOURCE_DIR}/src/platform/web/web_glue.js)
+# The page's side of the browser platform, one file for each of its parts:
+# its start and the program's waits, the stored files, the tabs, the keypad,
+# the sound, the picture.
+set(WEB_PAGE_PARTS page_start page_storage page_tabs page_keypad page_audio page_picture)
+list(TRANSFORM WEB_PAGE_PARTS PREPEND ${CMAKE_SOURCE_DIR}/src/platform/web/)
+list(TRANSFORM WEB_PAGE_PARTS APPEND .js)
+set(WEB_PAGE_LIBRARIES ${WEB_PAGE_PARTS})
+list(TRANSFORM WEB_PAGE_LIBRARIES PREPEND "--js-library=")
 
 add_executable(racetime ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
 target_link_libraries(racetime PRIVATE racetime_flow racetime_web)
-set_target_properties(racetime PROPERTIES SUFFIX ".js" LINK_DEPENDS ${WEB_GLUE})
+set_target_properties(racetime PROPERTIES SUFFIX ".js" LINK_DEPENDS "${WEB_PAGE_PARTS}")
 # The program ends its runs and reports its errors by exceptions; its waits
 # yield to the browser through Asyncify (the page's waits and storage are
 # the asynchronous imports).
@@ -22,7 +29,7 @@ target_link_options(racetime PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sINCOMING_MODULE_JS_API=[]
-  --js-library ${WEB_GLUE})
+  ${WEB_PAGE_LIBRARIES})
 
 set(RACETIME_README_URL "../README.md#racetime-in-the-browser" CACHE STRING
     "Where the page's link to the README's sections points")

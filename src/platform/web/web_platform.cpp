@@ -25,7 +25,7 @@
 #include "platform/web/web_keys.h"
 #include "platform/web/web_text_mirror.h"
 
-// The page's side, in web_glue.js.
+// The page's side, in page_*.js.
 extern "C" {
 void racetime_page_open(void* platform, int carRecordLength);
 void racetime_page_show(const std::uint8_t* rgba, int firstRow, int rows);

@@ -1,5 +1,6 @@
 // The page's picture: the screen on a canvas, scaled by whole pixels to the
-// frame it fills, full screen where asked, and the screen's text for screen
+// frame it fills, full screen where the browser has it for the page, the hint
+// to turn a phone for a larger picture, and the screen's text for screen
 // readers.
 
 mergeInto(LibraryManager.library, {
@@ -25,11 +26,50 @@ mergeInto(LibraryManager.library, {
       racetime.context.drawImage(racetime.source, 0, firstRow, 640, rows, 0, firstRow * scale, canvas.width, rows * scale);
     },
 
+    // Whether the browser shows the page's picture full screen (iPhones, for
+    // one, have full screen for videos only).
+    hasFullscreen: function() {
+      return document.fullscreenEnabled === true && typeof document.getElementById('app').requestFullscreen === 'function';
+    },
+
     toggleFullscreen: function() {
+      if (!racetime.hasFullscreen()) return;
       var app = document.getElementById('app');
       if (document.fullscreenElement) document.exitFullscreen();
-      else if (app.requestFullscreen) app.requestFullscreen().catch(function() {});
+      else app.requestFullscreen().catch(function() {});
       racetime.canvas.focus();
+    },
+
+    // The Full screen button and the double-click's hint, where it works.
+    offerFullscreen: function() {
+      var shown = racetime.hasFullscreen();
+      document.getElementById('fullscreen').hidden = !shown;
+      document.querySelectorAll('.fullscreen-hint').forEach(function(hint) { hint.hidden = !shown; });
+    },
+
+    kTurnHintKey: 'racetime-turn-hint',
+
+    // Upright on a small touch screen, once: turning the phone gives a larger
+    // picture. Gone for good when put away or when the phone is turned.
+    offerTurnHint: function() {
+      var hint = document.getElementById('turn-hint');
+      var upright = window.matchMedia && window.matchMedia('(orientation: portrait) and (max-width: 600px) and (pointer: coarse)');
+      var seen = function() {
+        try { return localStorage.getItem(racetime.kTurnHintKey) === 'seen'; } catch (e) { return false; }
+      };
+      if (!upright || !upright.matches || seen()) return;
+      var putAway = function() {
+        hint.hidden = true;
+        try { localStorage.setItem(racetime.kTurnHintKey, 'seen'); } catch (e) {}
+        upright.removeEventListener('change', turned);
+      };
+      var turned = function() { if (!upright.matches) putAway(); };
+      document.getElementById('turn-hint-close').addEventListener('click', function() {
+        putAway();
+        if (racetime.canvas) racetime.canvas.focus();
+      });
+      upright.addEventListener('change', turned);
+      hint.hidden = false;
     },
 
     // The canvas and the 640 x 200 picture behind it, laid out again as its
@@ -68,10 +108,8 @@ mergeInto(LibraryManager.library, {
     if (!racetime.shown) {
       racetime.shown = true;
       racetime.canvas.dataset.firstPictureMs = performance.now().toFixed(1);
-      // The page's files are kept for visits without a network
-      // (racetime-sw.js); fetched again once the first picture is up, so
-      // as not to hold it up.
-      if ('serviceWorker' in navigator) navigator.serviceWorker.register('racetime-sw.js').catch(function() {});
+      document.getElementById('loading').hidden = true;
+      racetime.keepFiles();
     }
   },
 

@@ -12,17 +12,53 @@ mergeInto(LibraryManager.library, {
     platform: 0,
     wake: null,
     timer: null,
+    // The program has ended (the page stays).
+    ended: false,
 
     notice: function(text) {
       var line = document.getElementById('notice');
       if (line) line.textContent = text;
     },
 
+    // Saves `blob` as a download named `name`.
+    saveFile: function(blob, name) {
+      var url = URL.createObjectURL(blob);
+      var link = document.createElement('a');
+      link.href = url;
+      link.download = name;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
+    },
+
+    // Stops the program for good at a wait for a key (its screen shown, its
+    // results saved as they were written), saying `saying` over the picture
+    // meanwhile; saves the cars, lets the lock go, then `then()`.
+    stopProgram: function(saying, then) {
+      racetime.stopped = true;
+      racetime.running = false;
+      if (racetime.timer !== null) clearTimeout(racetime.timer);
+      racetime.timer = null;
+      racetime.wake = null;
+      racetime.closeAudio();
+      if (racetime.platform) racetime.showKeypad(false);
+      racetime.enableFileButtons(false);
+      racetime.showElsewhere(saying, null);
+      racetime.save().then(function() {
+        racetime.letGo();
+        then();
+      });
+    },
+
     // As the script loads, while the module is fetched and compiled: the
-    // keypad, and the lock the program needs before it starts, so that the
-    // first picture waits for neither.
+    // keypad, the buttons and hints the browser allows, and the lock the
+    // program needs before it starts, so that the first picture waits for
+    // none of them.
     openPage: function() {
       racetime.openKeypad();
+      racetime.offerFullscreen();
+      racetime.offerTurnHint();
       racetime.programHere = new Promise(racetime.takeProgram);
     },
   }),
@@ -46,6 +82,7 @@ mergeInto(LibraryManager.library, {
     document.getElementById('fullscreen').addEventListener('click', racetime.toggleFullscreen);
     racetime.openFileButtons(canvas);
     racetime.openMuteButton(canvas);
+    racetime.openShareButtons();
     focus();
   },
 
@@ -72,11 +109,28 @@ mergeInto(LibraryManager.library, {
     if (wake) Promise.resolve().then(wake);
   },
 
+  // At a wait for a key with the screen shown: where another tab has asked
+  // for the program, this tab saves, lets go of it and stops here for good
+  // (taking it back starts the page again); where the user asked for the new
+  // version, the page saves and reloads into it.
+  racetime_page_idle__deps: ['$racetime', '$Asyncify'],
+  racetime_page_idle: function() {
+    if (racetime.handOverAsked) return Asyncify.handleSleep(function() { racetime.handOver(); });
+    if (racetime.updateAsked) return Asyncify.handleSleep(function() { racetime.takeUpdate(); });
+  },
+
+  // The program ended (menu key E), or ended after the report of a run-time
+  // error.
   racetime_page_ended__deps: ['$racetime'],
-  racetime_page_ended: function() {
-    racetime.notice('racetime has ended: reload the page to start it again.');
+  racetime_page_ended: function(afterError) {
+    racetime.ended = true;
+    racetime.notice(afterError ? 'racetime stopped after a run-time error (its report is on the screen): reload the ' +
+                                 'page to start it again. ' + racetime.carsKeptText()
+                               : 'racetime has ended: reload the page to start it again.');
     // Another tab may run it now.
     (racetime.saving || Promise.resolve()).then(racetime.letGo);
+    // A new version waits for nothing now.
+    if (racetime.updateAsked) racetime.takeUpdate();
   },
 
   // The platform is gone: nothing calls it any more.

@@ -8,7 +8,10 @@ mergeInto(LibraryManager.library, {
     carFile: '',
     recordLength: 0,
     folder: '',
+    // The stored files were read (and are saved after each write), or the
+    // browser keeps none for the page.
     storageKept: false,
+    storageLacking: false,
     saving: null,
     // The stored files' database (IndexedDB), and the generation of each file
     // as this tab last read or saved it.
@@ -151,6 +154,15 @@ mergeInto(LibraryManager.library, {
 
     carFilePath: function() { return racetime.folder + '/' + racetime.carFile; },
 
+    // Whether the cars are safe after the page failed or the program
+    // stopped, in words.
+    carsKeptText: function() {
+      if (racetime.storageKept)
+        return 'The cars kept in this browser are safe: each race\'s result was saved as it was written.';
+      if (racetime.storageLacking) return 'This browser keeps no files for the page: the cars of this visit are lost.';
+      return 'The cars kept in this browser are safe: nothing was changed.';
+    },
+
     download: function() {
       var bytes;
       try {
@@ -159,14 +171,7 @@ mergeInto(LibraryManager.library, {
         racetime.notice('There is no ' + racetime.carFile + ' yet.');
         return;
       }
-      var url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
-      var link = document.createElement('a');
-      link.href = url;
-      link.download = racetime.carFile;
-      document.body.appendChild(link);
-      link.click();
-      link.remove();
-      setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
+      racetime.saveFile(new Blob([bytes], {type: 'application/octet-stream'}), racetime.carFile);
       racetime.canvas.focus();
     },
 
@@ -227,6 +232,7 @@ mergeInto(LibraryManager.library, {
       try { FS.mkdir(path); } catch (e) {}
       racetime.programHere.then(function() {
         var without = function(why) {
+          racetime.storageLacking = true;
           racetime.notice('This browser keeps no files for the page (' + why + '): the cars last until the page is left.');
           wakeUp(0);
         };

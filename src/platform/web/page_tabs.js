@@ -17,7 +17,8 @@ mergeInto(LibraryManager.library, {
     // (a race here is run to its end and its result saved first), once the
     // screen is shown.
     handOverAsked: false,
-    // The program was handed over: nothing wakes it again.
+    // The program was handed over (or stopped for an update): nothing wakes
+    // it again.
     stopped: false,
     // Resolves once the program may run in this tab.
     programHere: null,
@@ -33,8 +34,6 @@ mergeInto(LibraryManager.library, {
     post: function(message) {
       if (racetime.channel) racetime.channel.postMessage(message);
     },
-
-
 
     // Runs `start` once this tab holds the lock (at once where the browser
     // has no Web Locks: each tab then runs its own program).
@@ -139,17 +138,7 @@ mergeInto(LibraryManager.library, {
     // the tab that asked for it.
     handOver: function() {
       racetime.handOverAsked = false;
-      racetime.stopped = true;
-      racetime.running = false;
-      if (racetime.timer !== null) clearTimeout(racetime.timer);
-      racetime.timer = null;
-      racetime.wake = null;
-      racetime.closeAudio();
-      if (racetime.platform) racetime.showKeypad(false);
-      racetime.enableFileButtons(false);
-      racetime.showElsewhere('Saving the cars for the other tab.', null);
-      racetime.save().then(function() {
-        racetime.letGo();
+      racetime.stopProgram('Saving the cars for the other tab.', function() {
         racetime.showElsewhere('racetime moved to another tab.', 'Take it back', function() {
           try { sessionStorage.setItem(racetime.kTakeBackKey, '1'); } catch (e) {}
           window.location.reload();
@@ -174,13 +163,4 @@ mergeInto(LibraryManager.library, {
       if (buttonText) button.focus();
     },
   }),
-
-  // At a wait for a key with the screen shown: where another tab has asked
-  // for the program, this tab saves, lets go of it and stops here for good
-  // (taking it back starts the page again).
-  racetime_page_idle__deps: ['$racetime', '$Asyncify'],
-  racetime_page_idle: function() {
-    if (!racetime.handOverAsked) return;
-    return Asyncify.handleSleep(function() { racetime.handOver(); });
-  },
 });

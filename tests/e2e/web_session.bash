@@ -4,7 +4,8 @@
 # web_folder, make web's own build-web/ and build-emscripten/), installs
 # puppeteer-core from npm into the CMake tree (from the committed
 # package-lock.json), and serves the page on 127.0.0.1 at `page_url`, with a
-# temporary folder `work`; both are gone at exit. Skips (status 77, which
+# temporary folder `work`; both are gone at exit (as are the servers a
+# script adds to `servers`). Skips (status 77, which
 # CTest counts as skipped) where Emscripten, Chromium, node or the npm
 # registry is not to be had.
 
@@ -23,9 +24,11 @@ chromium=$(command -v chromium || true)
 command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 || skip "node and npm are not installed"
 
 work=$(mktemp -d)
+# The web servers started (the page's, and any a script adds): ended at exit.
 server=""
+servers=()
 cleanup() {
-  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; fi
+  for pid in $server "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }

@@ -23,15 +23,18 @@ mergeInto(LibraryManager.library, {
       if (!workers) return;
       // A page that no worker controlled gets its first one: that is no update.
       var controlled = workers.controller !== null;
+      // A newer worker, once it holds its files (it may have, or be getting
+      // them, as the page registers: the browser looked as the page came).
+      var watch = function(worker) {
+        if (!worker || !controlled) return;
+        if (worker.state === 'installed') racetime.offerUpdate(worker);
+        else if (worker.state === 'installing')
+          worker.addEventListener('statechange', function() { watch(worker); });
+      };
       workers.register('racetime-sw.js').then(function(registration) {
-        if (registration.waiting && controlled) racetime.offerUpdate(registration.waiting);
-        registration.addEventListener('updatefound', function() {
-          var worker = registration.installing;
-          if (!worker) return;
-          worker.addEventListener('statechange', function() {
-            if (worker.state === 'installed' && controlled) racetime.offerUpdate(worker);
-          });
-        });
+        watch(registration.waiting);
+        watch(registration.installing);
+        registration.addEventListener('updatefound', function() { watch(registration.installing); });
         setInterval(function() { registration.update().catch(function() {}); }, racetime.kUpdateLookMillis);
       }).catch(function() {});
       workers.addEventListener('controllerchange', function() {

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <utility>
 
-#include "console/files/output_file.h"
 #include "console/screen.h"
-#include "console/time/nanos.h"
+#include "system/files/output_file.h"
+#include "system/time/nanos.h"
 
 struct GifFileType;
 

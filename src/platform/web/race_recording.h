@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "console/screen.h"
-#include "console/time/nanos.h"
 #include "platform/presenter.h"
+#include "system/time/nanos.h"
 
 namespace racetime {
 

@@ -10,14 +10,8 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 . "$source_dir/tests/e2e/web_session.bash"
 
 audit_dir="$page_cmake_build/audit-node"
-if ! cmp -s "$source_dir/bench/web_audit/package-lock.json" "$audit_dir/package-lock.json" ||
-   [ ! -x "$audit_dir/node_modules/.bin/lighthouse" ]; then
-  rm -rf "$audit_dir"
-  mkdir -p "$audit_dir"
-  cp "$source_dir/bench/web_audit/package.json" "$source_dir/bench/web_audit/package-lock.json" "$audit_dir/"
-  (cd "$audit_dir" && npm ci --no-audit --no-fund >npm.log 2>&1) ||
-    fail "npm could not install Lighthouse: $(tail -n 5 "$audit_dir/npm.log")"
-fi
+install_node_modules "$source_dir/bench/web_audit" "$audit_dir" ||
+  fail "npm could not install Lighthouse: $(tail -n 5 "$audit_dir/npm.log")"
 
 flags="--headless=new --disable-gpu"
 # Chromium's sandbox refuses to run as root; for anyone else it stays.

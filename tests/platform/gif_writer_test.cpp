@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/gif_decode.h"
+#include "support/noise_screen.h"
 #include "support/test_folder.h"
 
 namespace racetime {
@@ -230,16 +231,8 @@ TEST(GifWriter, InMemoryStopsAtThePictureThatWouldPassTheLimit) {
     // Pictures that compress badly: noise, new in every frame.
     std::uint32_t noise = 1;
     int presented = 0;
-    for (; presented < 400; ++presented) {
-      Screen picture;
-      for (std::uint8_t& pixel : picture.pixels) {
-        noise ^= noise << 13;
-        noise ^= noise >> 17;
-        noise ^= noise << 5;
-        pixel = static_cast<std::uint8_t>(noise & 15);
-      }
-      if (!writer->present(picture, presented * 50 * kMilli, error)) break;
-    }
+    for (; presented < 400; ++presented)
+      if (!writer->present(noiseScreen(noise), presented * 50 * kMilli, error)) break;
     EXPECT_LT(presented, 400) << c.said;
     EXPECT_EQ(error,
               std::string("the recording stopped: race.gif: longer than the ") + c.said + " a recording is kept in");

@@ -84,14 +84,15 @@ function headlessRun(binary, work, name, keys, {startTime, carFile} = {}) {
           cars: path.join(folder, 'CARS.REF')};
 }
 
-// The number of pixels where the two 640 x 200 pictures (PNG files, or data
-// URLs) differ, within `region` and outside the `exclude` regions, as in
-// differingPixels.
-async function differingPictures(page, first, second, {exclude = [], region = [0, 0, 639, 199]} = {}) {
-  const url = picture => picture.startsWith('data:') ? picture
-                                                     : 'data:image/png;base64,' + fs.readFileSync(picture).toString('base64');
-  return page.evaluate(async (urls, exclude, region) => {
-    const pixels = await Promise.all(urls.map(async url => {
+// A picture (a PNG file, or a data URL already) as a data URL.
+const dataUrlOf = picture => picture.startsWith('data:') ? picture
+                                                        : 'data:image/png;base64,' + fs.readFileSync(picture).toString('base64');
+
+// Gives the page window.racetimePixelsOf(url): the RGBA pixels of the
+// 640 x 200 picture at a data URL, or null for a picture of another size.
+async function withPictureReader(page) {
+  await page.evaluate(() => {
+    window.racetimePixelsOf = window.racetimePixelsOf || (async url => {
       const image = new Image();
       image.src = url;
       await image.decode();
@@ -102,7 +103,17 @@ async function differingPictures(page, first, second, {exclude = [], region = [0
       const context = canvas.getContext('2d');
       context.drawImage(image, 0, 0);
       return context.getImageData(0, 0, 640, 200).data;
-    }));
+    });
+  });
+}
+
+// The number of pixels where the two 640 x 200 pictures (PNG files, or data
+// URLs) differ, within `region` and outside the `exclude` regions, as in
+// differingPixels; -1 where either is of another size.
+async function differingPictures(page, first, second, {exclude = [], region = [0, 0, 639, 199]} = {}) {
+  await withPictureReader(page);
+  return page.evaluate(async (urls, exclude, region) => {
+    const pixels = await Promise.all(urls.map(window.racetimePixelsOf));
     if (!pixels[0] || !pixels[1]) return -1;
     const [rx0, ry0, rx1, ry1] = region;
     let differing = 0;
@@ -115,14 +126,14 @@ async function differingPictures(page, first, second, {exclude = [], region = [0
       }
     }
     return differing;
-  }, [url(first), url(second)], exclude, region);
+  }, [dataUrlOf(first), dataUrlOf(second)], exclude, region);
 }
 
 // The number of pixels where the canvas, at the centres of its 640 x 200
 // blocks, differs from the shot, within `region` [x0, y0, x1, y1] (end pixels
 // included; the whole screen by default) and outside the `exclude` regions.
 async function differingPixels(page, shotPath, {exclude = [], region = [0, 0, 639, 199]} = {}) {
-  const png = 'data:image/png;base64,' + fs.readFileSync(shotPath).toString('base64');
+  await withPictureReader(page);
   return page.evaluate(async (png, exclude, region) => {
     const [rx0, ry0, rx1, ry1] = region;
     const screen = document.getElementById('screen');
@@ -130,15 +141,7 @@ async function differingPixels(page, shotPath, {exclude = [], region = [0, 0, 63
     const left = Math.floor(rx0 * fx), top = Math.floor(ry0 * fy);
     const width = Math.floor((rx1 + 1) * fx) - left, height = Math.floor((ry1 + 1) * fy) - top;
     const shown = screen.getContext('2d').getImageData(left, top, width, height).data;
-    const image = new Image();
-    image.src = png;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = 640;
-    canvas.height = 200;
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const expected = context.getImageData(0, 0, 640, 200).data;
+    const expected = await window.racetimePixelsOf(png);
     let differing = 0;
     for (let y = ry0; y <= ry1; ++y) {
       for (let x = rx0; x <= rx1; ++x) {
@@ -149,7 +152,7 @@ async function differingPixels(page, shotPath, {exclude = [], region = [0, 0, 63
       }
     }
     return differing;
-  }, png, exclude, region);
+  }, dataUrlOf(shotPath), exclude, region);
 }
 
 // Waits until the canvas shows the shot (the keys are read as the program
@@ -193,20 +196,13 @@ async function readerRows(page, textPath, pngPath) {
   const rows = fs.readFileSync(textPath, 'utf8').split('\n').slice(0, 25).map(row => Array.from(row));
   const questions = [];
   rows.forEach((cells, row) => cells.forEach((cell, column) => { if (cell === '?') questions.push([row, column]); }));
+  await withPictureReader(page);
   const shown = await page.evaluate(async (png, questions, glyph) => {
-    const image = new Image();
-    image.src = png;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = 640;
-    canvas.height = 200;
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const pixels = context.getImageData(0, 0, 640, 200).data;
+    const pixels = await window.racetimePixelsOf(png);
     const lit = (x, y) => { const i = (y * 640 + x) * 4; return pixels[i] || pixels[i + 1] || pixels[i + 2]; };
     return questions.map(([row, column]) => glyph.every(
         (line, y) => [...line].every((pixel, x) => (pixel === '#') === Boolean(lit(column * 8 + x, row * 8 + y)))));
-  }, 'data:image/png;base64,' + fs.readFileSync(pngPath).toString('base64'), questions, questionMark());
+  }, dataUrlOf(pngPath), questions, questionMark());
   questions.forEach(([row, column], i) => { if (!shown[i]) rows[row][column] = ' '; });
   return rows.map((cells, row) => ({text: cells.join('').split(' ').filter(word => word).join(' '), row: row + 1}))
       .filter(row => row.text);

@@ -7,6 +7,7 @@
 
 #include "platform/gif_writer.h"
 #include "support/gif_decode.h"
+#include "support/noise_screen.h"
 #include "support/test_folder.h"
 
 namespace racetime {
@@ -137,14 +138,8 @@ TEST(RaceRecorder, ARacePastTheLimitIsLostAtTheContinuePrompt) {
   recorder.keyWaitEnded(kStartRacePrompt, race.setUp, race.startKey, presenter);
   std::uint32_t noise = 1;
   for (int pass = 1; pass <= 20; ++pass) {
-    Screen picture;
-    for (std::uint8_t& pixel : picture.pixels) {
-      noise ^= noise << 13;
-      noise ^= noise >> 17;
-      noise ^= noise << 5;
-      pixel = static_cast<std::uint8_t>(noise & 15);
-    }
-    presenter.presentWithin(picture, race.startKey + pass * 100 * kMilli, race.startKey + pass * 100 * kMilli);
+    const Nanos moment = race.startKey + pass * 100 * kMilli;
+    presenter.presentWithin(noiseScreen(noise), moment, moment);
   }
   EXPECT_EQ(presenter.recording(), nullptr);  // let go of as it failed
   EXPECT_EQ(recorder.keyWaitStarts(kContinuePrompt, race.finish, race.continueWait, presenter),

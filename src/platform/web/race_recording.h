@@ -19,7 +19,8 @@ namespace racetime {
 // Each screen pixel 2 x 5 GIF pixels: 1280 x 1000, close to the 4:3 picture
 // (gifPixelSize).
 constexpr int kRaceRecordingScale = 2;
-// The most memory a race's GIF takes: a race of a minute takes about 5 MiB.
+// The most memory a race's GIF takes: the race of the first two sample cars
+// (11 s) takes 0.8 MiB, and a race ends when a car's curve data runs out.
 constexpr std::size_t kRaceRecordingLimit = std::size_t{32} << 20;
 // How long the finish stands at the end of the GIF, before it plays again.
 constexpr Nanos kFinishHeld = 4 * kNanosPerSecond;

@@ -678,8 +678,9 @@ async function earlierBuildsCars() {
   }
 }
 
-// The loading line until the first picture; without its module the page
-// says why it cannot start, what to do and that the cars are safe; the Full
+// The loading line until the first picture; without its module or without
+// WebAssembly the page says why it cannot start, what to do and that the
+// cars are safe; without storage, that the cars last for the visit; the Full
 // screen button only where the browser has full screen for the page.
 async function loadingAndFailure() {
   const browser = await launch(work, 'profile-loading');
@@ -717,6 +718,28 @@ async function loadingAndFailure() {
         said.loading)
       fail(`the page without its module says "${said.title}: ${said.text}"`);
     await broken.close();
+
+    // A browser without WebAssembly is told to use another.
+    const noWasm = await newPage(browser, kDesktop);
+    await noWasm.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+    await noWasm.goto(siteUrl, {waitUntil: 'load'});
+    await noWasm.waitForFunction(() => !document.getElementById('failure').hidden, {timeout: 20000})
+        .catch(() => fail('the page without WebAssembly does not say so'));
+    const told = await noWasm.evaluate(() => document.getElementById('failure').textContent);
+    if (!told.includes('racetime cannot run in this browser') || !told.includes('another browser'))
+      fail(`the page without WebAssembly says "${told}"`);
+    await noWasm.close();
+
+    // A browser that keeps no files for the page: it says so, and runs.
+    const noStorage = await newPage(browser, kDesktop);
+    await noStorage.evaluateOnNewDocument(() => { delete window.indexedDB; });
+    await noStorage.goto(siteUrl, {waitUntil: 'load'});
+    await expectShot(noStorage, 'the list without storage', run('no-storage-list', '').shot(1), {seconds: 20});
+    const kept = await noStorage.$eval('#notice', line => line.textContent);
+    if (kept !== 'This browser keeps no files for the page (no IndexedDB): the cars last until the page is left.')
+      fail(`the page without storage says "${kept}"`);
+    expectNoPageErrors(noStorage, 'the page without storage');
+    await noStorage.close();
 
     // A browser without full screen for elements (an iPhone's).
     const noFullscreen = await newPage(browser, kPhone);
@@ -810,7 +833,8 @@ async function main() {
               'save over a newer stored file was refused; the cars an earlier build kept were read; axe-core found ' +
               'nothing at the list, the chart and the finish on a desktop and a phone; the races\' GIFs (downloaded, ' +
               'and shared on the phone) and the saved picture showed the set-up screen and the finish; the page ' +
-              'said it loaded, and why it could not start without its module; a newer build waited for its ' +
+              'said it loaded, why it could not start without its module or WebAssembly, and that it kept no files ' +
+              'without storage; a newer build waited for its ' +
               'Reload and came at the continue prompt with the cars kept');
 }
 

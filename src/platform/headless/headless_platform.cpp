@@ -29,6 +29,22 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
   }
 }
 
+namespace {
+
+// "the first wait for a key", "the 12th wait for a key".
+std::string waitForKeyText(int wait) {
+  if (wait == 1) return "the first wait for a key";
+  const int lastTwo = wait % 100;
+  const char* ending = lastTwo >= 11 && lastTwo <= 13 ? "th"
+                       : wait % 10 == 1               ? "st"
+                       : wait % 10 == 2               ? "nd"
+                       : wait % 10 == 3               ? "rd"
+                                                      : "th";
+  return "the " + std::to_string(wait) + ending + " wait for a key";
+}
+
+}  // namespace
+
 bool isShotFileName(std::string_view name) {
   const std::size_t dot = name.find('.');
   if (dot == std::string_view::npos) return false;
@@ -56,10 +72,10 @@ void HeadlessPlatform::scheduleTimedKeys() {
       stopHere();
       continue;
     }
-    // Once due, every pending key goes to the type-ahead queue in one pump,
-    // which keeps at most its capacity of them: a key behind as many others
-    // would be lost there, so it is lost here, and a script of a million keys
-    // at one moment does not hold a million keys in memory.
+    // Once due, every key on its way goes into the type-ahead queue in one
+    // pump, which keeps at most its capacity of them: a key behind as many
+    // others would be lost there, so it is lost here, and a script of a
+    // million keys at one moment does not hold a million keys in memory.
     if (pending_.size() < KeyQueue::kCapacity) schedule({*next.at, std::move(next.key)});
   }
 }
@@ -143,11 +159,11 @@ void HeadlessPlatform::runTones() {
   if (!toneLog_.write(lines, error)) toneLogLost(error);
 }
 
-void HeadlessPlatform::pumpInput(KeyQueue& keys) {
+void HeadlessPlatform::pumpInput() {
   endIfSignalled();
   scheduleTimedKeys();
   while (!pending_.empty() && pending_.front().arrival <= now_) {
-    keys.push(std::move(pending_.front().key));
+    typeAhead_.push(std::move(pending_.front().key));
     pending_.pop_front();
   }
 }
@@ -165,6 +181,7 @@ void HeadlessPlatform::waitForInput(const Screen& screen) {
     while (pending_.empty()) {
       if (scriptEnded(options_.keys, nextScriptKey_)) {
         presenter_.presentWithin(screen, now_, now_);
+        std::cerr << "racetime: no keys left at " << waitForKeyText(idlePoints_) << "; ended\n";
         throw QuitRequest{0, true};
       }
       std::size_t after = 0;

@@ -16,9 +16,10 @@ tree_files() {
   {
     find . \( -path './build*' -o -path ./.git -o -name node_modules \) -prune -o \
       -type f \( "${find_names[@]}" \) -print
-    # Scripts without an extension are found by their #! line.
+    # Scripts without an extension are found by their #! line: those that
+    # may be run, and every file of scripts/ and .ci/.
     find . \( -path './build*' -o -path ./.git -o -name node_modules \) -prune -o \
-      -type f -perm -u+x ! -name '*.*' -print |
+      -type f ! -name '*.*' \( -perm -u+x -o -path './scripts/*' -o -path './.ci/*' \) -print |
       while IFS= read -r file; do
         IFS= read -r first <"$file" || true
         for pattern in $interpreters; do

@@ -9,6 +9,7 @@
 #include "app/main_flow.h"
 #include "console/console.h"
 #include "console/platform.h"
+#include "console/process/broken_pipes.h"
 #include "console/process/end_signals.h"
 #include "console/process/standard_descriptors.h"
 #include "platform/sdl/sdl_platform.h"
@@ -16,6 +17,7 @@
 int main(int argc, char** argv) {
   using namespace racetime;
   openMissingStandardDescriptors();
+  ignoreBrokenPipes();
   RunOptions options;
   if (auto status = parseCommandLine(argc, argv, options)) return *status;
   if (options.headless) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "console/process/broken_pipes.h"
 #include "console/time/waits.h"
 #include "platform/presenter.h"
 #include "support/captured_errors.h"
@@ -72,6 +73,32 @@ TEST_P(BothWritings, AWriteFailureIsSaidOnceAndEndsTheRecording) {
   presenter.endRecording(20 * kNanosPerSecond);
   EXPECT_FALSE(presenter.recording());
   EXPECT_EQ(errors.text.str(), "racetime: the recording stopped: /dev/full: no space left on device\n");
+}
+
+// A pipe whose reader has gone, as the programs meet it (SIGPIPE ignored):
+// the writer, the window's thread included, says it once and the recording
+// is over; nothing else ends.
+TEST_P(BothWritings, APipeWhoseReaderHasGoneEndsTheRecordingOnly) {
+  ignoreBrokenPipes();
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  ::close(pipeEnds[0]);
+  const std::string path = "/dev/fd/" + std::to_string(pipeEnds[1]);
+  CapturedErrors errors;
+  std::string error;
+  std::unique_ptr<GifRecording> recording = GifRecording::start(path, 0, GetParam(), error);
+  ASSERT_TRUE(recording) << error;
+  Presenter presenter(nullptr, kNanosPerDisplayFrame);
+  presenter.startRecording(std::move(recording), 0);
+  for (int i = 0; i < 400 && presenter.recording(); ++i) {
+    Screen screen;
+    screen.pixels.fill(static_cast<std::uint8_t>(i % 16));
+    presenter.presentWithin(screen, i * 50 * kMilli, i * 50 * kMilli);
+  }
+  presenter.endRecording(20 * kNanosPerSecond);
+  ::close(pipeEnds[1]);
+  EXPECT_TRUE(presenter.recordingFailed());
+  EXPECT_EQ(errors.text.str(), "racetime: the recording stopped: " + path + ": broken pipe\n");
 }
 
 TEST_P(BothWritings, AnUnwritablePathIsSaidAtTheStart) {

@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "console/files/file_lock.h"
 #include "console/files/file_paths.h"
 #include "console/files/file_writer.h"
+#include "console/process/broken_pipes.h"
 #include "console/process/end_signals.h"
 #include "console/runtime_error.h"
 #include "console/time/given_time.h"
@@ -42,6 +44,12 @@ std::string reasonOf(const RuntimeError& error) {
   return error.reason.empty() ? "error " + std::to_string(error.errorNumber) : terminalSafe(error.reason);
 }
 
+// Data that standard output no longer takes: the command ends at once, with
+// status 1, quietly when a pipe's reader has gone.
+void checkOutput(const Editor& editor) {
+  if (!editor.out) failWith(kExitFailed, outputClosed(editor) ? "" : "cannot write to standard output");
+}
+
 // Runs `call`; a file error on the way ends the command as "cannot read
 // PATH: reason".
 template <typename Call>
@@ -55,12 +63,15 @@ decltype(auto) reading(const std::filesystem::path& path, Call&& call, const std
   }
 }
 
-// The same for a write: "cannot write PATH: reason; nothing changed".
+// The same for a write: "cannot write PATH: reason; nothing changed". An
+// export into a pipe or a FIFO whose reader has gone ends quietly, as
+// command-line filters end.
 template <typename Call>
 decltype(auto) writing(const std::filesystem::path& path, Call&& call) {
   try {
     return call();
   } catch (const RuntimeError& error) {
+    if (error.systemError == EPIPE) failWith(kExitFailed, "");
     failWith(kExitFailed, "cannot write " + shownPath(path) + ": " + reasonOf(error) + "; nothing changed");
   }
 }
@@ -346,6 +357,8 @@ void recordLeague(Editor& editor, std::span<const CarRecord> raced, std::span<co
 
 }  // namespace
 
+bool outputClosed(const Editor& editor) { return editor.outDescriptor >= 0 && readerGone(editor.outDescriptor); }
+
 void runLeagueCommand(Editor& editor, const LeagueOptions& options) {
   LeagueRules rules;
   rules.carScale = carScaleOf(options.scale);
@@ -411,6 +424,7 @@ void listCars(Editor& editor, bool json) {
         if (field.kind != FieldKind::name && field.kind != FieldKind::transCode)
           editor.out << ", \"" << field.name << "\": " << jsonNumber(numberOf(car, field.recordField));
       editor.out << "}";
+      checkOutput(editor);
     });
     editor.out << (file.count() ? "\n]\n" : "]\n");
   } else {
@@ -422,6 +436,7 @@ void listCars(Editor& editor, bool json) {
                  << padRight(text ? text : "(" + numberText(car.transCode) + ")", 13) << "  "
                  << padLeft(numberText(car.won), 5) << "  " << padLeft(numberText(car.lost), 5) << "  "
                  << padLeft(numberText(car.curve[3]), 5) << "\n";
+      checkOutput(editor);
     });
   }
   if (file.count() == 0) tell(editor, shownPath(editor.file) + " holds no cars");
@@ -572,10 +587,12 @@ void exportCars(Editor& editor, const std::string& csvFile) {
   std::optional<Rewrite> csv;
   if (toFile) csv = startRewrite(editor, csvFile, kExportWrite);
   const auto write = [&](const std::string& text) {
-    if (csv)
-      put(*csv, text);
-    else
+    if (!csv) {
       editor.out << text;
+      checkOutput(editor);
+      return;
+    }
+    put(*csv, text);
   };
   // A value the editor does not take (a NaN, a code of 9) comes out as it is,
   // but would not go back in: the first such row is said now rather than at

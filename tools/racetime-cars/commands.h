@@ -38,7 +38,14 @@ struct Editor {
   std::ostream& out;           // data
   std::ostream& err;           // messages
   RecordFiles files;
+  // The descriptor behind `out`, when it has one: data that cannot go out
+  // there because a pipe's reader has gone ends the command quietly.
+  int outDescriptor = -1;
 };
+
+// Whether a failure of `out` is a pipe whose reader has gone: the command
+// then ends with status 1 and says nothing, as command-line filters end.
+bool outputClosed(const Editor& editor);
 
 struct AddOptions {
   std::string name;

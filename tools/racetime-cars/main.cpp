@@ -12,6 +12,7 @@
 
 #include "car_text.h"
 #include "commands.h"
+#include "console/process/broken_pipes.h"
 #include "console/process/end_signals.h"
 #include "console/process/standard_descriptors.h"
 #include "console/runtime_error.h"
@@ -119,7 +120,7 @@ int runCommand(int argc, char** argv) {
     return app.exit(e) == 0 ? kExitDone : kExitBadCommand;
   }
 
-  Editor editor{file, std::cout, std::cerr, {}};
+  Editor editor{file, std::cout, std::cerr, {}, STDOUT_FILENO};
   league.progress = ::isatty(STDERR_FILENO) == 1;
   try {
     int status = kExitDone;
@@ -147,13 +148,14 @@ int runCommand(int argc, char** argv) {
       status = checkCars(editor);
     std::cout.flush();
     if (!std::cout) {
-      std::cerr << "racetime-cars: cannot write to standard output\n";
+      // A pipe whose reader has gone is no news to the user who closed it.
+      if (!outputClosed(editor)) std::cerr << "racetime-cars: cannot write to standard output\n";
       return kExitFailed;
     }
     return status;
   } catch (const CommandFailure& failure) {
     std::cout.flush();
-    std::cerr << "racetime-cars: " << failure.message << "\n";
+    if (!failure.message.empty()) std::cerr << "racetime-cars: " << failure.message << "\n";
     return failure.status;
   } catch (const QuitRequest& quit) {
     return quit.exitStatus;  // a signal to end cut the write short; nothing changed
@@ -170,6 +172,7 @@ int runCommand(int argc, char** argv) {
 // editor then ends by that signal.
 int main(int argc, char** argv) {
   openMissingStandardDescriptors();
+  ignoreBrokenPipes();
   const int status = runCommand(argc, argv);
   if (const int signal = endSignal()) endBySignal(signal);
   return status;

@@ -46,7 +46,7 @@ std::string raceRecorded() {
 }
 
 enum class Reader {
-  goneAtStart,       // standard output a pipe whose reading end is closed before the start
+  goneAtStart,          // standard output a pipe whose reading end is closed before the start
   goneAfterFirstBytes,  // the FIFO "out" in the folder, whose reader leaves after its first bytes
 };
 
@@ -73,7 +73,12 @@ const Case kCases[] = {
      "racetime: --tone-log: /dev/stdout: broken pipe; the run goes on without it\n",
      true},
     {"racetime-cars export", RACETIME_CARS_BINARY, {"export"}, Reader::goneAtStart, 1, "", false},
-    {"racetime-cars export /dev/stdout", RACETIME_CARS_BINARY, {"export", "/dev/stdout"}, Reader::goneAtStart, 1, "",
+    {"racetime-cars export /dev/stdout",
+     RACETIME_CARS_BINARY,
+     {"export", "/dev/stdout"},
+     Reader::goneAtStart,
+     1,
+     "",
      false},
     {"racetime-cars export -", RACETIME_CARS_BINARY, {"export", "-"}, Reader::goneAtStart, 1, "", false},
     {"racetime-cars list", RACETIME_CARS_BINARY, {"list"}, Reader::goneAtStart, 1, "", false},

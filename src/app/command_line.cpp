@@ -16,6 +16,7 @@
 
 #include "console/files/file_errors.h"
 #include "console/files/file_paths.h"
+#include "console/files/file_writer.h"
 #include "console/time/given_time.h"
 #include "console/time/pass_pace.h"
 #include "model/car_file.h"
@@ -108,6 +109,7 @@ struct ModeFlag {
 
 std::optional<std::string> carFileRefusal(std::string_view flag, const std::filesystem::path& path,
                                           const std::filesystem::path& carFile) {
+  if (namesHiddenFile(path)) return std::string(flag) + " " + path.string() + ": " + kHiddenNameRefusal;
   if (!sameFile(path, carFile)) return std::nullopt;
   return std::string(flag) + " " + path.string() + " would write over the car file " + carFile.string() +
          "; name another file";
@@ -285,6 +287,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
   }
   const std::filesystem::path carFile =
       dataFolder.empty() ? std::filesystem::path(kCarFileName) : dataFolder / kCarFileName;
+  if (namesHiddenFile(carFile)) return fail("the car file " + carFile.string() + " leads to " + kHiddenNameRefusal);
 
   // Outputs: never the car file. They keep the meaning they had in the folder
   // the program was started from.

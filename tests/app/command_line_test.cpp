@@ -41,6 +41,11 @@ void carFileIsALinkIntoTheShots() {
   fs::create_symlink("shots/001.png", "CARS.REF");
 }
 void aFolder() { fs::create_directory("sub"); }
+void linkToAHiddenName() { fs::create_symlink("sub/.racetime-abcdefgh.tmp", "link.gif"); }
+void carFileIsALinkToAHiddenName() {
+  fs::rename("CARS.REF", ".racetime-abcdefgh.tmp");
+  fs::create_symlink(".racetime-abcdefgh.tmp", "CARS.REF");
+}
 void dataFolderWithCars() {
   fs::create_directory("data");
   writeFileBytes("data/CARS.REF", "other cars");
@@ -139,6 +144,17 @@ const ParseCase kParseCases[] = {
      dataFolderWithCars},
     {{"--headless", "--data-dir", "data", "--tone-log", "CARS.REF"}, std::nullopt, "", dataFolderWithCars},
     {{"--headless", "--data-dir", "", "--tone-log", "t.txt"}, 2, "--data-dir needs a value"},
+    // Names of the hidden files' pattern, which a later write's sweep could
+    // take for a writer's leftover.
+    {{"--headless", "--tone-log", ".racetime-abcdefgh.tmp"},
+     2,
+     "--tone-log .racetime-abcdefgh.tmp: a name of the form .racetime-XXXXXXXX.tmp, which racetime keeps for the "
+     "hidden files of its writes"},
+    {{"--record", "link.gif"}, 2, "--record link.gif: a name of the form .racetime-XXXXXXXX.tmp", linkToAHiddenName},
+    {{"--headless", "--keys", "E"},
+     2,
+     "the car file CARS.REF leads to a name of the form",
+     carFileIsALinkToAHiddenName},
     // Flags that mean nothing in the mode chosen.
     {{"--headless", "--fullscreen"}, 2, "--fullscreen means nothing with --headless"},
     {{"--headless", "--window-size", "800x600"}, 2, "--window-size means nothing with --headless"},

@@ -583,6 +583,7 @@ void exportCars(Editor& editor, const std::string& csvFile) {
   const bool toFile = !csvFile.empty() && csvFile != "-";
   if (toFile && sameFile(csvFile, editor.file))
     failWith(kExitBadCommand, terminalSafe(csvFile) + " is the car file: the CSV would take the place of its cars");
+  if (toFile && namesHiddenFile(csvFile)) failWith(kExitBadCommand, terminalSafe(csvFile) + ": " + kHiddenNameRefusal);
   const CarFileReading file = openCars(editor);
   std::optional<Rewrite> csv;
   if (toFile) csv = startRewrite(editor, csvFile, kExportWrite);

@@ -12,6 +12,7 @@
 
 #include "car_text.h"
 #include "commands.h"
+#include "console/files/file_writer.h"
 #include "console/process/broken_pipes.h"
 #include "console/process/end_signals.h"
 #include "console/process/standard_descriptors.h"
@@ -120,6 +121,11 @@ int runCommand(int argc, char** argv) {
     return app.exit(e) == 0 ? kExitDone : kExitBadCommand;
   }
 
+  // A later write's sweep could take a file of such a name for a leftover.
+  if (namesHiddenFile(file)) {
+    std::cerr << "racetime-cars: --file " << terminalSafe(file) << ": " << kHiddenNameRefusal << "\n";
+    return kExitBadCommand;
+  }
   Editor editor{file, std::cout, std::cerr, {}, STDOUT_FILENO};
   league.progress = ::isatty(STDERR_FILENO) == 1;
   try {

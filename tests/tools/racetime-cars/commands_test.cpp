@@ -375,6 +375,16 @@ const RefusalCase kRefusals[] = {
     {"NewOverAnOldFile", {"new"}, 1, "CARS.REF is there already; --force replaces it"},
     {"ImportMissingCsv", {"import", "none.csv"}, 1, "cannot read none.csv: no such file"},
     {"ExportOverTheCarFile", {"export", "./CARS.REF"}, 2, "./CARS.REF is the car file: the CSV would take the place"},
+    // Names of the hidden files' pattern, which a later write's sweep could
+    // take for a writer's leftover.
+    {"ExportUnderAHiddenName",
+     {"export", ".racetime-abcdefgh.tmp"},
+     2,
+     ".racetime-abcdefgh.tmp: a name of the form .racetime-XXXXXXXX.tmp, which racetime keeps for the hidden files"},
+    {"CarFileOfAHiddenName",
+     {"--file", "sub/.racetime-abcdefgh.tmp", "list"},
+     2,
+     "--file sub/.racetime-abcdefgh.tmp: a name of the form .racetime-XXXXXXXX.tmp"},
     // The league.
     {"LeagueScaleUnknown", {"league", "--scale", "fast", "--record"}, 2, "--scale: fast not in {short,medium,long}"},
     {"LeaguePassRateZero",

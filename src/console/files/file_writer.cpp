@@ -34,7 +34,7 @@ constexpr std::string_view kHiddenChars = "abcdefghijklmnopqrstuvwxyz0123456789"
 // 36^8 names: a clash is rare, so a few tries always find a free one.
 constexpr int kMaxNameTries = 100;
 // The folder of a hidden file, held for making and removing the file in it.
-#ifdef O_PATH
+#if defined(O_PATH) && !defined(__EMSCRIPTEN__)
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 #else
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;

@@ -272,7 +272,7 @@ void setLadderFromTimes(CarRecord& car, const std::string& times) {
       if (other == field->recordField) failWith(kExitBadCommand, "--times: " + speed + " mph twice");
     given.push_back(field->recordField);
     std::string error;
-    if (!setCarField(car, *field, seconds, error)) failWith(kExitBadCommand, "--times: " + speed + ": " + error);
+    if (!setTypedCarField(car, *field, seconds, error)) failWith(kExitBadCommand, "--times: " + speed + ": " + error);
   }
 }
 
@@ -525,7 +525,7 @@ void setFields(Editor& editor, const std::string& number, const std::vector<std:
     for (const int other : recordFields)
       if (other == field->recordField) failWith(kExitBadCommand, std::string(field->name) + " given twice");
     std::string error;
-    if (!setCarField(car, *field, assignment.substr(equals + 1), error))
+    if (!setTypedCarField(car, *field, assignment.substr(equals + 1), error))
       failWith(kExitBadCommand, std::string(field->name) + ": " + error);
     recordFields.push_back(field->recordField);
     names += (names.empty() ? "" : ", ") + std::string(field->name);

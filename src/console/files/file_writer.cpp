@@ -56,6 +56,24 @@ fs::path folderOf(const fs::path& path) {
   return folder.empty() ? fs::path(".") : folder;
 }
 
+// The process's umask, read without changing it where the system tells it
+// (another thread may be making a file meanwhile).
+mode_t currentUmask() {
+#ifndef __EMSCRIPTEN__
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask);
+  }
+#endif
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
 std::string hiddenName() {
   unsigned char random[kHiddenRandomChars] = {};
   if (::getentropy(random, sizeof random) != 0) {
@@ -303,7 +321,9 @@ void FileWriter::startHidden(const fs::path& target, const struct stat* old) {
   if (options_.sweepsLeftovers) sweepLeftovers(folder_);
   for (int tries = 0; tries < kMaxNameTries && descriptor_ < 0; ++tries) {
     const std::string name = hiddenName();
-    const int descriptor = ::openat(folder_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Made with the mark, so that a writer killed at any moment leaves a
+    // file that a sweep knows for its own.
+    const int descriptor = ::openat(folder_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kHiddenMode);
     if (descriptor < 0) {
       if (errno == EEXIST) continue;
       fail(errno);
@@ -319,13 +339,13 @@ void FileWriter::startHidden(const fs::path& target, const struct stat* old) {
   if (descriptor_ < 0) fail(EEXIST);
   struct stat made {};
   if (::fstat(descriptor_, &made) != 0) fail(errno);
-  // A new file ends with the permissions its creation gave it (the user's
+  // A new file ends with the permissions a file made by the user gets (the
   // umask applied); a replacement with those of the file it replaces.
-  finalMode_ = old ? old->st_mode & 07777 : made.st_mode & 07777;
+  finalMode_ = old ? old->st_mode & 07777 : 0666 & ~currentUmask();
   if (old && (made.st_uid != old->st_uid || made.st_gid != old->st_gid)) finalOwner_ = {old->st_uid, old->st_gid};
-  // Marked only once locked, so that no sweep takes it before. A file system
-  // that keeps no such mode leaves it unmarked, and no sweep removes it.
-  marked_ = ::fchmod(descriptor_, kHiddenMode) == 0;
+  // A umask that took the owner's bits: given again. A file system that
+  // keeps no such mode leaves the file unmarked, and no sweep removes it.
+  marked_ = (made.st_mode & 07777) == kHiddenMode || ::fchmod(descriptor_, kHiddenMode) == 0;
   givesMode_ = old || marked_;
 }
 

@@ -17,6 +17,7 @@
 #include "console/files/file_errors.h"
 #include "console/files/file_paths.h"
 #include "console/files/file_writer.h"
+#include "console/standard_error.h"
 #include "console/time/given_time.h"
 #include "console/time/pass_pace.h"
 #include "model/car_file.h"
@@ -109,10 +110,11 @@ struct ModeFlag {
 
 std::optional<std::string> carFileRefusal(std::string_view flag, const std::filesystem::path& path,
                                           const std::filesystem::path& carFile) {
-  if (namesHiddenFile(path)) return std::string(flag) + " " + path.string() + ": " + kHiddenNameRefusal;
+  if (namesHiddenFile(path))
+    return std::string(flag) + " " + shownInMessage(path.string(), kLongestShownPath) + ": " + kHiddenNameRefusal;
   if (!sameFile(path, carFile)) return std::nullopt;
-  return std::string(flag) + " " + path.string() + " would write over the car file " + carFile.string() +
-         "; name another file";
+  return std::string(flag) + " " + shownInMessage(path.string(), kLongestShownPath) +
+         " would write over the car file " + carFile.string() + "; name another file";
 }
 
 std::filesystem::path userDataFolder(const char* xdgDataHome, const char* home) {
@@ -138,7 +140,7 @@ std::optional<std::filesystem::path> danglingLinkOn(const std::filesystem::path&
 }  // namespace
 
 std::string enterDataFolder(const std::filesystem::path& folder) {
-  const std::string name = folder.string();
+  const std::string name = shownInMessage(folder.string(), kLongestShownPath);
   std::error_code ec;
   if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec))
     return name + " is not a folder";
@@ -216,6 +218,18 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
                  "Recordings: each screen pixel as N columns by round(2.4 N) rows (default 1 by 1)")
       ->type_name("N")
       ->check(CLI::Range(1, 10));
+  // The parser's own messages show each argument they name as every message
+  // here does: a long one cut to its start.
+  app.failure_message([argc, argv](const CLI::App* parser, const CLI::Error& e) {
+    std::string message = CLI::FailureMessage::simple(parser, e);
+    for (int i = 1; i < argc; ++i) {
+      const std::string_view arg = argv[i];
+      if (arg.size() <= kShownBytes) continue;
+      for (std::size_t at = message.find(arg); at != std::string::npos; at = message.find(arg, at + 1))
+        message.replace(at, arg.size(), shownInMessage(arg));
+    }
+    return message;
+  });
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -254,29 +268,29 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
   if (keysFile->count() > 0) {
     std::string script, error;
     if (!readKeyScriptFile(given.keysFile, script, error) || !parseKeyScript(script, headless.keys, error))
-      return fail("--keys-file " + given.keysFile + ": " + error);
+      return fail("--keys-file " + shownInMessage(given.keysFile, kLongestShownPath) + ": " + error);
   }
   if (startTime->count() > 0) {
     const std::optional<Nanos> timeOfDay = timeOfDayFromText(given.startTime);
-    if (!timeOfDay) return fail("--start-time: expected HH:MM:SS, got " + given.startTime);
+    if (!timeOfDay) return fail("--start-time: expected HH:MM:SS, got " + shownInMessage(given.startTime));
     headless.startTimeOfDay = *timeOfDay;
   }
   if (maxSeconds->count() > 0) {
     const std::optional<Nanos> limit = nanosFromText(given.maxSeconds);
     if (!limit || *limit == 0)
       return fail("--max-seconds: expected a decimal number of seconds above 0 and at most " + longestTimeText() +
-                  ", got " + given.maxSeconds);
+                  ", got " + shownInMessage(given.maxSeconds));
     headless.timeLimit = *limit;
   }
   if (passRate->count() > 0) {
     options.passInterval = passIntervalFromText(given.passRate);
     if (!options.passInterval)
       return fail("--pass-rate: expected a decimal number of passes per clock tick from 0.01 to 100000, got " +
-                  given.passRate);
+                  shownInMessage(given.passRate));
   }
   if (windowSize->count() > 0 &&
       !parseWindowSize(given.windowSize, options.windowOptions.width, options.windowOptions.height))
-    return fail("--window-size: expected WxH from 640x480 to 7680x4320, got " + given.windowSize);
+    return fail("--window-size: expected WxH from 640x480 to 7680x4320, got " + shownInMessage(given.windowSize));
 
   // The data folder, entered only once all is checked.
   std::filesystem::path dataFolder;
@@ -320,7 +334,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
     std::error_code ec;
     std::filesystem::create_directories(shotsFolder, ec);
     if (ec || !std::filesystem::is_directory(shotsFolder))
-      return fail("--shots: cannot make the folder " + given.shots);
+      return fail("--shots: cannot make the folder " + shownInMessage(given.shots, kLongestShownPath));
     headless.shotsDirectory = shotsFolder;
   }
   headless.carFile = std::filesystem::path(kCarFileName);  // in the current folder, the data folder

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "console/files/file_lock.h"
+#include "console/files/file_paths.h"
 #include "console/files/folder_rights.h"
 #include "console/files/record_file.h"
 #include "console/runtime_error.h"
@@ -76,6 +77,10 @@ bool sameCar(const CarRecord& now, const CarRecord& raced) {
 ResultWriting openCarFile(RecordFiles& files) {
   const bool firstOpen = !openedBefore(files, kCarFileName);
   try {
+    // A link another user planted in a shared folder is refused here, at the
+    // start, as every write of the file would refuse it (and as the system
+    // itself declines to follow it where it protects such links).
+    followLinks(carFilePath(files));
     openRandomFile(files, kCarFileNumber, kCarFileName, kCarRecordLength,
                    firstOpen ? std::string_view(sampleCarFileBytes()) : std::string_view());
   } catch (RuntimeError& failure) {

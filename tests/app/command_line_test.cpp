@@ -280,6 +280,30 @@ TEST(CommandLine, RefusesWhatIsWrongWithStatusTwoBeforeWritingAnything) {
   }
 }
 
+// A bad argument of any length makes a message of a line or two: shown by
+// its start and its length, as the car editor shows one.
+TEST(CommandLine, ALongBadArgumentIsShownByItsStart) {
+  const std::string longText(100000, '7');
+  const std::string shown = std::string(40, '7') + "... (100000 bytes)";
+  const std::vector<std::string> cases[] = {
+      {"--headless", "--pass-rate", longText},
+      {"--headless", "--start-time", longText},
+      {"--headless", "--max-seconds", longText},
+      {"--window-size", longText},
+      {"--headless", longText},
+      {"--headless", "--keys", "{" + longText + "}"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args[args.size() - 2]);
+    TestFolder folder;
+    InsideFolder inside(folder.path);
+    const Parsed parsed = parse(args);
+    EXPECT_EQ(parsed.status, 2);
+    EXPECT_NE(parsed.errors.find(shown), std::string::npos) << parsed.errors.substr(0, 300);
+    EXPECT_LT(parsed.errors.size(), 300u);
+  }
+}
+
 TEST(CommandLine, GivesTheValuesAsTheRunUsesThem) {
   TestFolder folder;
   InsideFolder inside(folder.path);

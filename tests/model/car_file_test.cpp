@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -112,6 +113,29 @@ TEST_F(CarFileTest, MissingFileAtALaterOpenIsCreatedEmpty) {
   openCarFile(console.files);
   closeAllFiles(console.files);
   EXPECT_EQ(fs::file_size(carFile()), 0u);
+}
+
+// A CARS.REF that another user planted as a link in a shared folder (as
+// /tmp): refused as the list opens it, with its reason, and not followed.
+TEST_F(CarFileTest, ALinkAnotherUserPlantedInASharedFolderIsRefusedAtTheOpen) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+  writeFileBytes(folder.path / "cars.bin", sampleCarFileBytes());
+  fs::create_directory(folder.path / "shared");
+  fs::permissions(folder.path / "shared", fs::perms(01777));
+  fs::create_symlink(folder.path / "cars.bin", folder.path / "shared" / "CARS.REF");
+  ASSERT_EQ(::lchown((folder.path / "shared" / "CARS.REF").c_str(), 65534, 65534), 0);
+  console.files.folder = folder.path / "shared";
+  try {
+    openCarFile(console.files);
+    FAIL() << "opened";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.errorNumber, error::permissionDenied);
+    EXPECT_EQ(plainWords(error), (folder.path / "shared" / "CARS.REF").string() +
+                                     ": a link in a shared folder that belongs to another user: " +
+                                     (folder.path / "shared" / "CARS.REF").string() +
+                                     ", so race results cannot be recorded");
+  }
+  EXPECT_TRUE(console.files.open.empty());
 }
 
 TEST_F(CarFileTest, EachRunHasItsOwnFirstOpen) {

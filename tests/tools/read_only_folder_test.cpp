@@ -148,5 +148,23 @@ TEST_F(ReadOnlyFolder, AReadOnlyFileIsStillError75AtTheList) {
   EXPECT_EQ(readFileBytes(carFile()), sampleCarFileBytes());
 }
 
+// The editor cannot put a new file beside the car file there: it says that
+// the folder is what refuses, not the file, which its user may write.
+TEST_F(ReadOnlyFolder, TheEditorNamesTheFolderThatCannotBeWritten) {
+  makeFolder(fs::perms(0555));
+  StartedProgram set = startProgram(RACETIME_CARS_BINARY, folder.path, {"set", "1", "won=3"}, runAs);
+  const EditorRun ended = finishProgram(set);
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_EQ(ended.err,
+            "racetime-cars: cannot write CARS.REF: the current folder cannot be written: permission denied; nothing "
+            "changed\n");
+  StartedProgram elsewhere =
+      startProgram(RACETIME_CARS_BINARY, "/", {"--file", carFile().string(), "set", "1", "won=3"}, runAs);
+  EXPECT_EQ(finishProgram(elsewhere).err, "racetime-cars: cannot write " + carFile().string() + ": its folder " +
+                                              folder.path.string() +
+                                              " cannot be written: permission denied; nothing changed\n");
+  EXPECT_EQ(readFileBytes(carFile()), sampleCarFileBytes());
+}
+
 }  // namespace
 }  // namespace racetime

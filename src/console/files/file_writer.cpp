@@ -326,6 +326,15 @@ void FileWriter::startHidden(const fs::path& target, const struct stat* old) {
     const int descriptor = ::openat(folder_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kHiddenMode);
     if (descriptor < 0) {
       if (errno == EEXIST) continue;
+      // The file itself may be writable: what refuses is its folder, which
+      // takes no new file beside it.
+      if (errno == EACCES) {
+        const fs::path folder = folderOf(target);
+        abandon();
+        throwFileRefusal(fileErrorNumber(EACCES), name_,
+                         (folder == "." ? std::string("the current folder") : "its folder " + folder.string()) +
+                             " cannot be written: " + systemReason(EACCES));
+      }
       fail(errno);
     }
     if (!lockNewFile(descriptor)) {

@@ -1,6 +1,7 @@
 #include "console/files/output_file.h"
 
 #include "console/runtime_error.h"
+#include "console/standard_error.h"
 
 namespace racetime {
 
@@ -13,7 +14,7 @@ std::string reasonOf(const RuntimeError& error) {
 }  // namespace
 
 bool OutputFile::failed(std::string& error, const std::string& reason) {
-  error = path_.string() + ": " + reason;
+  error = shownInMessage(path_.string(), kLongestShownPath) + ": " + reason;
   writer_.abandon();
   return false;
 }

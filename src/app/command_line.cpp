@@ -17,6 +17,7 @@
 #include "console/files/file_errors.h"
 #include "console/files/file_paths.h"
 #include "console/files/file_writer.h"
+#include "console/files/write_note.h"
 #include "console/standard_error.h"
 #include "console/time/given_time.h"
 #include "console/time/pass_pace.h"
@@ -338,6 +339,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
     headless.shotsDirectory = shotsFolder;
   }
   headless.carFile = std::filesystem::path(kCarFileName);  // in the current folder, the data folder
+  options.noteFolder = noteFolderFrom(::getenv("XDG_STATE_HOME"), ::getenv("HOME"));
   return std::nullopt;
 }
 

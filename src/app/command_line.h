@@ -40,6 +40,9 @@ struct RunOptions {
   GifRecordingOptions recording;
   // The time between race passes; nothing = one pass per clock tick.
   std::optional<Nanos> passInterval;
+  // Where notes of results written in place are kept: the user's state
+  // folder (console/files/write_note.h), from the environment.
+  std::filesystem::path noteFolder;
 };
 
 // Parses argv into `options`. Returns an exit status when the program should

@@ -16,6 +16,7 @@ int runHeadless(RunOptions& options) {
     HeadlessPlatform platform(std::move(options.headlessOptions));
     Console console(platform);
     if (options.passInterval) console.passInterval = *options.passInterval;
+    console.files.noteFolder = options.noteFolder;
     status = runProgram(console);
   }
   if (const int signal = endSignal()) endBySignal(signal);

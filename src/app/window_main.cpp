@@ -35,5 +35,6 @@ int main(int argc, char** argv) {
   }
   Console console(*platform);
   if (options.passInterval) console.passInterval = *options.passInterval;
+  console.files.noteFolder = options.noteFolder;
   return runProgram(console);
 }

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/keys/keyboard.h"
+#include "console/lock_wait.h"
 #include "console/numbers.h"
 #include "console/standard_error.h"
 #include "console/text/template.h"
@@ -51,7 +52,13 @@ Stage listEntry(Program& program) {
   endLine(console);
   printAt(console, 3, 3, kListRule);
   endLine(console);
-  state.resultWriting = openCarFile(console.files);
+  // A result another run cut short is completed first, which may wait for
+  // the file's lock.
+  CarFileCalls calls;
+  calls.whenBusy = [] { sayOnStandardError(kWaitingToList); };
+  calls.waitForLock = lockWaiterFor(console, {});
+  calls.tell = [](const std::string& line) { sayOnStandardError(line); };
+  state.resultWriting = openCarFile(console.files, calls);
   if (state.resultWriting == ResultWriting::inPlace && !state.inPlaceSaid) {
     sayOnStandardError(kInPlaceNote);
     state.inPlaceSaid = true;

@@ -8,13 +8,18 @@
 #include <ostream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "car_check.h"
 #include "car_csv.h"
 #include "car_fields.h"
 #include "car_text.h"
+#include "console/files/file_errors.h"
 #include "console/files/file_lock.h"
 #include "console/files/file_paths.h"
 #include "console/files/file_writer.h"
+#include "console/files/write_note.h"
 #include "console/process/broken_pipes.h"
 #include "console/process/end_signals.h"
 #include "console/runtime_error.h"
@@ -358,6 +363,40 @@ void recordLeague(Editor& editor, std::span<const CarRecord> raced, std::span<co
 }  // namespace
 
 bool outputClosed(const Editor& editor) { return editor.outDescriptor >= 0 && readerGone(editor.outDescriptor); }
+
+void completeUnfinishedResult(Editor& editor) {
+  if (editor.files.noteFolder.empty()) return;
+  const auto openCarFile = [&](int mode) {
+    return ::open(editor.file.c_str(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  };
+  const int look = openCarFile(O_RDONLY);
+  if (look < 0) return;  // the command itself says what is wrong with the file
+  const bool kept = noteKeptFor(editor.files.noteFolder, look);
+  ::close(look);
+  if (!kept) return;
+  const FileLock lock = lockForChange(editor);
+  const int file = openCarFile(O_RDWR);
+  if (file < 0) {
+    tell(editor, "cannot complete a race result that was cut short as it was written into " + shownPath(editor.file) +
+                     ": " + systemReason(errno));
+    return;
+  }
+  NoteOutcome outcome = NoteOutcome::none;
+  try {
+    outcome = completeNote(editor.files.calls, file, editor.file.string(), editor.files.noteFolder);
+  } catch (const RuntimeError& error) {
+    ::close(file);
+    failWith(kExitFailed, "cannot complete a race result that was cut short as it was written into " +
+                              shownPath(editor.file) + ": " + reasonOf(error));
+  }
+  ::close(file);
+  if (outcome == NoteOutcome::completed)
+    tell(editor, "the result of a race that was cut short as it was written into " + shownPath(editor.file) +
+                     " is complete now");
+  else if (outcome == NoteOutcome::dropped)
+    tell(editor, "a note of a race result cut short as it was written into " + shownPath(editor.file) +
+                     " no longer matches the file, which was changed since; the note is dropped");
+}
 
 void runLeagueCommand(Editor& editor, const LeagueOptions& options) {
   LeagueRules rules;

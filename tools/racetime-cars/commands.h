@@ -69,6 +69,12 @@ struct LeagueOptions {
   std::function<void()> raced;
 };
 
+// Called before any command reads the car file: a race result that racetime
+// cut short as it wrote it into the file in place (killed, or the machine
+// stopped), and kept a note of, is completed from the note, holding the
+// file's lock, as racetime itself completes it at its next list.
+void completeUnfinishedResult(Editor& editor);
+
 void listCars(Editor& editor, bool json);
 void showCar(Editor& editor, const std::string& number);
 void addCar(Editor& editor, const AddOptions& options);

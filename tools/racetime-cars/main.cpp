@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "car_text.h"
 #include "commands.h"
 #include "console/files/file_writer.h"
+#include "console/files/write_note.h"
 #include "console/process/broken_pipes.h"
 #include "console/process/end_signals.h"
 #include "console/process/standard_descriptors.h"
@@ -128,8 +130,10 @@ int runCommand(int argc, char** argv) {
   }
   Editor editor{file, std::cout, std::cerr, {}, STDOUT_FILENO};
   league.progress = ::isatty(STDERR_FILENO) == 1;
+  editor.files.noteFolder = noteFolderFrom(::getenv("XDG_STATE_HOME"), ::getenv("HOME"));
   try {
     int status = kExitDone;
+    completeUnfinishedResult(editor);
     if (list->parsed())
       listCars(editor, json);
     else if (show->parsed())

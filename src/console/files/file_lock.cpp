@@ -180,6 +180,18 @@ LockOutcome lockFile(const std::filesystem::path& path, FileLock& lock, const st
   }
 }
 
+#ifdef __EMSCRIPTEN__
+// The page has no threads to wait on, and never waits beside its own loop:
+// the lock is taken on the spot.
+LockOnThread::LockOnThread(int descriptor, std::function<void()> done)
+    : descriptor_(descriptor), done_(std::move(done)) {
+  failure_ = ::flock(descriptor_, LOCK_EX) == 0 ? 0 : errno;
+  finished_ = true;
+  if (done_) done_();
+}
+
+LockOnThread::~LockOnThread() = default;
+#else
 namespace {
 
 // The signal that interrupts a LockOnThread's blocked flock(2) when its wait
@@ -240,5 +252,6 @@ void LockOnThread::wait() {
   ended_.notify_all();
   if (done_) done_();
 }
+#endif
 
 }  // namespace racetime

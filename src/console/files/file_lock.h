@@ -78,7 +78,7 @@ class LockOnThread {
   int failure() const { return failure_; }
 
  private:
-  void wait();
+  void wait();  // the waiting thread
 
   int descriptor_;
   std::function<void()> done_;

@@ -102,6 +102,7 @@ bool lockNewFile(int descriptor) {
   return ::fstat(descriptor, &status) == 0 && status.st_nlink > 0;
 }
 
+#ifndef __EMSCRIPTEN__
 // Whether `status` is that of a hidden file as its writer keeps it while it
 // writes: a regular file of this user's, in the mode no finished file gets.
 bool carriesWritersMark(const struct stat& status) {
@@ -109,6 +110,7 @@ bool carriesWritersMark(const struct stat& status) {
 }
 
 bool sameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+#endif
 
 // Removes the hidden files in the folder `folder` (a descriptor) that this
 // program's writers left: named as theirs, with their mark, and with their

@@ -14,14 +14,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/files/file_errors.h"
-#include "console/files/file_paths.h"
-#include "console/files/file_writer.h"
-#include "console/files/write_note.h"
-#include "console/standard_error.h"
-#include "console/time/given_time.h"
-#include "console/time/pass_pace.h"
 #include "model/car_file.h"
+#include "system/files/file_errors.h"
+#include "system/files/file_paths.h"
+#include "system/files/file_writer.h"
+#include "system/files/write_note.h"
+#include "system/standard_error.h"
+#include "system/time/given_time.h"
+#include "system/time/pass_interval.h"
 
 namespace racetime {
 

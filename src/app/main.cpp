@@ -6,9 +6,9 @@
 #include "app/command_line.h"
 #include "app/headless_run.h"
 #include "app/window_program.h"
-#include "console/process/broken_pipes.h"
-#include "console/process/end_signals.h"
-#include "console/process/standard_descriptors.h"
+#include "system/process/broken_pipes.h"
+#include "system/process/end_signals.h"
+#include "system/process/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   using namespace racetime;

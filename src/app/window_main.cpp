@@ -7,12 +7,11 @@
 #include "app/command_line.h"
 #include "app/headless_run.h"
 #include "app/main_flow.h"
-#include "console/console.h"
 #include "console/platform.h"
-#include "console/process/broken_pipes.h"
-#include "console/process/end_signals.h"
-#include "console/process/standard_descriptors.h"
 #include "platform/sdl/sdl_platform.h"
+#include "system/process/broken_pipes.h"
+#include "system/process/end_signals.h"
+#include "system/process/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   using namespace racetime;
@@ -33,8 +32,5 @@ int main(int argc, char** argv) {
     std::cerr << "racetime: " << error << "\n";
     return kExitBadCommandLine;
   }
-  Console console(*platform);
-  if (options.passInterval) console.passInterval = *options.passInterval;
-  console.files.noteFolder = options.noteFolder;
-  return runProgram(console);
+  return runProgram(*platform, racePassInterval(options), options.noteFolder);
 }

@@ -8,8 +8,8 @@
 
 #include <functional>
 
-#include "console/files/file_lock.h"
-#include "console/time/nanos.h"
+#include "system/files/file_lock.h"
+#include "system/time/nanos.h"
 
 namespace racetime {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/files/file_lock.h"
 #include "model/car_record.h"
+#include "system/files/file_lock.h"
 
 namespace racetime {
 

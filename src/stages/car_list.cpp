@@ -5,15 +5,14 @@
 #include <limits>
 #include <string>
 
-#include "console/console.h"
 #include "console/keys/keyboard.h"
 #include "console/lock_wait.h"
-#include "console/numbers.h"
-#include "console/standard_error.h"
 #include "console/text/template.h"
 #include "console/text/text_output.h"
 #include "model/car_file.h"
 #include "stages/frame.h"
+#include "system/numbers.h"
+#include "system/standard_error.h"
 
 namespace racetime {
 
@@ -58,12 +57,12 @@ Stage listEntry(Program& program) {
   calls.whenBusy = [] { sayOnStandardError(kWaitingToList); };
   calls.waitForLock = lockWaiterFor(console, {});
   calls.tell = [](const std::string& line) { sayOnStandardError(line); };
-  state.resultWriting = openCarFile(console.files, calls);
+  state.resultWriting = openCarFile(program.files, calls);
   if (state.resultWriting == ResultWriting::inPlace && !state.inPlaceSaid) {
     sayOnStandardError(kInPlaceNote);
     state.inPlaceSaid = true;
   }
-  state.list.carsInFile = carRecordCount(console.files);
+  state.list.carsInFile = carRecordCount(program.files);
   state.list.noCars = false;
   state.list.line = 1;
   state.list.record = 0;
@@ -77,7 +76,7 @@ Stage carList(Program& program) {
                           ? std::int16_t{1}
                           : static_cast<std::int16_t>(state.list.record + 1);
   state.highestRecordTried = std::max(state.highestRecordTried, state.list.record);
-  const CarRead read = readCar(program.console.files, state.list.record);
+  const CarRead read = readCar(program.files, state.list.record);
   state.list.car = read.car;
   state.list.carEndOfFile = read.endOfFile;
   if (state.list.line == kRowsPerPage + 1) return Stage::commandMenu;
@@ -128,8 +127,8 @@ Stage carPrompt(Program& program, int carNumber) {
 
 Stage loadCars(Program& program) {
   ProgramState& state = program.state;
-  state.car1 = readCar(program.console.files, state.car1Number).car;
-  state.car2 = readCar(program.console.files, state.car2Number).car;
+  state.car1 = readCar(program.files, state.car1Number).car;
+  state.car2 = readCar(program.files, state.car2Number).car;
   return Stage::raceRoad;
 }
 

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "console/process/broken_pipes.h"
 #include "console/time/waits.h"
 #include "platform/presenter.h"
 #include "support/captured_errors.h"
 #include "support/gif_decode.h"
 #include "support/test_folder.h"
+#include "system/process/broken_pipes.h"
 
 namespace racetime {
 

@@ -13,12 +13,12 @@
 
 #include "car_text.h"
 #include "commands.h"
-#include "console/files/file_writer.h"
-#include "console/files/write_note.h"
-#include "console/process/broken_pipes.h"
-#include "console/process/end_signals.h"
-#include "console/process/standard_descriptors.h"
-#include "console/runtime_error.h"
+#include "system/files/file_writer.h"
+#include "system/files/write_note.h"
+#include "system/process/broken_pipes.h"
+#include "system/process/end_signals.h"
+#include "system/process/standard_descriptors.h"
+#include "system/runtime_error.h"
 
 using namespace racetime;
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "console/keys/key_codes.h"
-#include "console/standard_error.h"
-#include "console/time/given_time.h"
+#include "system/standard_error.h"
+#include "system/time/given_time.h"
 
 namespace racetime {
 

@@ -7,13 +7,13 @@
 
 #include "console/console.h"
 #include "console/lock_wait.h"
-#include "console/runtime_error.h"
-#include "console/standard_error.h"
 #include "console/text/text_output.h"
 #include "console/time/waits.h"
 #include "console/tones.h"
 #include "model/car_file.h"
 #include "stages/race/takeover.h"
+#include "system/runtime_error.h"
+#include "system/standard_error.h"
 
 namespace racetime {
 
@@ -93,7 +93,7 @@ void carWon(Program& program, CarRecord& winner, CarRecord& loser, const RaceFin
     };
   ResultRecorded recorded = ResultRecorded::recorded;
   try {
-    recorded = writeRaceResult(console.files, result, state.resultWriting, calls);
+    recorded = writeRaceResult(program.files, result, state.resultWriting, calls);
   } catch (const QuitRequest&) {
     if (waiting) sayOnStandardError(kEndedWhileWaiting);
     throw;

@@ -56,13 +56,18 @@ TEST_P(BothWritings, AFileIsCompleteWithTheLastPictureAndTheWholeTime) {
   }
 }
 
-TEST_P(BothWritings, AWriteFailureIsSaidOnceAndEndsTheRecording) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+// Records into `path` as the platforms feed a recording (by the presenter of
+// what is shown), 400 pictures or until the recording stops, then ends it:
+// what standard error said, and whether the recording failed.
+struct Recorded {
+  std::string errors;
+  bool failed = false;
+};
+Recorded recordInto(const std::string& path, GifWriting writing) {
   CapturedErrors errors;
   std::string error;
-  std::unique_ptr<GifRecording> recording = GifRecording::start("/dev/full", 0, GetParam(), error);
-  ASSERT_TRUE(recording) << error;
-  // Fed as the platforms feed it: by the presenter of what is shown.
+  std::unique_ptr<GifRecording> recording = GifRecording::start(path, 0, writing, error);
+  EXPECT_TRUE(recording) << error;
   Presenter presenter(nullptr, kNanosPerDisplayFrame);
   presenter.startRecording(std::move(recording), 0);
   for (int i = 0; i < 400 && presenter.recording(); ++i) {
@@ -72,7 +77,14 @@ TEST_P(BothWritings, AWriteFailureIsSaidOnceAndEndsTheRecording) {
   }
   presenter.endRecording(20 * kNanosPerSecond);
   EXPECT_FALSE(presenter.recording());
-  EXPECT_EQ(errors.text.str(), "racetime: the recording stopped: /dev/full: no space left on device\n");
+  return {errors.text.str(), presenter.recordingFailed()};
+}
+
+TEST_P(BothWritings, AWriteFailureIsSaidOnceAndEndsTheRecording) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const Recorded recorded = recordInto("/dev/full", GetParam());
+  EXPECT_TRUE(recorded.failed);
+  EXPECT_EQ(recorded.errors, "racetime: the recording stopped: /dev/full: no space left on device\n");
 }
 
 // A pipe whose reader has gone, as the programs meet it (SIGPIPE ignored):
@@ -84,21 +96,10 @@ TEST_P(BothWritings, APipeWhoseReaderHasGoneEndsTheRecordingOnly) {
   ASSERT_EQ(::pipe(pipeEnds), 0);
   ::close(pipeEnds[0]);
   const std::string path = "/dev/fd/" + std::to_string(pipeEnds[1]);
-  CapturedErrors errors;
-  std::string error;
-  std::unique_ptr<GifRecording> recording = GifRecording::start(path, 0, GetParam(), error);
-  ASSERT_TRUE(recording) << error;
-  Presenter presenter(nullptr, kNanosPerDisplayFrame);
-  presenter.startRecording(std::move(recording), 0);
-  for (int i = 0; i < 400 && presenter.recording(); ++i) {
-    Screen screen;
-    screen.pixels.fill(static_cast<std::uint8_t>(i % 16));
-    presenter.presentWithin(screen, i * 50 * kMilli, i * 50 * kMilli);
-  }
-  presenter.endRecording(20 * kNanosPerSecond);
+  const Recorded recorded = recordInto(path, GetParam());
   ::close(pipeEnds[1]);
-  EXPECT_TRUE(presenter.recordingFailed());
-  EXPECT_EQ(errors.text.str(), "racetime: the recording stopped: " + path + ": broken pipe\n");
+  EXPECT_TRUE(recorded.failed);
+  EXPECT_EQ(recorded.errors, "racetime: the recording stopped: " + path + ": broken pipe\n");
 }
 
 TEST_P(BothWritings, AnUnwritablePathIsSaidAtTheStart) {

@@ -56,10 +56,18 @@ fs::path folderOf(const fs::path& path) {
   return folder.empty() ? fs::path(".") : folder;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's files are its own and no sweep runs there (see sweepLeftovers):
+// its hidden files carry no mark, and its system, which applies no umask,
+// gives a new file the permissions it is made with.
+constexpr bool kMarksHiddenFiles = false;
+#else
+constexpr bool kMarksHiddenFiles = true;
+#endif
+
 // The process's umask, read without changing it where the system tells it
 // (another thread may be making a file meanwhile).
 mode_t currentUmask() {
-#ifndef __EMSCRIPTEN__
   if (FILE* status = std::fopen("/proc/self/status", "re")) {
     char line[256];
     unsigned mask = 0;
@@ -68,7 +76,6 @@ mode_t currentUmask() {
     std::fclose(status);
     if (found) return static_cast<mode_t>(mask);
   }
-#endif
   const mode_t mask = ::umask(022);
   ::umask(mask);
   return mask;
@@ -325,7 +332,8 @@ void FileWriter::startHidden(const fs::path& target, const struct stat* old) {
     const std::string name = hiddenName();
     // Made with the mark, so that a writer killed at any moment leaves a
     // file that a sweep knows for its own.
-    const int descriptor = ::openat(folder_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kHiddenMode);
+    const int descriptor =
+        ::openat(folder_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kMarksHiddenFiles ? kHiddenMode : 0666);
     if (descriptor < 0) {
       if (errno == EEXIST) continue;
       // The file itself may be writable: what refuses is its folder, which
@@ -352,11 +360,14 @@ void FileWriter::startHidden(const fs::path& target, const struct stat* old) {
   if (::fstat(descriptor_, &made) != 0) fail(errno);
   // A new file ends with the permissions a file made by the user gets (the
   // umask applied); a replacement with those of the file it replaces.
-  finalMode_ = old ? old->st_mode & 07777 : 0666 & ~currentUmask();
+  if (old)
+    finalMode_ = old->st_mode & 07777;
+  else
+    finalMode_ = kMarksHiddenFiles ? 0666 & ~currentUmask() : made.st_mode & 07777;
   if (old && (made.st_uid != old->st_uid || made.st_gid != old->st_gid)) finalOwner_ = {old->st_uid, old->st_gid};
   // A umask that took the owner's bits: given again. A file system that
   // keeps no such mode leaves the file unmarked, and no sweep removes it.
-  marked_ = (made.st_mode & 07777) == kHiddenMode || ::fchmod(descriptor_, kHiddenMode) == 0;
+  marked_ = kMarksHiddenFiles && ((made.st_mode & 07777) == kHiddenMode || ::fchmod(descriptor_, kHiddenMode) == 0);
   givesMode_ = old || marked_;
 }
 

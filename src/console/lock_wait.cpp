@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/platform.h"
+#include "system/files/lock_on_thread.h"
 
 namespace racetime {
 

@@ -7,14 +7,10 @@
 // in its place and locks that one. A missing file, or something that is no
 // regular file, has no lock to take: the caller's own open says what it is.
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 namespace racetime {
 
@@ -40,7 +36,8 @@ enum class LockOutcome {
 
 // A program's own way to spend a wait for a lock another program holds:
 // returns 0 once the exclusive lock of the open file `descriptor` is taken
-// (for instance by a LockOnThread while a window lives on), or the system's
+// (for instance on a LockOnThread, system/files/lock_on_thread.h, while a
+// window lives on), or the system's
 // errno when the wait failed; throws QuitRequest to give the wait up.
 using LockWaiter = std::function<int(int descriptor)>;
 
@@ -55,40 +52,6 @@ using LockWaiter = std::function<int(int descriptor)>;
 // (system/process/end_signals.h) ends the wait with QuitRequest.
 LockOutcome lockFile(const std::filesystem::path& path, FileLock& lock, const std::function<void()>& whenBusy,
                      std::optional<std::chrono::milliseconds> patience = std::nullopt, const LockWaiter& waiter = {});
-
-// The exclusive lock of an open file, waited for on a thread of its own, so
-// that the thread that wants it goes on (the window repaints and reads its
-// events meanwhile). Who uses it: the window's wait for the car file's lock.
-class LockOnThread {
- public:
-  // Starts the wait for the lock of `descriptor`, which must stay open while
-  // this lives; `done` is called on the waiting thread once the lock is taken
-  // or the wait has failed. Never blocks.
-  LockOnThread(int descriptor, std::function<void()> done);
-  // Gives up a wait still under way (the thread's blocked call interrupted)
-  // and joins the thread. Blocks only until the thread has seen that.
-  ~LockOnThread();
-  LockOnThread(const LockOnThread&) = delete;
-  LockOnThread& operator=(const LockOnThread&) = delete;
-
-  // Any time, from the thread that made it: whether the wait is over. Never
-  // blocks.
-  bool finished() const { return finished_; }
-  // Once finished: 0 when the lock is taken, else the system's errno.
-  int failure() const { return failure_; }
-
- private:
-  void wait();  // the waiting thread
-
-  int descriptor_;
-  std::function<void()> done_;
-  std::atomic<bool> finished_{false};
-  std::atomic<bool> givenUp_{false};
-  std::atomic<int> failure_{0};
-  std::mutex mutex_;
-  std::condition_variable ended_;
-  std::thread thread_;
-};
 
 // Releases the lock now (as destroying it does).
 void releaseLock(FileLock& lock);

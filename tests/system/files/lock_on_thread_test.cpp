@@ -15,7 +15,7 @@
 
 #include "support/held_lock.h"
 #include "support/test_folder.h"
-#include "system/files/file_lock.h"
+#include "system/files/lock_on_thread.h"
 
 namespace racetime {
 namespace {

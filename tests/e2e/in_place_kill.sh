@@ -32,6 +32,10 @@ if [ "$(id -u)" = 0 ]; then
   }
 fi
 run() { "${as_user[@]}" env XDG_STATE_HOME="$work/state" "$@"; }
+# Under strace; a sanitized build's leak checker cannot run under ptrace.
+traced() {
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" run strace -f -qq "$@"
+}
 
 mkdir cars state traces
 "$cars" --file samples.ref new --samples 2>/dev/null
@@ -44,7 +48,7 @@ cd cars
 # The race of cars 1 and 3, whole, under strace: its writes, and the file it
 # leaves.
 race='S1{Enter}S3{Enter}xx{at 40}xE'
-run strace -f -qq -o ../traces/writes.txt -e trace=pwrite64 "$racetime" --headless --keys "$race" 2>../err.txt ||
+traced -o ../traces/writes.txt -e trace=pwrite64 "$racetime" --headless --keys "$race" 2>../err.txt ||
   fail "the race ended with $?: $(cat ../err.txt)"
 cp CARS.REF ../full.ref
 cmp -s ../full.ref ../samples.ref && fail "the race recorded nothing"
@@ -58,7 +62,7 @@ second=$(grep -n '^[0-9]* *pwrite64(' ../traces/writes.txt | grep -n ', 116, 232
 for next in racetime racetime-cars; do
   cp ../samples.ref CARS.REF
   status=0
-  run strace -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=SIGKILL:when="$second" \
+  traced -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=SIGKILL:when="$second" \
     "$racetime" --headless --keys "$race" 2>/dev/null || status=$?
   [ "$status" = 137 ] || fail "the race was not killed at its second record (status $status)"
   cmp -s -n 232 CARS.REF ../full.ref || fail "car 1's record is not written"
@@ -78,7 +82,7 @@ done
 
 # Neighbours (cars 1 and 2): both records in one write.
 cp ../samples.ref CARS.REF
-run strace -f -qq -o ../traces/writes.txt -e trace=pwrite64 "$racetime" --headless --keys 'S1{Enter}S2{Enter}xx{at 40}xE' \
+traced -o ../traces/writes.txt -e trace=pwrite64 "$racetime" --headless --keys 'S1{Enter}S2{Enter}xx{at 40}xE' \
   2>/dev/null
 grep -q ', 232, 0) = 232' ../traces/writes.txt || fail "the neighbours' records were not written at once: $(cat ../traces/writes.txt)"
 ! grep -q ', 116, [0-9]*) = 116' ../traces/writes.txt || fail "a record of the neighbours was written alone"

@@ -10,7 +10,7 @@ set -euo pipefail
 binary=$(realpath "$1")
 cars=$(dirname "$binary")/racetime-cars
 close_window=$(dirname "$(realpath "$3")")/close_window
-. "$2/tests/e2e/xvfb_session.bash"
+. "$2/tests/support/xvfb_session.bash"
 [ -x "$close_window" ] || {
   echo "SKIPPED: no close_window (Xlib's headers were missing at the build)"
   exit 77

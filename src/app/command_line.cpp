@@ -29,7 +29,7 @@ constexpr int kMinWindowHeight = 480;
 
 // The flags' texts as given; each is checked after the parse.
 struct GivenTexts {
-  std::string keys, keysFile, shots, toneLog, startTime, maxSeconds, passRate, windowSize, dataDir;
+  std::string keys, keysFile, shots, toneLog, startTime, maxSeconds, passRate, windowSize, dataDir, picture;
 };
 
 // A whole number and nothing else: no sign, no blank.
@@ -200,6 +200,9 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
           ->type_name("WxH");
   CLI::Option* mute =
       app.add_flag("--mute", options.windowOptions.mute, "Silence the sound device; timing stays the same");
+  CLI::Option* picture =
+      app.add_option("--picture", given.picture, "The window's picture: smooth (the default), sharp or scanlines")
+          ->type_name("MODE");
   bool userData = false;
   CLI::Option* dataDir = app.add_option("--data-dir", given.dataDir,
                                         "Work in DIR (its CARS.REF), made when missing (default: the current folder)")
@@ -228,7 +231,8 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
   // Flags that mean nothing in the mode chosen, and empty values.
   const ModeFlag modeFlags[] = {{keys, true},        {keysFile, true},    {shots, true},
                                 {toneLog, true},     {startTime, true},   {maxSeconds, true},
-                                {fullscreen, false}, {windowSize, false}, {mute, false}};
+                                {fullscreen, false}, {windowSize, false}, {mute, false},
+                                {picture, false}};
   for (const ModeFlag& flag : modeFlags) {
     if (flag.option->count() == 0 || flag.headless == options.headless) continue;
     if (flag.headless) return fail(flag.option->get_name() + " goes with --headless");
@@ -238,7 +242,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
       {keys, &given.keys},         {keysFile, &given.keysFile},     {shots, &given.shots},
       {toneLog, &given.toneLog},   {startTime, &given.startTime},   {maxSeconds, &given.maxSeconds},
       {passRate, &given.passRate}, {windowSize, &given.windowSize}, {dataDir, &given.dataDir},
-      {recordOption, &record}};
+      {recordOption, &record},     {picture, &given.picture}};
   for (const auto& [option, text] : values)
     if (option->count() > 0 && text->empty())
       return fail(option->get_name() + " needs a value; it was given an empty one");
@@ -275,6 +279,13 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
   if (windowSize->count() > 0 &&
       !parseWindowSize(given.windowSize, options.windowOptions.width, options.windowOptions.height))
     return fail("--window-size: expected WxH from 640x480 to 7680x4320, got " + given.windowSize);
+  if (picture->count() > 0) {
+    options.windowOptions.picture = pictureModeNamed(given.picture);
+    if (!options.windowOptions.picture)
+      return fail("--picture: expected smooth, sharp or scanlines, got " + given.picture);
+  }
+  options.windowOptions.fullscreenGiven = fullscreen->count() > 0;
+  options.windowOptions.muteGiven = mute->count() > 0;
 
   // The data folder, entered only once all is checked.
   std::filesystem::path dataFolder;

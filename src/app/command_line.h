@@ -10,6 +10,7 @@
 #include "model/car_file.h"
 #include "platform/gif_recording.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/picture_geometry.h"
 
 namespace racetime {
 
@@ -30,6 +31,10 @@ struct WindowOptions {
   int width = 0;  // 0 = a size chosen from the desktop
   int height = 0;
   bool mute = false;
+  std::optional<PictureMode> picture;
+  // Whether --fullscreen and --mute were given (they win over window.conf).
+  bool fullscreenGiven = false;
+  bool muteGiven = false;
 };
 
 struct RunOptions {

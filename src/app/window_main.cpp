@@ -25,8 +25,10 @@ int main(int argc, char** argv) {
 
   std::string error;
   const WindowOptions& window = options.windowOptions;
-  std::unique_ptr<Platform> platform = makeSdlPlatform(
-      SdlOptions{window.fullscreen, window.width, window.height, window.mute, options.recording}, error);
+  std::unique_ptr<Platform> platform =
+      makeSdlPlatform(SdlOptions{window.fullscreen, window.width, window.height, window.mute, options.recording,
+                                 window.picture.value_or(PictureMode::smooth)},
+                      error);
   if (!platform) {
     std::cerr << "racetime: " << error << "\n";
     return kExitBadCommandLine;

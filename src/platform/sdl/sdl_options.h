@@ -2,6 +2,7 @@
 // What the command line asks of the window.
 
 #include "platform/gif_recording.h"
+#include "platform/picture_geometry.h"
 
 namespace racetime {
 
@@ -11,6 +12,7 @@ struct SdlOptions {
   int windowHeight = 0;
   bool mute = false;
   GifRecordingOptions recording;
+  PictureMode picture = PictureMode::smooth;
 };
 
 }  // namespace racetime

@@ -320,6 +320,13 @@ void SdlPlatform::handleKeyDown(const SDL_KeyboardEvent& key) {
     case WindowKey::toggleRecording:
       if (!key.repeat) toggleRecording();
       return;
+    case WindowKey::nextPicture:
+      if (!key.repeat) {
+        window_->setPictureMode(nextPictureMode(window_->pictureMode()));
+        presenter_.pictureLost();
+        std::cerr << "racetime: picture " << pictureModeName(window_->pictureMode()) << "\n";
+      }
+      return;
     case WindowKey::none: break;
   }
   if (auto typedKey = keyFromKeyDown(key.keysym)) type(std::move(*typedKey));

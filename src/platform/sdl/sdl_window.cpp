@@ -17,10 +17,26 @@ constexpr int kDefaultRefreshHz = 60;
 
 std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
+// The flags of a window that SDL's renderer takes as it is: GL's (of the
+// version and profile SDL's GL renderer asks for, the default ones), unless
+// SDL_RENDER_DRIVER asks for its software renderer, or for GL ES, whose
+// context is set up here.
+Uint32 rendererWindowFlags() {
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const std::string driver = asked ? asked : "";
+  if (driver == "software") return 0;
+  if (driver == "opengles2" || driver == "opengles") {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, driver == "opengles2" ? 2 : 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, driver == "opengles2" ? 0 : 1);
+  }
+  return SDL_WINDOW_OPENGL;
+}
+
 // The CPU time of a whole picture of `screen` made on the CPU for an output
 // of `size`.
-Nanos cpuPictureCost(PixelSize size, const Screen& screen) {
-  CpuPicture picture(size, PixelLayout{});
+Nanos cpuPictureCost(PixelSize size, PictureMode mode, const Screen& screen) {
+  CpuPicture picture(size, PixelLayout{}, mode);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * size.height);
   const Nanos start = processCpuTime();
   picture.draw(screen, ChangedRows{}.set(), reinterpret_cast<std::uint8_t*>(pixels.data()), size.width * 4);
@@ -31,27 +47,37 @@ Nanos cpuPictureCost(PixelSize size, const Screen& screen) {
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const SdlOptions& options, std::string& error) {
   std::unique_ptr<SdlWindow> self(new SdlWindow());
+  self->mode_ = options.picture;
   PixelSize size{options.windowWidth, options.windowHeight};
   if (size.width == 0) {
     SDL_Rect usable{0, 0, kPreferredWindowSize.width, kPreferredWindowSize.height};
     SDL_GetDisplayUsableBounds(0, &usable);
     size = openingWindowSize({usable.w, usable.h});
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  self->window_ =
-      SDL_CreateWindow("racetime", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
-  if (!self->window_) {
-    error = sdlError("cannot open the window");
-    return nullptr;
-  }
-  SDL_SetWindowMinimumSize(self->window_, kMinimumWindowSize.width, kMinimumWindowSize.height);
 
   std::string warning;
   const std::optional<PresentPath> chosen = chosenPresentPath(std::getenv(kPresentPathVariable), warning);
   if (!warning.empty()) std::cerr << "racetime: " << warning << "\n";
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool cpuFirst = chosen ? *chosen == PresentPath::cpu : presentStart(driver ? driver : "") == PresentStart::cpu;
+
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // A window for the renderer is made for GL from the start: SDL would
+  // otherwise make it again, mapped a second time, as the renderer comes.
+  if (!cpuFirst) flags |= rendererWindowFlags();
+  auto create = [&](Uint32 with) {
+    return SDL_CreateWindow("racetime", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, with);
+  };
+  self->window_ = create(flags);
+  // A video driver without GL: the renderer draws without it.
+  if (!self->window_ && (flags & SDL_WINDOW_OPENGL)) self->window_ = create(flags & ~SDL_WINDOW_OPENGL);
+  if (!self->window_) {
+    error = sdlError("cannot open the window");
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(self->window_, kMinimumWindowSize.width, kMinimumWindowSize.height);
+
   if (cpuFirst) {
     std::string why;
     if (self->useCpu(why)) {
@@ -61,7 +87,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlOptions& options, std::strin
     if (chosen)
       std::cerr << "racetime: " << kPresentPathVariable << "=cpu: " << why << "; the renderer draws instead\n";
   }
-  self->gpu_ = SdlGpuPicture::make(self->window_, error);
+  self->gpu_ = SdlGpuPicture::make(self->window_, self->mode_, error);
   if (!self->gpu_) return nullptr;
   if (!chosen && !cpuFirst) {
     // The CPU path where the renderer draws on the CPU; measured otherwise.
@@ -69,7 +95,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlOptions& options, std::strin
     if (!rendererOnCpu(self->gpu_->rendererName(), self->gpu_->glRenderer())) {
       self->measuring_ = true;
     } else if (!self->useCpu(why)) {
-      self->gpu_ = SdlGpuPicture::make(self->window_, error);
+      self->gpu_ = SdlGpuPicture::make(self->window_, self->mode_, error);
       if (!self->gpu_) return nullptr;
     }
   }
@@ -87,7 +113,7 @@ bool SdlWindow::useCpu(std::string& error) {
   // A window that has a renderer has no surface of its own.
   gpu_.reset();
   measuring_ = false;
-  cpu_ = SdlCpuPicture::make(window_, error);
+  cpu_ = SdlCpuPicture::make(window_, mode_, error);
   return cpu_ != nullptr;
 }
 
@@ -107,13 +133,13 @@ void SdlWindow::show(const Screen& screen, const ChangedRows& changed) {
   measuring_ = false;
   PixelSize size;
   SDL_GetWindowSizeInPixels(window_, &size.width, &size.height);
-  if (!gpuCost_.costlierThan(cpuPictureCost(size, screen))) return;
+  if (!gpuCost_.costlierThan(cpuPictureCost(size, mode_, screen))) return;
   std::string error;
   if (useCpu(error)) {
     cpu_->show(screen, ChangedRows{}.set());
     return;
   }
-  gpu_ = SdlGpuPicture::make(window_, error);
+  gpu_ = SdlGpuPicture::make(window_, mode_, error);
   if (!gpu_) std::cerr << "racetime: " << error << "\n";
 }
 
@@ -127,6 +153,12 @@ void SdlWindow::displayChanged() {
   const int display = SDL_GetWindowDisplayIndex(window_);
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) hz = mode.refresh_rate;
   refreshInterval_ = kNanosPerSecond / hz;
+}
+
+void SdlWindow::setPictureMode(PictureMode mode) {
+  mode_ = mode;
+  if (gpu_) gpu_->setMode(mode);
+  if (cpu_) cpu_->setMode(mode);
 }
 
 void SdlWindow::toggleFullscreen() {

@@ -34,6 +34,9 @@ class SdlWindow {
   void texturesLost(bool all);
   void displayChanged();
   void toggleFullscreen();
+  // The picture drawn from the next show on.
+  void setPictureMode(PictureMode mode);
+  PictureMode pictureMode() const { return mode_; }
 
   // The time between two display refreshes.
   Nanos refreshInterval() const { return refreshInterval_; }
@@ -47,6 +50,7 @@ class SdlWindow {
   bool useCpu(std::string& error);
 
   SDL_Window* window_ = nullptr;
+  PictureMode mode_ = PictureMode::smooth;
   // One of the two makes the picture.
   std::unique_ptr<SdlGpuPicture> gpu_;
   std::unique_ptr<SdlCpuPicture> cpu_;

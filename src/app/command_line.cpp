@@ -229,10 +229,9 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
   };
 
   // Flags that mean nothing in the mode chosen, and empty values.
-  const ModeFlag modeFlags[] = {{keys, true},        {keysFile, true},    {shots, true},
-                                {toneLog, true},     {startTime, true},   {maxSeconds, true},
-                                {fullscreen, false}, {windowSize, false}, {mute, false},
-                                {picture, false}};
+  const ModeFlag modeFlags[] = {{keys, true},      {keysFile, true},   {shots, true},       {toneLog, true},
+                                {startTime, true}, {maxSeconds, true}, {fullscreen, false}, {windowSize, false},
+                                {mute, false},     {picture, false}};
   for (const ModeFlag& flag : modeFlags) {
     if (flag.option->count() == 0 || flag.headless == options.headless) continue;
     if (flag.headless) return fail(flag.option->get_name() + " goes with --headless");

@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_gpu_picture.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iostream>
@@ -55,6 +56,7 @@ std::unique_ptr<SdlGpuPicture> SdlGpuPicture::make(SDL_Window* window, PictureMo
 }
 
 SdlGpuPicture::~SdlGpuPicture() {
+  destroyPicture();
   destroyUpscale();
   if (screenTexture_) SDL_DestroyTexture(screenTexture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -92,21 +94,31 @@ bool SdlGpuPicture::makeTextures(std::string& error) {
 }
 
 void SdlGpuPicture::destroyUpscale() {
-  if (upscaleTexture_) SDL_DestroyTexture(upscaleTexture_);
-  if (gapsTexture_) SDL_DestroyTexture(gapsTexture_);
-  upscaleTexture_ = nullptr;
-  gapsTexture_ = nullptr;
+  for (SDL_Texture** texture : {&upscaleTexture_, &gapsTexture_}) {
+    if (*texture) SDL_DestroyTexture(*texture);
+    *texture = nullptr;
+  }
   upscaleFactors_ = {};
   upscaleCurrent_ = false;
+  pictureCurrent_ = false;
+}
+
+void SdlGpuPicture::destroyPicture() {
+  if (pictureTexture_) SDL_DestroyTexture(pictureTexture_);
+  pictureTexture_ = nullptr;
+  pictureSize_ = {};
+  pictureCurrent_ = false;
 }
 
 void SdlGpuPicture::setMode(PictureMode mode) {
   mode_ = mode;
   upscaleCurrent_ = false;
+  pictureCurrent_ = false;
 }
 
 void SdlGpuPicture::texturesLost(bool all) {
   if (all) {
+    destroyPicture();
     destroyUpscale();
     if (screenTexture_) SDL_DestroyTexture(screenTexture_);
     screenTexture_ = nullptr;
@@ -114,6 +126,7 @@ void SdlGpuPicture::texturesLost(bool all) {
     if (!makeTextures(error)) std::cerr << "racetime: " << error << "\n";
   }
   upscaleCurrent_ = false;
+  pictureCurrent_ = false;
 }
 
 void SdlGpuPicture::uploadRows(const Screen& screen, const ChangedRows& rows) {
@@ -168,6 +181,40 @@ bool SdlGpuPicture::fitUpscale(PixelSize factors) {
   return true;
 }
 
+bool SdlGpuPicture::fitPicture(PixelSize size) {
+  if (!targetsSupported_) return false;
+  if (pictureTexture_ && size == pictureSize_) return true;
+  destroyPicture();
+  pictureTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.width,
+                                      size.height);
+  // Without it the picture is smoothed whole at every present.
+  if (!pictureTexture_) return false;
+  pictureSize_ = size;
+  SDL_SetTextureBlendMode(pictureTexture_, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(pictureTexture_, SDL_ScaleModeNearest);
+  return true;
+}
+
+void SdlGpuPicture::smoothRows(const ChangedRows& rows) {
+  SDL_SetRenderTarget(renderer_, pictureTexture_);
+  const int across = kScreenWidth * upscaleFactors_.width;
+  const int down = kScreenHeight * upscaleFactors_.height;
+  // Picture texture rows to an upscaled row.
+  const float scale = static_cast<float>(pictureSize_.height) / static_cast<float>(down);
+  forEachRun(rows, [&](int first, int count) {
+    // The picture rows whose samples reach an upscaled row of the run lie
+    // within a row of it either side: drawn from there, each samples the
+    // upscale texture where the whole picture's draw would.
+    const int top = std::max(0, first * upscaleFactors_.height - 1);
+    const int bottom = std::min(down, (first + count) * upscaleFactors_.height + 1);
+    const SDL_Rect from{0, top, across, bottom - top};
+    const SDL_FRect to{0, static_cast<float>(top) * scale, static_cast<float>(pictureSize_.width),
+                       static_cast<float>(bottom - top) * scale};
+    SDL_RenderCopyF(renderer_, upscaleTexture_, &from, &to);
+  });
+  SDL_SetRenderTarget(renderer_, nullptr);
+}
+
 void SdlGpuPicture::upscaleRows(const ChangedRows& rows) {
   SDL_SetRenderTarget(renderer_, upscaleTexture_);
   const PixelSize f = upscaleFactors_;
@@ -195,17 +242,38 @@ void SdlGpuPicture::show(const Screen& screen, const ChangedRows& changed) {
   } else {
     picture = pictureRect(output);
     const PixelSize factors = upscaleFactors({picture.width, picture.height}, maxTexture_);
-    // Whole-number factors that fill the picture need no smoothing.
-    const bool whole =
-        picture.width == kScreenWidth * factors.width && picture.height == kScreenHeight * factors.height;
-    if ((!whole || mode_ == PictureMode::scanlines) && fitUpscale(factors)) {
-      upscaleRows(upscaleCurrent_ ? uploaded : ChangedRows{}.set());
-      source = upscaleTexture_;
+    // Along an axis where a whole-number factor fills the picture there is
+    // nothing to smooth: the last copy upscales it, with nearest-neighbour
+    // sampling. The scan lines' gaps lie in the upscaled rows.
+    const bool wholeAcross = picture.width == kScreenWidth * factors.width;
+    const bool wholeDown = picture.height == kScreenHeight * factors.height && mode_ != PictureMode::scanlines;
+    if (!wholeAcross || !wholeDown) {
+      const PixelSize smoothed{wholeAcross ? kScreenWidth : picture.width, wholeDown ? kScreenHeight : picture.height};
+      const bool viaPicture = fitPicture(smoothed);
+      const PixelSize upscale =
+          viaPicture ? PixelSize{wholeAcross ? 1 : factors.width, wholeDown ? 1 : factors.height} : factors;
+      if (fitUpscale(upscale)) {
+        upscaleRows(upscaleCurrent_ ? uploaded : ChangedRows{}.set());
+        source = upscaleTexture_;
+        if (viaPicture) {
+          smoothRows(pictureCurrent_ && upscaleCurrent_ ? uploaded : ChangedRows{}.set());
+          source = pictureTexture_;
+        }
+      }
     }
   }
-  upscaleCurrent_ = source == upscaleTexture_ && source != nullptr;
+  upscaleCurrent_ = source != screenTexture_ && upscaleTexture_ != nullptr;
+  pictureCurrent_ = source == pictureTexture_ && pictureTexture_ != nullptr;
+  // Black bars around the picture, and not under it: each pixel is drawn
+  // once.
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  const int right = picture.x + picture.width, bottom = picture.y + picture.height;
+  const SDL_Rect bars[] = {{0, 0, output.width, picture.y},
+                           {0, bottom, output.width, output.height - bottom},
+                           {0, picture.y, picture.x, picture.height},
+                           {right, picture.y, output.width - right, picture.height}};
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
   const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
   SDL_RenderCopy(renderer_, source, nullptr, &target);
   SDL_RenderPresent(renderer_);

@@ -5,8 +5,13 @@
 // 4:3 picture, drawn from it in one pass with nearest-neighbour sampling;
 // otherwise its changed rows upscaled by whole numbers with nearest-neighbour
 // sampling into a target texture (and, for the scan lines, darkened there by
-// a texture of the gaps' brightness), then scaled smoothly into the 4:3
-// picture rectangle; black around.
+// a texture of the gaps' brightness), and the picture rows they reach scaled
+// smoothly from there into a target texture of the picture's size, which
+// each present copies into the window; black around. A race pass so smooths
+// a dozen of the picture's rows, not all of them. Along an axis where a
+// whole-number factor fills the picture (across at 1280 x 960, down at
+// 1600 x 1200) nothing is smoothed: those two textures keep the screen's
+// length there, and the copy into the window upscales it.
 
 #include <SDL.h>
 
@@ -46,6 +51,7 @@ class SdlGpuPicture {
   SdlGpuPicture() = default;
   bool makeTextures(std::string& error);
   void destroyUpscale();
+  void destroyPicture();
   // Converts the `rows` of `screen` into the screen texture.
   void uploadRows(const Screen& screen, const ChangedRows& rows);
   // Makes the upscale texture (and the scan lines' texture) fit `factors`;
@@ -53,17 +59,25 @@ class SdlGpuPicture {
   bool fitUpscale(PixelSize factors);
   // Draws the `rows` of the screen texture into the upscale texture.
   void upscaleRows(const ChangedRows& rows);
+  // Makes the picture texture `size`; false without one.
+  bool fitPicture(PixelSize size);
+  // Draws the picture rows that the `rows` of the screen reach, smoothed from
+  // the upscale texture, into the picture texture.
+  void smoothRows(const ChangedRows& rows);
 
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* screenTexture_ = nullptr;   // 640 x 200, streaming
   SDL_Texture* upscaleTexture_ = nullptr;  // 640·fx x 200·fy, render target
   SDL_Texture* gapsTexture_ = nullptr;     // 1 x 200·fy, the scan lines' brightness
+  SDL_Texture* pictureTexture_ = nullptr;  // the picture's size, render target
   PictureMode mode_ = PictureMode::smooth;
   PixelSize upscaleFactors_{};
+  PixelSize pictureSize_{};
   PixelSize maxTexture_{};
   bool targetsSupported_ = false;
   bool screenCurrent_ = false;   // the screen texture holds the picture shown
   bool upscaleCurrent_ = false;  // the upscale texture holds it, in this mode
+  bool pictureCurrent_ = false;  // the picture texture holds it
 };
 
 }  // namespace racetime

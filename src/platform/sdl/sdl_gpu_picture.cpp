@@ -185,8 +185,8 @@ bool SdlGpuPicture::fitPicture(PixelSize size) {
   if (!targetsSupported_) return false;
   if (pictureTexture_ && size == pictureSize_) return true;
   destroyPicture();
-  pictureTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.width,
-                                      size.height);
+  pictureTexture_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.width, size.height);
   // Without it the picture is smoothed whole at every present.
   if (!pictureTexture_) return false;
   pictureSize_ = size;

@@ -15,16 +15,18 @@ for tool in desktop-file-validate groff man python3; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/install-deps installs it)"
 done
 
+# The desktop's id for racetime: the entry's and the icons' names.
+id=io.github.racetime.Racetime
 expected=(
   bin/racetime
   share/man/man6/racetime.6
   share/man/man1/racetime-cars.1
-  share/applications/racetime.desktop
+  share/applications/$id.desktop
   share/doc/racetime/README.md
   share/doc/racetime/copyright
   share/doc/racetime/changelog
 )
-for size in 16 32 48 64 128 192 256 512; do expected+=("share/icons/hicolor/${size}x$size/apps/racetime.png"); done
+for size in 16 32 48 64 128 192 256 512; do expected+=("share/icons/hicolor/${size}x$size/apps/$id.png"); done
 expected+=(bin/racetime-cars libexec/racetime/racetime-window)
 
 # The files installed under a prefix, as "prefix-relative path" lines.
@@ -44,9 +46,11 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(installed "$work/make/opt/raceti
 [ -z "$(find "$work/make" -mindepth 1 -maxdepth 1 ! -name opt)" ] || fail "make install wrote outside PREFIX"
 
 root="$work/cmake/usr"
-desktop-file-validate "$root/share/applications/racetime.desktop" || fail "desktop-file-validate"
-grep -qx 'Exec=racetime --user-data' "$root/share/applications/racetime.desktop" || fail "the entry's Exec line"
-grep -qx 'Icon=racetime' "$root/share/applications/racetime.desktop" || fail "the entry's Icon line"
+entry="$root/share/applications/$id.desktop"
+desktop-file-validate "$entry" || fail "desktop-file-validate"
+grep -qx 'Exec=racetime --user-data' "$entry" || fail "the entry's Exec line"
+grep -qx "Icon=$id" "$entry" || fail "the entry's Icon line"
+grep -qx "StartupWMClass=$id" "$entry" || fail "the entry's StartupWMClass line"
 
 for page in man6/racetime.6 man1/racetime-cars.1; do
   file="$root/share/man/$page"
@@ -84,7 +88,7 @@ python3 "$source/scripts/draw-icons" "$source" "$work/icons"
 diff -r "$work/icons/hicolor" "$source/data/icons/hicolor" >/dev/null ||
   fail "data/icons differs from what scripts/draw-icons draws: run it and commit its output"
 for size in 16 32 48 64 128 192 256 512; do
-  header=$(od -An -tx1 -j16 -N8 "$root/share/icons/hicolor/${size}x$size/apps/racetime.png" | tr -d ' \n')
+  header=$(od -An -tx1 -j16 -N8 "$root/share/icons/hicolor/${size}x$size/apps/$id.png" | tr -d ' \n')
   [ "$header" = "$(printf '%08x%08x' "$size" "$size")" ] || fail "the ${size}x$size icon is not $size x $size"
 done
 echo "install_tree: ${#expected[@]} files installed by cmake --install and make install; entry valid; man pages clean"

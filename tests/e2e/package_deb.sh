@@ -33,16 +33,17 @@ grep -q 'libpng16-16 (>=' <<<"$(field Depends)" || fail "Depends lacks libpng: $
 changelog_version=$(dpkg-parsechangelog -l "$source/data/changelog" -S Version)
 [ "$changelog_version" = "$version" ] || fail "data/changelog is at $changelog_version, the program at $version"
 
+id=io.github.racetime.Racetime  # the desktop's id for racetime
 expected=(
   usr/games/racetime
   usr/share/man/man6/racetime.6.gz
   usr/share/man/man1/racetime-cars.1.gz
-  usr/share/applications/racetime.desktop
+  usr/share/applications/$id.desktop
   usr/share/doc/racetime/README.md
   usr/share/doc/racetime/copyright
   usr/share/doc/racetime/changelog.gz
 )
-for size in 16 32 48 64 128 192 256 512; do expected+=("usr/share/icons/hicolor/${size}x$size/apps/racetime.png"); done
+for size in 16 32 48 64 128 192 256 512; do expected+=("usr/share/icons/hicolor/${size}x$size/apps/$id.png"); done
 expected+=(usr/games/racetime-cars usr/libexec/racetime/racetime-window)
 diff <(printf '%s\n' "${expected[@]}" | sort) \
      <(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort) ||

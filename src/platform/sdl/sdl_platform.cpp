@@ -139,6 +139,12 @@ class SdlPlatform final : public Platform, EventLoop, Display {
 
 bool SdlPlatform::open(std::string& error) {
   SDL_SetHint(SDL_HINT_APP_NAME, "racetime");
+  // The window's class (X11's WM_CLASS, Wayland's app id) names the desktop
+  // entry, so that docks and task bars match the window to its launcher. SDL
+  // reads them from the environment as its video starts; one set by the user
+  // is kept.
+  ::setenv("SDL_VIDEO_X11_WMCLASS", RACETIME_APP_ID, 0);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", RACETIME_APP_ID, 0);
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // Without a display SDL would fall back to an invisible offscreen window;

@@ -7,6 +7,7 @@
 
 #include "platform/cpu_picture.h"
 #include "platform/picture_geometry.h"
+#include "platform/sdl/sdl_window_icon.h"
 
 namespace racetime {
 
@@ -77,6 +78,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlOptions& options, std::strin
     return nullptr;
   }
   SDL_SetWindowMinimumSize(self->window_, kMinimumWindowSize.width, kMinimumWindowSize.height);
+  setWindowIcon(self->window_);
 
   if (cpuFirst) {
     std::string why;

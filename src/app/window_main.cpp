@@ -1,8 +1,12 @@
 // racetime-window: racetime with its window, audio and keyboard (racetime
 // hands it every run that is not headless); a headless run works here too.
 
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/headless_run.h"
@@ -10,6 +14,7 @@
 #include "console/console.h"
 #include "console/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/window_settings.h"
 #include "system/process/end_signals.h"
 #include "system/process/standard_descriptors.h"
 
@@ -23,17 +28,38 @@ int main(int argc, char** argv) {
     return runHeadless(options);
   }
 
-  std::string error;
+  // The settings the window was left with last time, under the flags given.
+  const std::filesystem::path settingsFile = windowSettingsFile(::getenv("XDG_CONFIG_HOME"), ::getenv("HOME"));
+  std::vector<std::string> problems;
+  const WindowSettings kept = settingsFile.empty() ? WindowSettings{} : readWindowSettings(settingsFile, problems);
+  for (const std::string& problem : problems) std::cerr << "racetime: " << problem << "\n";
   const WindowOptions& window = options.windowOptions;
-  std::unique_ptr<Platform> platform =
-      makeSdlPlatform(SdlOptions{window.fullscreen, window.width, window.height, window.mute, options.recording,
-                                 window.picture.value_or(PictureMode::smooth)},
-                      error);
+  SdlOptions sdl;
+  sdl.fullscreen = window.fullscreenGiven ? window.fullscreen : kept.fullscreen.value_or(false);
+  sdl.mute = window.muteGiven ? window.mute : kept.mute.value_or(false);
+  sdl.picture = window.picture ? *window.picture : kept.picture.value_or(PictureMode::smooth);
+  if (window.width > 0) {
+    sdl.windowWidth = window.width;
+    sdl.windowHeight = window.height;
+  } else if (kept.size) {
+    sdl.windowWidth = kept.size->width;
+    sdl.windowHeight = kept.size->height;
+    sdl.sizeKept = true;
+  }
+  sdl.recording = options.recording;
+  WindowSettings left;
+  sdl.leftIn = &left;
+
+  std::string error;
+  std::unique_ptr<Platform> platform = makeSdlPlatform(sdl, error);
   if (!platform) {
     std::cerr << "racetime: " << error << "\n";
     return kExitBadCommandLine;
   }
   Console console(*platform);
   if (options.passInterval) console.passInterval = *options.passInterval;
-  return runProgram(console);
+  const int status = runProgram(console);
+  if (!settingsFile.empty() && left != WindowSettings{} && !keepWindowSettings(settingsFile, left, error))
+    std::cerr << "racetime: the window's settings are not kept: " << error << "\n";
+  return status;
 }

@@ -43,6 +43,10 @@ read -r -t 20 number <"$server_files/display" || true
 export DISPLAY=":$number"
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb on :$number does not answer"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# The window keeps its settings (window.conf) in a folder of the session's
+# own: one test's window never opens as another's was left, nor as the
+# user's.
+export XDG_CONFIG_HOME="$server_files/config"
 # Under the sanitizers: the system libraries SDL loads for a window (D-Bus,
 # the GL driver, unloaded again at exit) keep allocations to the end, which
 # the leak checker would report as the program's.

@@ -3,6 +3,7 @@
 
 #include "platform/gif_recording.h"
 #include "platform/picture_geometry.h"
+#include "platform/window_settings.h"
 
 namespace racetime {
 
@@ -13,6 +14,11 @@ struct SdlOptions {
   bool mute = false;
   GifRecordingOptions recording;
   PictureMode picture = PictureMode::smooth;
+  // The size comes from the settings kept, not the command line: one that
+  // fits no desktop today gives way to the size chosen from the desktop.
+  bool sizeKept = false;
+  // Given: filled at the end of the run with the window as it was left.
+  WindowSettings* leftIn = nullptr;
 };
 
 }  // namespace racetime

@@ -170,7 +170,11 @@ bool SdlPlatform::open(std::string& error) {
   handleHangUp();
   if (options_.windowWidth > 0) {
     const std::vector<PixelSize> desktops = desktopSizes();
-    if (const auto largest = windowTooLarge({options_.windowWidth, options_.windowHeight}, desktops)) {
+    const auto largest = windowTooLarge({options_.windowWidth, options_.windowHeight}, desktops);
+    if (largest && options_.sizeKept) {
+      options_.windowWidth = 0;
+      options_.windowHeight = 0;
+    } else if (largest) {
       error = "--window-size " + std::to_string(options_.windowWidth) + "x" + std::to_string(options_.windowHeight) +
               " is larger than the largest desktop, " + std::to_string(largest->width) + "x" +
               std::to_string(largest->height);
@@ -188,7 +192,8 @@ bool SdlPlatform::open(std::string& error) {
   const char* log = std::getenv(kPresentLogVariable);
   logPresents_ = log && *log;
   if (logPresents_) {
-    std::cerr << "racetime: renderer " << window_->pathName() << "\n";
+    std::cerr << "racetime: renderer " << window_->pathName() << ", picture " << pictureModeName(window_->pictureMode())
+              << "\n";
     // Where the clock's 0 lies in Unix time, to time the first picture from
     // the program's start.
     std::cerr << "racetime: clock 0 at "
@@ -238,6 +243,10 @@ void SdlPlatform::finish(const Screen&) {
   }
   if (audio_) audio_->close(!closed_);
   audio_.reset();
+  if (options_.leftIn && window_) {
+    *options_.leftIn = window_->settings();
+    options_.leftIn->mute = options_.mute;
+  }
   window_.reset();
 }
 
@@ -283,9 +292,12 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
           presenter_.setFrameInterval(window_->refreshInterval());
           presenter_.pictureLost();
           break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          window_->sizeChanged();
+          presenter_.pictureLost();
+          break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: presenter_.pictureLost(); break;
         default: break;

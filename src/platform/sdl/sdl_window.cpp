@@ -49,12 +49,12 @@ Nanos cpuPictureCost(PixelSize size, PictureMode mode, const Screen& screen) {
 std::unique_ptr<SdlWindow> SdlWindow::open(const SdlOptions& options, std::string& error) {
   std::unique_ptr<SdlWindow> self(new SdlWindow());
   self->mode_ = options.picture;
+  SDL_Rect usable{0, 0, kPreferredWindowSize.width, kPreferredWindowSize.height};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  self->desktopChoice_ = openingWindowSize({usable.w, usable.h});
   PixelSize size{options.windowWidth, options.windowHeight};
-  if (size.width == 0) {
-    SDL_Rect usable{0, 0, kPreferredWindowSize.width, kPreferredWindowSize.height};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    size = openingWindowSize({usable.w, usable.h});
-  }
+  if (size.width == 0) size = self->desktopChoice_;
+  self->windowedSize_ = size;
 
   std::string warning;
   const std::optional<PresentPath> chosen = chosenPresentPath(std::getenv(kPresentPathVariable), warning);
@@ -161,6 +161,31 @@ void SdlWindow::setPictureMode(PictureMode mode) {
   mode_ = mode;
   if (gpu_) gpu_->setMode(mode);
   if (cpu_) cpu_->setMode(mode);
+}
+
+void SdlWindow::sizeChanged() {
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return;
+  PixelSize size;
+  SDL_GetWindowSize(window_, &size.width, &size.height);
+  // The display's whole size is full screen's, which SDL may still report
+  // as the window leaves it (before the window manager has given the window
+  // its size back, or for ever without one).
+  SDL_Rect display{};
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) == 0 &&
+      size == PixelSize{display.w, display.h})
+    return;
+  windowedSize_ = size;
+}
+
+WindowSettings SdlWindow::settings() const {
+  WindowSettings settings;
+  const bool keepable =
+      windowedSize_.width >= kMinimumWindowSize.width && windowedSize_.height >= kMinimumWindowSize.height &&
+      windowedSize_.width <= kLargestWindowSize.width && windowedSize_.height <= kLargestWindowSize.height;
+  if (keepable && windowedSize_ != desktopChoice_) settings.size = windowedSize_;
+  settings.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  settings.picture = mode_;
+  return settings;
 }
 
 void SdlWindow::toggleFullscreen() {

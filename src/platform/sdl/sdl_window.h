@@ -37,6 +37,12 @@ class SdlWindow {
   // The picture drawn from the next show on.
   void setPictureMode(PictureMode mode);
   PictureMode pictureMode() const { return mode_; }
+  // Called as the window's size changes: a size out of full screen is the
+  // one to keep.
+  void sizeChanged();
+  // The window as it is now: its size out of full screen (unless it is the
+  // size chosen from the desktop), full screen or not, its picture mode.
+  WindowSettings settings() const;
 
   // The time between two display refreshes.
   Nanos refreshInterval() const { return refreshInterval_; }
@@ -51,6 +57,10 @@ class SdlWindow {
 
   SDL_Window* window_ = nullptr;
   PictureMode mode_ = PictureMode::smooth;
+  // The size chosen from the desktop, and the window's last size out of full
+  // screen.
+  PixelSize desktopChoice_;
+  PixelSize windowedSize_;
   // One of the two makes the picture.
   std::unique_ptr<SdlGpuPicture> gpu_;
   std::unique_ptr<SdlCpuPicture> cpu_;

@@ -42,8 +42,8 @@ bool readShot(const char* path, Screen& screen, std::string& error) {
     for (int x = 0; x < kScreenWidth; ++x) {
       const std::uint8_t* pixel = &rgb[(static_cast<std::size_t>(y) * kScreenWidth + x) * 3];
       int colour = 0;
-      while (colour < 16 && (kPalette[colour].r != pixel[0] || kPalette[colour].g != pixel[1] ||
-                             kPalette[colour].b != pixel[2]))
+      while (colour < 16 &&
+             (kPalette[colour].r != pixel[0] || kPalette[colour].g != pixel[1] || kPalette[colour].b != pixel[2]))
         ++colour;
       if (colour == 16) {
         error = "a colour at " + std::to_string(x) + "," + std::to_string(y) + " is none of the palette's";
@@ -58,8 +58,8 @@ bool writePicture(const Screen& screen, PixelSize size, const char* path, std::s
   // Red, green, blue and a byte left over, which the PNG leaves out.
   const PixelLayout layout{0, 8, 16, 0};
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * size.height);
-  CpuPicture(size, layout).draw(screen, ChangedRows{}.set(), reinterpret_cast<std::uint8_t*>(pixels.data()),
-                                size.width * 4);
+  CpuPicture(size, layout)
+      .draw(screen, ChangedRows{}.set(), reinterpret_cast<std::uint8_t*>(pixels.data()), size.width * 4);
   std::vector<std::uint8_t> rgb;
   rgb.reserve(pixels.size() * 3);
   for (const std::uint32_t pixel : pixels)

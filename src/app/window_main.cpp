@@ -11,7 +11,6 @@
 #include "app/command_line.h"
 #include "app/headless_run.h"
 #include "app/main_flow.h"
-#include "console/console.h"
 #include "console/platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/window_settings.h"
@@ -56,9 +55,7 @@ int main(int argc, char** argv) {
     std::cerr << "racetime: " << error << "\n";
     return kExitBadCommandLine;
   }
-  Console console(*platform);
-  if (options.passInterval) console.passInterval = *options.passInterval;
-  const int status = runProgram(console);
+  const int status = runProgram(*platform, racePassInterval(options));
   if (!settingsFile.empty() && left != WindowSettings{} && !keepWindowSettings(settingsFile, left, error))
     std::cerr << "racetime: the window's settings are not kept: " << error << "\n";
   return status;

@@ -24,6 +24,12 @@ expected=(
   share/man/man1/racetime-cars.1
   share/applications/$id.desktop
   share/metainfo/$id.metainfo.xml
+  share/bash-completion/completions/racetime
+  share/bash-completion/completions/racetime-cars
+  share/zsh/vendor-completions/_racetime
+  share/zsh/vendor-completions/_racetime-cars
+  share/fish/vendor_completions.d/racetime.fish
+  share/fish/vendor_completions.d/racetime-cars.fish
   share/doc/racetime/README.md
   share/doc/racetime/copyright
   share/doc/racetime/changelog

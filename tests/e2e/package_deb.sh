@@ -40,6 +40,12 @@ expected=(
   usr/share/man/man1/racetime-cars.1.gz
   usr/share/applications/$id.desktop
   usr/share/metainfo/$id.metainfo.xml
+  usr/share/bash-completion/completions/racetime
+  usr/share/bash-completion/completions/racetime-cars
+  usr/share/zsh/vendor-completions/_racetime
+  usr/share/zsh/vendor-completions/_racetime-cars
+  usr/share/fish/vendor_completions.d/racetime.fish
+  usr/share/fish/vendor_completions.d/racetime-cars.fish
   usr/share/doc/racetime/README.md
   usr/share/doc/racetime/copyright
   usr/share/doc/racetime/changelog.gz

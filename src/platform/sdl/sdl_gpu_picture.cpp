@@ -118,6 +118,7 @@ void SdlGpuPicture::setMode(PictureMode mode) {
 
 void SdlGpuPicture::texturesLost(bool all) {
   if (all) {
+    pictureTextureRefused_ = false;
     destroyPicture();
     destroyUpscale();
     if (screenTexture_) SDL_DestroyTexture(screenTexture_);
@@ -182,13 +183,17 @@ bool SdlGpuPicture::fitUpscale(PixelSize factors) {
 }
 
 bool SdlGpuPicture::fitPicture(PixelSize size) {
-  if (!targetsSupported_) return false;
+  if (!targetsSupported_ || pictureTextureRefused_) return false;
   if (pictureTexture_ && size == pictureSize_) return true;
   destroyPicture();
   pictureTexture_ =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.width, size.height);
-  // Without it the picture is smoothed whole at every present.
-  if (!pictureTexture_) return false;
+  // Without it the picture is smoothed whole at every present (and no
+  // present asks for it again).
+  if (!pictureTexture_) {
+    pictureTextureRefused_ = true;
+    return false;
+  }
   pictureSize_ = size;
   SDL_SetTextureBlendMode(pictureTexture_, SDL_BLENDMODE_NONE);
   SDL_SetTextureScaleMode(pictureTexture_, SDL_ScaleModeNearest);

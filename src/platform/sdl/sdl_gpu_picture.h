@@ -75,9 +75,10 @@ class SdlGpuPicture {
   PixelSize pictureSize_{};
   PixelSize maxTexture_{};
   bool targetsSupported_ = false;
-  bool screenCurrent_ = false;   // the screen texture holds the picture shown
-  bool upscaleCurrent_ = false;  // the upscale texture holds it, in this mode
-  bool pictureCurrent_ = false;  // the picture texture holds it
+  bool pictureTextureRefused_ = false;  // a picture texture could not be made
+  bool screenCurrent_ = false;          // the screen texture holds the picture shown
+  bool upscaleCurrent_ = false;         // the upscale texture holds it, in this mode
+  bool pictureCurrent_ = false;         // the picture texture holds it
 };
 
 }  // namespace racetime

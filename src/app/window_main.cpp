@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     return runHeadless(options);
   }
 
-  // The settings the window was left with last time, under the flags given.
+  // The settings kept, under the flags given, which are for this run alone.
   const std::filesystem::path settingsFile = windowSettingsFile(::getenv("XDG_CONFIG_HOME"), ::getenv("HOME"));
   std::vector<std::string> problems;
   const WindowSettings kept = settingsFile.empty() ? WindowSettings{} : readWindowSettings(settingsFile, problems);
@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
     sdl.sizeKept = true;
   }
   sdl.recording = options.recording;
-  WindowSettings left;
-  sdl.leftIn = &left;
+  WindowSettings changed;
+  sdl.changedIn = &changed;
 
   std::string error;
   std::unique_ptr<Platform> platform = makeSdlPlatform(sdl, error);
@@ -56,7 +56,12 @@ int main(int argc, char** argv) {
     return kExitBadCommandLine;
   }
   const int status = runProgram(*platform, racePassInterval(options));
-  if (!settingsFile.empty() && left != WindowSettings{} && !keepWindowSettings(settingsFile, left, error))
+  // What the user changed in the window is kept, the rest as it was.
+  WindowSettings left = kept;
+  if (changed.size) left.size = changed.size;
+  if (changed.fullscreen) left.fullscreen = changed.fullscreen;
+  if (changed.picture) left.picture = changed.picture;
+  if (!settingsFile.empty() && left != kept && !keepWindowSettings(settingsFile, left, error))
     std::cerr << "racetime: the window's settings are not kept: " << error << "\n";
   return status;
 }

@@ -102,9 +102,9 @@ WindowSettings parseWindowSettings(std::string_view text, std::vector<std::strin
 
 std::string windowSettingsText(const WindowSettings& settings) {
   std::string text =
-      "# racetime's window as it was left, written as the window closes (the command\n"
-      "# line's flags win over it). size = WxH; fullscreen, mute = yes or no;\n"
-      "# picture = smooth, sharp or scanlines.\n";
+      "# racetime's window: its size, full screen and picture as the window was left\n"
+      "# (the command line's flags win for their run alone). size = WxH;\n"
+      "# fullscreen, mute = yes or no; picture = smooth, sharp or scanlines.\n";
   if (settings.size) text += "size = " + sizeText(*settings.size) + "\n";
   if (settings.fullscreen) text += std::string("fullscreen = ") + (*settings.fullscreen ? "yes" : "no") + "\n";
   if (settings.mute) text += std::string("mute = ") + (*settings.mute ? "yes" : "no") + "\n";

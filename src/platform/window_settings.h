@@ -8,9 +8,11 @@
 //   mute = no
 //   picture = smooth
 //
-// Blank lines and lines starting with # are ignored. The window writes the
-// file as it is left; the command line's flags win over it. Nothing of the
-// program's own state (the sound switch, the car scale) is kept.
+// Blank lines and lines starting with # are ignored. The command line's
+// flags win over the file for their run alone; what the user changes in the
+// window (its size, full screen with Alt+Enter, the picture with Pause) is
+// written back as the window closes. Nothing of the program's own state (the
+// sound switch, the car scale) is kept.
 
 #include <filesystem>
 #include <optional>

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window's settings stay from one run to the next, under Xvfb: a window
 # resized, switched to sharp (Pause) and to full screen (Alt+Enter) comes back
-# so when started with no flags; flags win over what is kept, and are kept in
-# turn; a bad line in window.conf is one message and its setting's default.
+# so when started with no flags; flags win for their run alone; mute kept in
+# window.conf is given back; a bad line is one message and its setting's
+# default.
 # (Xvfb has no window manager to make a window fill the screen: full screen
 # is seen in what the window keeps as it ends, left as it came.)
 # Usage: bash window_settings_xvfb.sh <racetime binary> <source dir>
@@ -69,8 +70,7 @@ next_picture sharp
 stop
 kept "size = 1000x750"
 kept "picture = sharp"
-kept "fullscreen = no"
-kept "mute = no"
+if grep -q '^fullscreen\|^mute' "$conf"; then fail "settings the window never changed were written: $(cat "$conf")"; fi
 
 # Started with no flags, it comes back so; then full screen.
 start
@@ -82,13 +82,14 @@ stop
 kept "fullscreen = yes"
 kept "size = 1000x750"
 
-# It comes back full screen, and is left so; the flags win, and are kept.
-start --picture scanlines --mute
+# The flags win for their run, and leave what is kept as it was; it came
+# back full screen (it writes nothing: nothing was changed).
+cp "$conf" before.conf
+start --picture scanlines --window-size 800x600
+wait_for_size 800x600
 [ "$(picture_said)" = scanlines ] || fail "--picture scanlines gave the picture $(picture_said)"
 stop
-kept "fullscreen = yes"
-kept "picture = scanlines"
-kept "mute = yes"
+cmp -s before.conf "$conf" || fail "a run's flags were kept: $(cat "$conf")"
 
 # Out of full screen again, at the size kept.
 start
@@ -98,9 +99,24 @@ stop
 kept "fullscreen = no"
 kept "size = 1000x750"
 
-# Bad lines: one message each, their settings' defaults, the others kept.
-printf 'size = 10x10\nvolume = 11\npicture = sharp\nmute = yes\n' >"$conf"
-start --mute=no
+# Mute kept: the tones are not to be heard, so the missing audio device is
+# not said; without it, it is (once the title's first tone is due).
+no_device='the tones keep their timing but are not heard'
+start
+for _ in $(seq 100); do grep -q "$no_device" log.txt && break; sleep 0.1; done
+stop
+grep -q "$no_device" log.txt || fail "without mute the missing audio device was not said: $(cat log.txt)"
+echo "mute = yes" >>"$conf"
+start
+sleep 3
+stop
+if grep -q "$no_device" log.txt; then fail "mute = yes was not given back: $(cat log.txt)"; fi
+
+# Bad lines: one message each, their settings' defaults, the others given
+# back; the file is left as the user wrote it.
+printf 'size = 10x10\nvolume = 11\npicture = sharp\n' >"$conf"
+cp "$conf" before.conf
+start
 wait_for_size 1280x960
 [ "$(picture_said)" = sharp ] || fail "the good line's picture: $(picture_said)"
 stop
@@ -110,8 +126,7 @@ grep -qxF "racetime: $conf: line 1: size: expected WxH from 640x480 to 7680x4320
   fail "the bad size's message: $(grep window.conf log.txt)"
 grep -qxF "racetime: $conf: line 2: no setting \"volume\" (there are size, fullscreen, mute and picture); the line is ignored" log.txt ||
   fail "the unknown setting's message: $(grep window.conf log.txt)"
-kept "mute = no"
-if grep -q '^size\|^volume' "$conf"; then fail "the bad lines were kept: $(cat "$conf")"; fi
+cmp -s before.conf "$conf" || fail "a file with bad lines was rewritten though nothing changed: $(cat "$conf")"
 
 # Headless runs neither read nor write it.
 rm "$conf"

@@ -17,8 +17,9 @@ struct SdlOptions {
   // The size comes from the settings kept, not the command line: one that
   // fits no desktop today gives way to the size chosen from the desktop.
   bool sizeKept = false;
-  // Given: filled at the end of the run with the window as it was left.
-  WindowSettings* leftIn = nullptr;
+  // Given: filled at the end of the run with what the window's user changed
+  // (SdlWindow::changedSettings).
+  WindowSettings* changedIn = nullptr;
 };
 
 }  // namespace racetime

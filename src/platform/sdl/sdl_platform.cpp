@@ -243,10 +243,7 @@ void SdlPlatform::finish(const Screen&) {
   }
   if (audio_) audio_->close(!closed_);
   audio_.reset();
-  if (options_.leftIn && window_) {
-    *options_.leftIn = window_->settings();
-    options_.leftIn->mute = options_.mute;
-  }
+  if (options_.changedIn && window_) *options_.changedIn = window_->changedSettings();
   window_.reset();
 }
 

@@ -51,10 +51,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlOptions& options, std::strin
   self->mode_ = options.picture;
   SDL_Rect usable{0, 0, kPreferredWindowSize.width, kPreferredWindowSize.height};
   SDL_GetDisplayUsableBounds(0, &usable);
-  self->desktopChoice_ = openingWindowSize({usable.w, usable.h});
   PixelSize size{options.windowWidth, options.windowHeight};
-  if (size.width == 0) size = self->desktopChoice_;
+  if (size.width == 0) size = openingWindowSize({usable.w, usable.h});
   self->windowedSize_ = size;
+  self->openedSize_ = size;
+  self->openedFullscreen_ = options.fullscreen;
+  self->openedMode_ = options.picture;
 
   std::string warning;
   const std::optional<PresentPath> chosen = chosenPresentPath(std::getenv(kPresentPathVariable), warning);
@@ -177,14 +179,15 @@ void SdlWindow::sizeChanged() {
   windowedSize_ = size;
 }
 
-WindowSettings SdlWindow::settings() const {
+WindowSettings SdlWindow::changedSettings() const {
   WindowSettings settings;
   const bool keepable =
       windowedSize_.width >= kMinimumWindowSize.width && windowedSize_.height >= kMinimumWindowSize.height &&
       windowedSize_.width <= kLargestWindowSize.width && windowedSize_.height <= kLargestWindowSize.height;
-  if (keepable && windowedSize_ != desktopChoice_) settings.size = windowedSize_;
-  settings.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  settings.picture = mode_;
+  if (keepable && windowedSize_ != openedSize_) settings.size = windowedSize_;
+  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (fullscreen != openedFullscreen_) settings.fullscreen = fullscreen;
+  if (mode_ != openedMode_) settings.picture = mode_;
   return settings;
 }
 

@@ -40,9 +40,9 @@ class SdlWindow {
   // Called as the window's size changes: a size out of full screen is the
   // one to keep.
   void sizeChanged();
-  // The window as it is now: its size out of full screen (unless it is the
-  // size chosen from the desktop), full screen or not, its picture mode.
-  WindowSettings settings() const;
+  // What the window's user has changed since it opened (its size out of full
+  // screen, full screen, its picture mode), as it is now; the rest absent.
+  WindowSettings changedSettings() const;
 
   // The time between two display refreshes.
   Nanos refreshInterval() const { return refreshInterval_; }
@@ -57,10 +57,12 @@ class SdlWindow {
 
   SDL_Window* window_ = nullptr;
   PictureMode mode_ = PictureMode::smooth;
-  // The size chosen from the desktop, and the window's last size out of full
-  // screen.
-  PixelSize desktopChoice_;
+  // The window's last size out of full screen.
   PixelSize windowedSize_;
+  // How it opened.
+  PixelSize openedSize_;
+  bool openedFullscreen_ = false;
+  PictureMode openedMode_ = PictureMode::smooth;
   // One of the two makes the picture.
   std::unique_ptr<SdlGpuPicture> gpu_;
   std::unique_ptr<SdlCpuPicture> cpu_;

@@ -39,6 +39,9 @@ struct Editor {
   std::ostream& out;           // data
   std::ostream& err;           // messages
   RecordFiles files;
+  // What follows "cannot read FILE: no such file" when the car file is
+  // missing (missingCarFileHint); empty: how to make one.
+  std::string missingHint;
 };
 
 struct AddOptions {

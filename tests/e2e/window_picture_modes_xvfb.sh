@@ -43,7 +43,8 @@ run_path() {
   RACETIME_PRESENT=$1 RACETIME_PRESENT_LOG=1 "$binary" --window-size 1280x960 2>log.txt &
   program=$!
   window=$(find_window "$program" log.txt)
-  wait_for_line "racetime: renderer $1" 1
+  wait_for_renderer log.txt
+  grep -q "^racetime: renderer $1" log.txt || fail "RACETIME_PRESENT=$1 drew with $(grep renderer log.txt)"
   xdotool windowfocus --sync "$window"
   wait_for_menu log.txt
   local size mode width height presents pauses=0 shots=0
@@ -78,9 +79,7 @@ run_path() {
   xdotool key Print
   wait_for_line "screen shot written" "$((shots + 1))"
   mv "$(sed -n 's/^racetime: screen shot written to //p' log.txt | tail -1)" shot-smooth.png
-  kill -TERM "$program"
-  wait "$program" || true
-  program=""
+  end_program
 }
 
 run_path gpu

@@ -18,11 +18,7 @@ start() {
   RACETIME_PRESENT_LOG=1 "$binary" "$@" 2>log.txt &
   program=$!
   window=$(find_window "$program" log.txt)
-  for _ in $(seq 100); do
-    grep -q '^racetime: renderer' log.txt && break
-    sleep 0.1
-  done
-  grep -q '^racetime: renderer' log.txt || fail "the window did not say how it draws: $(cat log.txt)"
+  wait_for_renderer log.txt
   xdotool windowfocus --sync "$window"
 }
 

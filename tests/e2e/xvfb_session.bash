@@ -75,3 +75,21 @@ wait_for_menu() {
     sleep 2.5
   done
 }
+
+# Waits until the program has said how it draws, in its present log $1 (from
+# RACETIME_PRESENT_LOG=1): the window shows before its renderer is made
+# (slowly, under the sanitizers).
+wait_for_renderer() {
+  for _ in $(seq 100); do
+    grep -q '^racetime: renderer' "$1" && return 0
+    sleep 0.1
+  done
+  fail "the window did not say how it draws within 10 s: $(cat "$1")"
+}
+
+# Ends the program ($program) as closing its window would, and waits for it.
+end_program() {
+  kill -TERM "$program"
+  wait "$program" || true
+  program=""
+}

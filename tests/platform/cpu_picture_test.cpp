@@ -180,7 +180,9 @@ TEST(CpuPicture, ScanLinesDarkenTheGapsBetweenRowsAndLeaveTheBandsLit) {
     EXPECT_NEAR(sum / rect.height / 255, 5.0 / 6.0, 0.02) << named(size);
     EXPECT_LT(darkest, 220) << named(size);
     // At 640 x 480, 2.4 rows a screen row, no row is wholly in a band.
-    if (size.height > 480) EXPECT_GT(lit, rect.height / 3) << named(size);
+    if (size.height > 480) {
+      EXPECT_GT(lit, rect.height / 3) << named(size);
+    }
   }
   // At 1600 x 1200 six rows a screen row, and nothing smoothed down: the
   // first and last of each at half the brightness, the four between lit.

@@ -41,7 +41,7 @@ struct Editor {
   RecordFiles files;
   // What follows "cannot read FILE: no such file" when the car file is
   // missing (missingCarFileHint); empty: how to make one.
-  std::string missingHint;
+  std::string missingHint = {};
 };
 
 struct AddOptions {

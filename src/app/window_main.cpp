@@ -14,12 +14,14 @@
 #include "console/platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/window_settings.h"
+#include "system/process/broken_pipes.h"
 #include "system/process/end_signals.h"
 #include "system/process/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   using namespace racetime;
   openMissingStandardDescriptors();
+  ignoreBrokenPipes();
   RunOptions options;
   if (auto status = parseCommandLine(argc, argv, options)) return *status;
   if (options.headless) {
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
     std::cerr << "racetime: " << error << "\n";
     return kExitBadCommandLine;
   }
-  const int status = runProgram(*platform, racePassInterval(options));
+  const int status = runProgram(*platform, racePassInterval(options), options.noteFolder);
   // What the user changed in the window is kept, the rest as it was.
   WindowSettings left = kept;
   if (changed.size) left.size = changed.size;

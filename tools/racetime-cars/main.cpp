@@ -21,7 +21,10 @@
 #include "commands.h"
 #include "system/command_line/command_mistakes.h"
 #include "system/command_line/help_formatter.h"
+#include "system/files/file_writer.h"
 #include "system/files/user_folders.h"
+#include "system/files/write_note.h"
+#include "system/process/broken_pipes.h"
 #include "system/process/end_signals.h"
 #include "system/process/standard_descriptors.h"
 #include "system/runtime_error.h"
@@ -233,6 +236,8 @@ std::optional<std::string> checkCommandLine(const CLI::App& app, const CommandVa
     return mistakeMessage(app, "--file, --data-dir and --user-data each name the car file: give one of them");
   if (v.dataDirFlag->count() > 0 && v.dataDir.empty())
     return mistakeMessage(app, "--data-dir needs a value; it was given an empty one: --data-dir DIR");
+  // A later write's sweep could take a car file of such a name for a leftover.
+  if (namesHiddenFile(v.file)) return mistakeMessage(app, "--file " + terminalSafe(v.file) + ": " + kHiddenNameRefusal);
   std::vector<std::string> names;
   for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
     names.push_back(sub->get_name());
@@ -281,25 +286,29 @@ int carryOut(const CLI::App& app, const std::vector<Command>& commands, CommandV
     file = *inFolder;
   }
   const char* home = std::getenv("HOME");
-  Editor editor{file,
-                std::cout,
-                std::cerr,
-                {},
-                missingCarFileHint(file, userDataFolder(std::getenv("XDG_DATA_HOME"), home), home, words)};
+  Editor editor{
+      file, std::cout,     std::cerr,
+      {},   STDOUT_FILENO, missingCarFileHint(file, userDataFolder(std::getenv("XDG_DATA_HOME"), home), home, words)};
+  editor.files.noteFolder = noteFolderFrom(std::getenv("XDG_STATE_HOME"), home);
   v.league.progress = ::isatty(STDERR_FILENO) == 1;
   try {
     int status = kExitDone;
+    // Before a command reads the car file (help reads none).
+    if (chosenCommand(app).get_name() != "help") completeUnfinishedResult(editor);
     for (const Command& command : commands)
       if (command.app->parsed()) status = command.carryOut(editor);
     std::cout.flush();
     if (!std::cout) {
-      std::cerr << "racetime-cars: cannot write to standard output\n";
+      // A pipe whose reader has gone is no news to the user who closed it.
+      if (!outputClosed(editor)) std::cerr << "racetime-cars: cannot write to standard output\n";
       return kExitFailed;
     }
     return status;
   } catch (const CommandFailure& failure) {
     std::cout.flush();
-    if (failure.status == kExitBadCommand)
+    if (failure.message.empty())
+      ;  // said nothing: data into a pipe whose reader has gone
+    else if (failure.status == kExitBadCommand)
       std::cerr << mistakeMessage(chosenCommand(app), failure.message) << "\n";
     else
       std::cerr << "racetime-cars: " << failure.message << "\n";
@@ -331,6 +340,7 @@ int runCommand(int argc, char** argv) {
 // editor then ends by that signal.
 int main(int argc, char** argv) {
   openMissingStandardDescriptors();
+  ignoreBrokenPipes();
   const int status = runCommand(argc, argv);
   if (const int signal = endSignal()) endBySignal(signal);
   return status;

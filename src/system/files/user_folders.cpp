@@ -7,6 +7,8 @@
 #include <cstring>
 #include <optional>
 
+#include "system/standard_error.h"
+
 namespace racetime {
 
 namespace {
@@ -41,8 +43,12 @@ std::filesystem::path userConfigFolder(const char* xdgConfigHome, const char* ho
   return userFolder(xdgConfigHome, home, ".config");
 }
 
+std::filesystem::path userStateFolder(const char* xdgStateHome, const char* home) {
+  return userFolder(xdgStateHome, home, ".local/state");
+}
+
 std::string prepareDataFolder(const std::filesystem::path& folder, const std::filesystem::path& keptFile) {
-  const std::string name = folder.string();
+  const std::string name = shownInMessage(folder.string(), kLongestShownPath);
   std::error_code ec;
   if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec))
     return name + " is not a folder";

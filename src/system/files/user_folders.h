@@ -18,6 +18,10 @@ std::filesystem::path userDataFolder(const char* xdgDataHome, const char* home);
 // gives a folder.
 std::filesystem::path userConfigFolder(const char* xdgConfigHome, const char* home);
 
+// $XDG_STATE_HOME/racetime, or $HOME/.local/state/racetime. Empty when
+// neither gives a folder.
+std::filesystem::path userStateFolder(const char* xdgStateHome, const char* home);
+
 // Makes the data folder `folder` (and its parents) when missing and checks
 // that a file can be made in it, or that it holds `keptFile` (the car file)
 // already. Returns what went wrong, or an empty text.

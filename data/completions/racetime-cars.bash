@@ -28,11 +28,11 @@ _racetime_cars() {
       return
       ;;
     --trans)
-      COMPREPLY=($(compgen -W '1 2 3 4 5 6 7' -- "$cur"))
+      mapfile -t COMPREPLY < <(compgen -W '1 2 3 4 5 6 7' -- "$cur")
       return
       ;;
     --scale)
-      COMPREPLY=($(compgen -W 'short medium long' -- "$cur"))
+      mapfile -t COMPREPLY < <(compgen -W 'short medium long' -- "$cur")
       return
       ;;
     --times | --road-test | --pass-rate | --start-time)
@@ -41,9 +41,9 @@ _racetime_cars() {
   esac
   if [[ -z $command ]]; then
     if [[ $cur == -* ]]; then
-      COMPREPLY=($(compgen -W '--help --version --file --data-dir --user-data' -- "$cur"))
+      mapfile -t COMPREPLY < <(compgen -W '--help --version --file --data-dir --user-data' -- "$cur")
     else
-      COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+      mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
     fi
     return
   fi
@@ -58,17 +58,17 @@ _racetime_cars() {
     league) flags='--scale --pass-rate --start-time --both-ways --record --csv --json' ;;
   esac
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W "--help $flags" -- "$cur"))
+    mapfile -t COMPREPLY < <(compgen -W "--help $flags" -- "$cur")
     return
   fi
   case $command in
     export | import) _filedir csv ;;
-    help) ((cword == at + 1)) && COMPREPLY=($(compgen -W "$commands" -- "$cur")) ;;
+    help) ((cword == at + 1)) && mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur") ;;
     set)
       # After the record's number, FIELD=VALUE.
       if ((cword > at + 1)) && [[ $cur != *=* ]]; then
-        COMPREPLY=($(compgen -W 'name= trans= won= lost= t30= t40= t50= t60= t70= t80= t90= t100= c9= c10=' \
-          -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -W 'name= trans= won= lost= t30= t40= t50= t60= t70= t80= t90= t100= c9= c10=' \
+          -- "$cur")
         compopt -o nospace
       fi
       ;;

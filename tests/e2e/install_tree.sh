@@ -22,8 +22,8 @@ expected=(
   bin/racetime
   share/man/man6/racetime.6
   share/man/man1/racetime-cars.1
-  share/applications/$id.desktop
-  share/metainfo/$id.metainfo.xml
+  "share/applications/$id.desktop"
+  "share/metainfo/$id.metainfo.xml"
   share/bash-completion/completions/racetime
   share/bash-completion/completions/racetime-cars
   share/zsh/vendor-completions/_racetime

@@ -38,8 +38,8 @@ expected=(
   usr/games/racetime
   usr/share/man/man6/racetime.6.gz
   usr/share/man/man1/racetime-cars.1.gz
-  usr/share/applications/$id.desktop
-  usr/share/metainfo/$id.metainfo.xml
+  "usr/share/applications/$id.desktop"
+  "usr/share/metainfo/$id.metainfo.xml"
   usr/share/bash-completion/completions/racetime
   usr/share/bash-completion/completions/racetime-cars
   usr/share/zsh/vendor-completions/_racetime

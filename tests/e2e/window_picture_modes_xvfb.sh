@@ -11,7 +11,7 @@
 # Usage: bash window_picture_modes_xvfb.sh <racetime binary> <source dir>
 set -euo pipefail
 binary=$(realpath "$1")
-. "$2/tests/e2e/xvfb_session.bash"
+. "$2/tests/support/xvfb_session.bash"
 
 sizes=(1280x960 1600x1200)
 modes=(smooth sharp scanlines)

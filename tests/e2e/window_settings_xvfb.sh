@@ -9,7 +9,7 @@
 # Usage: bash window_settings_xvfb.sh <racetime binary> <source dir>
 set -euo pipefail
 binary=$(realpath "$1")
-. "$2/tests/e2e/xvfb_session.bash"
+. "$2/tests/support/xvfb_session.bash"
 conf="$XDG_CONFIG_HOME/racetime/window.conf"
 cd "$work"
 

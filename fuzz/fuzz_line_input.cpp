@@ -4,20 +4,55 @@
 // (a 0 byte and the byte after it: a key without a character). The line ends
 // with Enter or when the keys run out. Nothing may crash, the line keeps to
 // its 255 characters and the cursor stays on the screen.
+//
+// The keys come from the input itself, one each time the keyboard looks, as
+// a key script's keys come one at each idle point, without a clock or a
+// script to read them from; the console is the program's own.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "console/keys/keyboard.h"
+#include "console/platform.h"
 #include "console/runtime_error.h"
 #include "console/text/text_output.h"
 #include "fuzz_check.h"
-#include "support/test_console.h"
 
 namespace {
 
 using namespace racetime;
+
+// The keys of one input: a platform that has nothing else.
+class InputKeys final : public Platform {
+ public:
+  InputKeys(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+  Nanos now() override { return 0; }
+  Nanos timeOfDay() override { return 0; }
+  void pumpInput(KeyQueue& keys) override {
+    if (!keys.empty() || next_ >= size_) return;
+    if (data_[next_] == 0 && next_ + 1 < size_) {
+      keys.push(extendedKey(data_[next_ + 1]));
+      next_ += 2;
+    } else {
+      keys.push(characterKey(static_cast<char>(data_[next_++])));
+    }
+  }
+  // The keys have run out: as at the end of a key script.
+  void waitForInput(const Screen&) override { throw QuitRequest{0, true}; }
+  void sleepUntil(const Screen&, Nanos) override {}
+  void attachSound(Sound&) override {}
+  void filesChanged() override {}
+  void holdErrorReport(const Screen&) override {}
+  void finish(const Screen&) override {}
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t next_ = 2;
+};
 
 void checkCursor(const Console& console) {
   check(console.cursorRow >= 1 && console.cursorRow <= kTextRows);
@@ -31,15 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)leadingNumber(text);
   if (size < 2) return 0;
 
-  HeadlessOptions options;
-  for (std::size_t i = 2; i < size; ++i) {
-    if (data[i] == 0 && i + 1 < size)
-      addScriptKey(options.keys, extendedKey(data[++i]));
-    else
-      addScriptKey(options.keys, characterKey(static_cast<char>(data[i])));
-  }
-  TestConsole test(std::move(options));
-  Console& console = test.console;
+  InputKeys keys(data, size);
+  Console console(keys);
   moveCursor(console, 1 + data[0] % kTextRows, 1 + data[1] % kTextColumns);
   try {
     const std::string line = readLine(console);

@@ -294,7 +294,7 @@ void FileWriter::copyOldBytes() {
   const std::int64_t size = calls_->sizeOf(old_);
   const std::size_t pieceBytes =
       size > 0 ? static_cast<std::size_t>(std::min<std::int64_t>(size, kPieceBytes)) : kSmallestCopyBytes;
-  const auto piece = std::make_unique_for_overwrite<char[]>(pieceBytes);
+  const std::unique_ptr<char[]> piece(new char[pieceBytes]);
   for (;;) {
     stopIfEnding();
     std::size_t got = 0;

@@ -42,6 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(format.position <= format.text.size());
     } catch (const RuntimeError& error) {
       check(error.errorNumber == error::illegalFunctionCall || error.errorNumber == error::typeMismatch);
+      // Error 5 comes from a template without fields or from a malformed
+      // "\" field where the values start, which the error leaves as it was:
+      // every further value would meet the same error.
+      if (error.errorNumber == error::illegalFunctionCall) return 0;
     }
   }
   return 0;

@@ -25,10 +25,10 @@ using namespace racetime;
 // Whether `written` is the program's written form of `record`: fillers
 // blank, all else as read.
 bool isWrittenForm(std::string_view written, std::string_view record) {
-  if (written.size() != record.size() || written.substr(0, kNameBytes) != record.substr(0, kNameBytes)) return false;
-  for (std::size_t at = kNameBytes; at < record.size(); at += kNumericFieldBytes)
-    if (written.substr(at, 4) != record.substr(at, 4) || written.substr(at + 4, 3) != "   ") return false;
-  return true;
+  char form[kCarRecordLength];
+  std::memcpy(form, record.data(), sizeof form);
+  for (std::size_t at = kNameBytes + 4; at < sizeof form; at += kNumericFieldBytes) std::memset(form + at, ' ', 3);
+  return written.size() == sizeof form && std::memcmp(written.data(), form, sizeof form) == 0;
 }
 
 // One console for the whole run, its car file open as file 1 with its bytes

@@ -14,9 +14,9 @@
 #include <fstream>
 #include <string>
 
-#include "console/files/record_file.h"
 #include "model/car_record.h"
 #include "model/sample_cars.h"
+#include "system/files/record_file.h"
 
 namespace racetime {
 namespace {

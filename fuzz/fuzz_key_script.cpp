@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/time/given_time.h"
 #include "fuzz_check.h"
 #include "platform/headless/key_script.h"
+#include "system/time/given_time.h"
 
 using namespace racetime;
 

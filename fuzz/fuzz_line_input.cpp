@@ -16,9 +16,9 @@
 #include "console/console.h"
 #include "console/keys/keyboard.h"
 #include "console/platform.h"
-#include "console/runtime_error.h"
 #include "console/text/text_output.h"
 #include "fuzz_check.h"
+#include "system/runtime_error.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "console/time/nanos.h"
+#include "system/time/nanos.h"
 
 namespace racetime {
 

@@ -14,10 +14,10 @@
 #include "console/graphics/graphics.h"
 #include "console/text/template.h"
 #include "console/text/text_output.h"
-#include "console/time/clock_tick.h"
 #include "model/race/one_race.h"
 #include "model/race/race_clock.h"
 #include "support/test_console.h"
+#include "system/time/clock_tick.h"
 
 namespace racetime {
 namespace {

@@ -14,7 +14,9 @@ namespace racetime {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kReadPiece = 64 * 1024;
+// As much as a standard I/O buffer: a file or a pipe is read in a few such
+// pieces, and a text of a few cars takes one.
+constexpr std::size_t kReadPiece = 8 * 1024;
 
 // The CSV's bytes as the rows take them, a piece of the source at a time.
 struct CsvBytes {

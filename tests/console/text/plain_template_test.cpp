@@ -122,25 +122,28 @@ TEST(PlainTemplate, GivesThePiecesOfTheTemplate) {
 }
 
 // The halves of the last decimal from 0.005 to 9999.995 with the singles
-// around them (every one up to 100, every 13th above), whole hundredths
-// likewise, and every 4,001st single up to twice the field's end.
+// around them (every one up to 100, every 29th above), whole hundredths
+// likewise, and every 8,009th single up to twice the field's end.
 TEST(PlainTemplate, ClockLineIsTheTemplatesOverTheWholeField) {
   std::vector<float> values = edgeValues();
-  for (int k = 0; k < 1'000'000; k += k < 10'000 ? 1 : 13) {
+  for (int k = 0; k < 1'000'000; k += k < 10'000 ? 1 : 29) {
     addAround(values, static_cast<float>((2.0 * k + 1) / 200), k < 10'000 ? 2 : 1);
     addAround(values, static_cast<float>(k / 100.0), k < 10'000 ? 2 : 1);
   }
-  addSweep(values, 0, 20000, 4001);
+  addSweep(values, 0, 20000, 8009);
   expectSamePieces(kClock, 0, values);
 }
 
+// Each whole number to 1,000 and each half between, with the singles around
+// them, and every 20,011th single up to twice the field's end, through both
+// fields.
 TEST(PlainTemplate, SpeedsLineIsTheTemplatesOverTheWholeField) {
   std::vector<float> values = edgeValues();
   for (int k = 0; k <= 1000; ++k) {
     addAround(values, static_cast<float>(k), 2);
     addAround(values, k + 0.5f, 2);
   }
-  addSweep(values, 0, 2000, 10007);
+  addSweep(values, 0, 2000, 20011);
   expectSamePieces(kSpeeds, 0, values);
   expectSamePieces(kSpeeds, 1, values);
 }

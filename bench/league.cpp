@@ -39,16 +39,18 @@ std::vector<CarRecord> thousandCars() {
   return cars;
 }
 
-// Races per second of one thread: every pair of the sample cars in turn, on
-// the Medium scale at one pass a clock tick from noon.
-void BM_OneRace(benchmark::State& state) {
+// Races per second of one thread, each race run by `race` (the league's or
+// the floor's): every pair of the sample cars in turn, on the Medium scale at
+// one pass a clock tick from noon.
+template <typename Race>
+void racePairs(benchmark::State& state, const Race& race) {
   const std::vector<CarRecord> cars = sampleRecords();
   const LeagueRules rules;
   const PassClock clock = passClock(rules.startTimeOfDay, rules.passInterval, mostPasses(rules.carScale));
   std::size_t car1 = 0, car2 = 1;
   std::int64_t passes = 0;
   for (auto _ : state) {
-    const RaceFinish finish = runOneRace(cars[car1], cars[car2], rules.carScale, clock);
+    const RaceFinish finish = race(cars[car1], cars[car2], rules.carScale, clock);
     benchmark::DoNotOptimize(finish);
     passes += finish.passes;
     if (++car2 == cars.size()) car2 = ++car1 + 1;
@@ -57,6 +59,12 @@ void BM_OneRace(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   state.counters["passes/race"] = static_cast<double>(passes) / static_cast<double>(state.iterations());
 }
+
+const auto kLeagueRace = [](const CarRecord& car1, const CarRecord& car2, float carScale, const PassClock& clock) {
+  return runOneRace(car1, car2, carScale, clock);
+};
+
+void BM_OneRace(benchmark::State& state) { racePairs(state, kLeagueRace); }
 BENCHMARK(BM_OneRace);
 
 // The floor: the race's rules as one plain loop over values of its own, each
@@ -112,31 +120,25 @@ bool sameFinish(const RaceFinish& a, const RaceFinish& b) {
          a.takeoverShare == b.takeoverShare;
 }
 
-// The floor's races per second, over the same pairs as BM_OneRace; first
-// every pair of the 1,000 cars is raced both ways and checked to give the
+// The floor's races per second. First each of the 1,000 cars is raced both
+// ways against each sample car on every scale and checked to give the
 // league's result, so that the floor runs the same races.
 void BM_PlainLoopRace(benchmark::State& state) {
-  const std::vector<CarRecord> cars = sampleRecords();
-  const LeagueRules rules;
-  const PassClock clock = passClock(rules.startTimeOfDay, rules.passInterval, mostPasses(rules.carScale));
-  for (const CarRecord& a : thousandCars())
-    for (const CarRecord& b : cars)
-      if (!sameFinish(plainLoopRace(a, b, rules.carScale, clock), runOneRace(a, b, rules.carScale, clock)) ||
-          !sameFinish(plainLoopRace(b, a, rules.carScale, clock), runOneRace(b, a, rules.carScale, clock))) {
-        state.SkipWithError("the floor's race differs from the league's");
-        return;
-      }
-  std::size_t car1 = 0, car2 = 1;
-  std::int64_t passes = 0;
-  for (auto _ : state) {
-    const RaceFinish finish = plainLoopRace(cars[car1], cars[car2], rules.carScale, clock);
-    benchmark::DoNotOptimize(finish);
-    passes += finish.passes;
-    if (++car2 == cars.size()) car2 = ++car1 + 1;
-    if (car2 >= cars.size()) car1 = 0, car2 = 1;
+  const std::vector<CarRecord> samples = sampleRecords();
+  for (const float carScale : {4.0f, 1.0f, 0.5f}) {
+    const LeagueRules rules{.carScale = carScale};
+    const PassClock clock = passClock(rules.startTimeOfDay, rules.passInterval, mostPasses(carScale));
+    for (const CarRecord& a : thousandCars())
+      for (const CarRecord& b : samples)
+        if (!sameFinish(plainLoopRace(a, b, carScale, clock), kLeagueRace(a, b, carScale, clock)) ||
+            !sameFinish(plainLoopRace(b, a, carScale, clock), kLeagueRace(b, a, carScale, clock))) {
+          state.SkipWithError("the floor's race differs from the league's");
+          return;
+        }
   }
-  state.SetItemsProcessed(state.iterations());
-  state.counters["passes/race"] = static_cast<double>(passes) / static_cast<double>(state.iterations());
+  racePairs(state, [](const CarRecord& car1, const CarRecord& car2, float carScale, const PassClock& clock) {
+    return plainLoopRace(car1, car2, carScale, clock);
+  });
 }
 BENCHMARK(BM_PlainLoopRace);
 

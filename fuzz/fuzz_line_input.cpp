@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/keys/key_queue.h"
 #include "console/keys/keyboard.h"
 #include "console/platform.h"
 #include "console/text/text_output.h"
@@ -31,13 +32,14 @@ class InputKeys final : public Platform {
 
   Nanos now() override { return 0; }
   Nanos timeOfDay() override { return 0; }
-  void pumpInput(KeyQueue& keys) override {
-    if (!keys.empty() || next_ >= size_) return;
+  KeyQueue& typeAhead() override { return keys_; }
+  void pumpInput() override {
+    if (!keys_.empty() || next_ >= size_) return;
     if (data_[next_] == 0 && next_ + 1 < size_) {
-      keys.push(extendedKey(data_[next_ + 1]));
+      keys_.push(extendedKey(data_[next_ + 1]));
       next_ += 2;
     } else {
-      keys.push(characterKey(static_cast<char>(data_[next_++])));
+      keys_.push(characterKey(static_cast<char>(data_[next_++])));
     }
   }
   // The keys have run out: as at the end of a key script.
@@ -52,6 +54,7 @@ class InputKeys final : public Platform {
   const std::uint8_t* data_;
   std::size_t size_;
   std::size_t next_ = 2;
+  KeyQueue keys_;
 };
 
 void checkCursor(const Console& console) {

@@ -19,7 +19,7 @@ float numberAt(std::string_view record, int offset) { return bytesToSingle(recor
 
 // The single's 4 bytes at the start of its field; the record is all blanks
 // before any field is stored, so the field's filler bytes are blank.
-void storeNumber(std::string& record, int offset, float value) { singleToBytes(value).copy(record.data() + offset, 4); }
+void storeNumber(std::string& record, int offset, float value) { writeSingleBytes(value, record.data() + offset); }
 
 }  // namespace
 

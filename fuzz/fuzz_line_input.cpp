@@ -7,7 +7,8 @@
 //
 // The keys come from the input itself, one each time the keyboard looks, as
 // a key script's keys come one at each idle point, without a clock or a
-// script to read them from; the console is the program's own.
+// script to read them from; the console is the program's own, one for the
+// whole run.
 
 #include <cstdint>
 #include <string>
@@ -25,10 +26,16 @@ namespace {
 
 using namespace racetime;
 
-// The keys of one input: a platform that has nothing else.
+// The keys of the input being run: a platform that has nothing else.
 class InputKeys final : public Platform {
  public:
-  InputKeys(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  // The keys of a new input, from its third byte; none left waiting.
+  void start(const std::uint8_t* data, std::size_t size) {
+    data_ = data;
+    size_ = size;
+    next_ = 2;
+    while (!keys_.empty()) keys_.pop();
+  }
 
   Nanos now() override { return 0; }
   Nanos timeOfDay() override { return 0; }
@@ -51,10 +58,17 @@ class InputKeys final : public Platform {
   void finish(const Screen&) override {}
 
  private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t next_ = 2;
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t next_ = 0;
   KeyQueue keys_;
+};
+
+// One console for the whole run. Its pixels stay as the last input left
+// them: nothing the line input does depends on what the screen shows.
+struct LineInputRun {
+  InputKeys keys;
+  Console console{keys};
 };
 
 void checkCursor(const Console& console) {
@@ -69,8 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)leadingNumber(text);
   if (size < 2) return 0;
 
-  InputKeys keys(data, size);
-  Console console(keys);
+  static LineInputRun run;
+  run.keys.start(data, size);
+  Console& console = run.console;
   moveCursor(console, 1 + data[0] % kTextRows, 1 + data[1] % kTextColumns);
   try {
     const std::string line = readLine(console);

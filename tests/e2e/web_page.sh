@@ -51,6 +51,13 @@ with urllib.request.urlopen(urllib.parse.urljoin(sys.argv[1], links[0])) as repl
     kind, text = reply.headers.get_content_type(), reply.read().decode("utf-8")
 if kind != "text/html" or "<h2>How to play</h2>" not in text or "<h2>On the page</h2>" not in text:
     sys.exit("%s is not the help page (%s)" % (links[0], kind))
+# Every link and picture of the help page leads to a file the page serves.
+help_url = urllib.parse.urljoin(sys.argv[1], links[0])
+for target in re.findall(r'(?:href|src)="([^"#]+)', text):
+    try:
+        urllib.request.urlopen(urllib.parse.urljoin(help_url, target)).close()
+    except OSError as error:
+        sys.exit("the help page's %s is not served: %s" % (target, error))
 PYTHON
 
 # The second server's folder: the page, the page without its module, and

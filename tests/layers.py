@@ -14,17 +14,18 @@ from pathlib import Path
 # Which layers each layer may include; "platform" is platform/'s own files,
 # "platform/X" a backend.
 BELOW = {
-    "console": set(),
-    "model": {"console"},
-    "program": {"model", "console"},
-    "stages": {"program", "model", "console"},
-    "platform": {"console"},
-    "platform/headless": {"platform", "console"},
-    "platform/sdl": {"platform", "console"},
-    "platform/web": {"platform", "console"},
-    "app": {"stages", "program", "model", "console", "platform", "platform/headless", "platform/sdl",
+    "system": set(),
+    "console": {"system"},
+    "model": {"console", "system"},
+    "program": {"model", "console", "system"},
+    "stages": {"program", "model", "console", "system"},
+    "platform": {"console", "system"},
+    "platform/headless": {"platform", "console", "system"},
+    "platform/sdl": {"platform", "console", "system"},
+    "platform/web": {"platform", "console", "system"},
+    "app": {"stages", "program", "model", "console", "system", "platform", "platform/headless", "platform/sdl",
             "platform/web"},
-    "tools": {"model", "console"},
+    "tools": {"model", "console", "system"},
 }
 SDL_ALLOWED = ("platform/sdl/", "app/window_main.cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/time/nanos.h"
 #include "model/car_file.h"
 #include "platform/gif_recording.h"
 #include "platform/headless/headless_platform.h"
+#include "system/time/nanos.h"
 
 namespace racetime {
 

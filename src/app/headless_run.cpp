@@ -4,8 +4,8 @@
 
 #include "app/main_flow.h"
 #include "console/console.h"
-#include "console/process/end_signals.h"
 #include "platform/headless/headless_platform.h"
+#include "system/process/end_signals.h"
 
 namespace racetime {
 

@@ -4,10 +4,8 @@
 #include <iostream>
 
 #include "console/console.h"
-#include "console/files/file_errors.h"
 #include "console/platform.h"
 #include "console/program_end.h"
-#include "console/runtime_error.h"
 #include "stages/car_list.h"
 #include "stages/car_scale.h"
 #include "stages/command_menu.h"
@@ -15,6 +13,8 @@
 #include "stages/help_screen.h"
 #include "stages/race/race_road.h"
 #include "stages/title_screen.h"
+#include "system/files/file_errors.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 

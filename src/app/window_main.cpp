@@ -9,9 +9,9 @@
 #include "app/main_flow.h"
 #include "console/console.h"
 #include "console/platform.h"
-#include "console/process/end_signals.h"
-#include "console/process/standard_descriptors.h"
 #include "platform/sdl/sdl_platform.h"
+#include "system/process/end_signals.h"
+#include "system/process/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   using namespace racetime;

@@ -5,7 +5,7 @@ namespace racetime {
 
 Console::Console(Platform& p) : platform(p) {
   platform.attachSound(sound);
-  files.platform = &platform;
+  files.filesChanged = [&p] { p.filesChanged(); };
 }
 
 }  // namespace racetime

@@ -3,11 +3,11 @@
 // and the context every console service works on. One Console per program;
 // it owns the screen, the type-ahead queue, the tones and the open files.
 
-#include "console/files/record_file.h"
 #include "console/keys/key_queue.h"
 #include "console/screen.h"
 #include "console/sound/sound.h"
-#include "console/time/clock_tick.h"
+#include "system/files/record_file.h"
+#include "system/time/clock_tick.h"
 
 namespace racetime {
 

@@ -9,7 +9,7 @@
 
 #include "console/keys/key_queue.h"
 #include "console/screen.h"
-#include "console/time/nanos.h"
+#include "system/time/nanos.h"
 
 namespace racetime {
 

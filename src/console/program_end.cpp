@@ -1,10 +1,10 @@
 #include "console/program_end.h"
 
 #include "console/console.h"
-#include "console/files/record_file.h"
-#include "console/runtime_error.h"
 #include "console/text/text_output.h"
 #include "console/tones.h"
+#include "system/files/record_file.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 

@@ -7,12 +7,12 @@
 
 #include "console/console.h"
 #include "console/keys/keyboard.h"
-#include "console/numbers.h"
-#include "console/standard_error.h"
 #include "console/text/template.h"
 #include "console/text/text_output.h"
 #include "model/car_file.h"
 #include "stages/frame.h"
+#include "system/numbers.h"
+#include "system/standard_error.h"
 
 namespace racetime {
 

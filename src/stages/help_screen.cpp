@@ -3,10 +3,10 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/files/record_file.h"
 #include "console/keys/keyboard.h"
 #include "console/text/text_output.h"
 #include "stages/frame.h"
+#include "system/files/record_file.h"
 
 namespace racetime {
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "console/runtime_error.h"
 #include "console/screen.h"
 #include "console/sound/sound.h"
 #include "console/text/text_output.h"
 #include "console/tones.h"
 #include "support/test_console.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 namespace {

@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "console/files/file_errors.h"
-#include "console/runtime_error.h"
 #include "model/sample_cars.h"
 #include "support/case_name.h"
 #include "support/file_faults.h"
@@ -26,6 +24,8 @@
 #include "support/test_console.h"
 #include "support/test_folder.h"
 #include "support/test_records.h"
+#include "system/files/file_errors.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 

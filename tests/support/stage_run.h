@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "console/time/nanos.h"
+#include "system/time/nanos.h"
 
 namespace racetime {
 

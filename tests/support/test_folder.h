@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "console/files/file_writer.h"
-#include "console/runtime_error.h"
+#include "system/files/file_writer.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 

@@ -5,8 +5,8 @@
 
 #include "console/console.h"
 #include "console/platform.h"
-#include "console/time/clock_tick.h"
-#include "console/time/given_time.h"
+#include "system/time/clock_tick.h"
+#include "system/time/given_time.h"
 
 namespace racetime {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/time/nanos.h"
+#include "system/time/nanos.h"
 
 namespace racetime {
 

@@ -1,9 +1,9 @@
 #include "console/time/timer.h"
 
 #include "console/console.h"
-#include "console/numbers.h"
 #include "console/platform.h"
-#include "console/time/clock_tick.h"
+#include "system/numbers.h"
+#include "system/time/clock_tick.h"
 
 namespace racetime {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/time/nanos.h"
+#include "system/time/nanos.h"
 
 namespace racetime {
 

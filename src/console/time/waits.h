@@ -1,7 +1,7 @@
 #pragma once
 // The program's timed waits: a pause of counts, a display frame.
 
-#include "console/time/nanos.h"
+#include "system/time/nanos.h"
 
 namespace racetime {
 

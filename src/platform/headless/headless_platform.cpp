@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <iostream>
 
-#include "console/files/file_paths.h"
 #include "console/keys/key_queue.h"
-#include "console/process/end_signals.h"
-#include "console/runtime_error.h"
 #include "console/time/waits.h"
 #include "platform/screen_shot.h"
 #include "platform/tone_device.h"
+#include "system/files/file_paths.h"
+#include "system/process/end_signals.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 

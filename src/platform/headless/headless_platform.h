@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console/files/output_file.h"
 #include "console/platform.h"
 #include "console/sound/sound.h"
 #include "platform/gif_recording.h"
 #include "platform/headless/key_script.h"
 #include "platform/presenter.h"
+#include "system/files/output_file.h"
 
 namespace racetime {
 
@@ -43,7 +43,7 @@ bool isShotFileName(std::string_view name);
 
 // A shot, the tone log or the recording that cannot be written is said once
 // on standard error and the run goes on; outputLost() tells the shell
-// afterwards. A signal to end (console/process/end_signals.h) ends the run at
+// afterwards. A signal to end (system/process/end_signals.h) ends the run at
 // the next wait, as the exit key would, but at once: the outputs are then
 // finished by finish().
 class HeadlessPlatform : public Platform {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "console/platform.h"
-#include "console/runtime_error.h"
 #include "platform/local_time.h"
 #include "platform/pc_keys.h"
 #include "platform/picture_geometry.h"
@@ -21,6 +20,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 

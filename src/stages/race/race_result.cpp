@@ -3,12 +3,12 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/standard_error.h"
 #include "console/text/text_output.h"
 #include "console/time/waits.h"
 #include "console/tones.h"
 #include "model/car_file.h"
 #include "stages/race/takeover.h"
+#include "system/standard_error.h"
 
 namespace racetime {
 

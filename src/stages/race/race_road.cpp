@@ -3,7 +3,6 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/files/record_file.h"
 #include "console/text/text_output.h"
 #include "console/time/pass_pace.h"
 #include "console/time/timer.h"
@@ -14,6 +13,7 @@
 #include "stages/race/race_readouts.h"
 #include "stages/race/race_result.h"
 #include "stages/race/race_setup.h"
+#include "system/files/record_file.h"
 
 namespace racetime {
 

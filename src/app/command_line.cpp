@@ -2,22 +2,19 @@
 
 #include <CLI/CLI.hpp>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <iostream>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "console/time/pass_pace.h"
 #include "model/car_file.h"
+#include "system/files/descriptors.h"
 #include "system/files/file_errors.h"
 #include "system/files/file_paths.h"
+#include "system/files/folder_rights.h"
+#include "system/files/path_text.h"
 #include "system/time/given_time.h"
 
 namespace racetime {
@@ -55,20 +52,20 @@ bool parseWindowSize(std::string_view text, int& width, int& height) {
 // kMaxKeyScriptBytes of them.
 bool readKeyScriptFile(const std::string& name, std::string& script, std::string& error) {
   const bool standardInput = name == "-";
-  const int descriptor = standardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  const int descriptor = standardInput ? 0 : openFile(pathFromText(name), OpenFor::readingToEnd);
   if (descriptor < 0) {
     error = systemReason(errno);
     return false;
   }
   // A file says how long it is: room for all of it at once, rather than
   // growing by copies that would hold the script twice over.
-  struct stat status {};
-  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
-    script.reserve(std::min(static_cast<std::size_t>(status.st_size), kMaxKeyScriptBytes));
+  FileDescription file;
+  if (describeFile(descriptor, file) && file.regular)
+    script.reserve(std::min(static_cast<std::size_t>(file.size), kMaxKeyScriptBytes));
   char chunk[64 * 1024];
   bool ok = true;
   for (;;) {
-    const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+    const long got = readSome(descriptor, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       error = systemReason(errno);
@@ -83,7 +80,7 @@ bool readKeyScriptFile(const std::string& name, std::string& script, std::string
     }
     script.append(chunk, static_cast<std::size_t>(got));
   }
-  if (!standardInput) ::close(descriptor);
+  if (!standardInput) closeDescriptor(descriptor);
   return ok;
 }
 
@@ -113,11 +110,6 @@ std::optional<std::string> carFileRefusal(std::string_view flag, const std::file
          "; name another file";
 }
 
-std::filesystem::path userDataFolder(const char* xdgDataHome, const char* home) {
-  if (xdgDataHome && xdgDataHome[0] == '/') return std::filesystem::path(xdgDataHome) / "racetime";
-  if (home && home[0] == '/') return std::filesystem::path(home) / ".local/share/racetime";
-  return {};
-}
 
 namespace {
 
@@ -152,17 +144,12 @@ std::string enterDataFolder(const std::filesystem::path& folder) {
   // written but holds a car file is taken, as the current folder would be:
   // results then go into the file in place, and a file that cannot be
   // written either is refused when the list opens it.
-  std::string trial = (folder / ".racetime-write-test-XXXXXX").string();
-  const int fd = ::mkstemp(trial.data());
-  if (fd < 0) {
-    const int failure = errno;
+  if (const int failure = makeTrialFile(folder)) {
     if (!std::filesystem::is_regular_file(folder / kCarFileName, ec))
       return "cannot write in the folder " + name + ": " + std::strerror(failure);
-  } else {
-    ::close(fd);
-    ::unlink(trial.c_str());
   }
-  if (::chdir(folder.c_str()) != 0) return "cannot enter the folder " + name + ": " + std::strerror(errno);
+  std::filesystem::current_path(folder, ec);
+  if (ec) return "cannot enter the folder " + name + ": " + ec.message();
   return {};
 }
 
@@ -204,7 +191,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
   CLI::Option* dataDir = app.add_option("--data-dir", given.dataDir,
                                         "Work in DIR (its CARS.REF), made when missing (default: the current folder)")
                              ->type_name("DIR");
-  app.add_flag("--user-data", userData, "Work in $XDG_DATA_HOME/racetime (~/.local/share/racetime), made when missing")
+  app.add_flag("--user-data", userData, std::string("Work in ") + userDataFolderWords() + ", made when missing")
       ->excludes(dataDir);
   std::string record;
   CLI::Option* recordOption =
@@ -278,10 +265,10 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
 
   // The data folder, entered only once all is checked.
   std::filesystem::path dataFolder;
-  if (dataDir->count() > 0) dataFolder = given.dataDir;
+  if (dataDir->count() > 0) dataFolder = pathFromText(given.dataDir);
   if (userData) {
-    dataFolder = userDataFolder(::getenv("XDG_DATA_HOME"), ::getenv("HOME"));
-    if (dataFolder.empty()) return fail("--user-data: neither XDG_DATA_HOME nor HOME names a folder");
+    dataFolder = userDataFolder();
+    if (dataFolder.empty()) return fail(std::string("--user-data: ") + noUserDataFolderWords());
   }
   const std::filesystem::path carFile =
       dataFolder.empty() ? std::filesystem::path(kCarFileName) : dataFolder / kCarFileName;
@@ -289,19 +276,19 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
   // Outputs: never the car file. They keep the meaning they had in the folder
   // the program was started from.
   const auto whereTyped = [&](const std::string& path) {
-    return dataFolder.empty() ? std::filesystem::path(path) : std::filesystem::absolute(path);
+    return dataFolder.empty() ? pathFromText(path) : std::filesystem::absolute(pathFromText(path));
   };
   if (toneLog->count() > 0) {
-    if (auto refusal = carFileRefusal("--tone-log", given.toneLog, carFile)) return fail(*refusal);
+    if (auto refusal = carFileRefusal("--tone-log", pathFromText(given.toneLog), carFile)) return fail(*refusal);
     headless.toneLog = whereTyped(given.toneLog);
   }
   if (recordOption->count() > 0) {
-    if (auto refusal = carFileRefusal("--record", record, carFile)) return fail(*refusal);
+    if (auto refusal = carFileRefusal("--record", pathFromText(record), carFile)) return fail(*refusal);
     options.recording.path = whereTyped(record);
   }
   std::filesystem::path shotsFolder;
   if (shots->count() > 0) {
-    if (auto refusal = shotsRefusal(given.shots, carFile)) return fail(*refusal);
+    if (auto refusal = shotsRefusal(pathFromText(given.shots), carFile)) return fail(*refusal);
     shotsFolder = whereTyped(given.shots);
   }
 

@@ -9,6 +9,7 @@
 #include "model/car_file.h"
 #include "platform/gif_recording.h"
 #include "platform/headless/headless_platform.h"
+#include "system/files/user_data.h"
 #include "system/time/nanos.h"
 
 namespace racetime {
@@ -59,10 +60,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
 std::optional<std::string> carFileRefusal(std::string_view flag, const std::filesystem::path& path,
                                           const std::filesystem::path& carFile = std::string(kCarFileName));
 
-// The folder --user-data works in: $XDG_DATA_HOME/racetime, or
-// $HOME/.local/share/racetime when XDG_DATA_HOME is unset, empty or relative
-// (a relative one is not valid there). Empty when neither gives a folder.
-std::filesystem::path userDataFolder(const char* xdgDataHome, const char* home);
+// The folder --user-data works in: system/files/user_data.h.
 
 // Makes `folder` (and its parents) when missing, checks that a file can be
 // made in it, and makes it the current folder. Returns what went wrong, or an

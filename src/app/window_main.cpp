@@ -11,13 +11,15 @@
 #include "console/platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "system/process/end_signals.h"
+#include "system/process/program_arguments.h"
 #include "system/process/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   using namespace racetime;
   openMissingStandardDescriptors();
+  const ProgramArguments arguments(argc, argv);
   RunOptions options;
-  if (auto status = parseCommandLine(argc, argv, options)) return *status;
+  if (auto status = parseCommandLine(arguments.count(), arguments.values(), options)) return *status;
   if (options.headless) {
     const EndSignalsCaught caught;
     return runHeadless(options);

@@ -19,6 +19,7 @@
 #include "model/car_record.h"
 #include "model/ladder_derivation.h"
 #include "model/sample_cars.h"
+#include "system/files/path_text.h"
 #include "system/files/file_lock.h"
 #include "system/files/file_paths.h"
 #include "system/files/file_writer.h"
@@ -566,11 +567,12 @@ void resetCounts(Editor& editor, const std::string& number, bool all) {
 
 void exportCars(Editor& editor, const std::string& csvFile) {
   const bool toFile = !csvFile.empty() && csvFile != "-";
-  if (toFile && sameFile(csvFile, editor.file))
+  const std::filesystem::path csvPath = pathFromText(csvFile);
+  if (toFile && sameFile(csvPath, editor.file))
     failWith(kExitBadCommand, terminalSafe(csvFile) + " is the car file: the CSV would take the place of its cars");
   const CarFileReading file = openCars(editor);
   std::optional<Rewrite> csv;
-  if (toFile) csv = startRewrite(editor, csvFile, kExportWrite);
+  if (toFile) csv = startRewrite(editor, csvPath, kExportWrite);
   const auto write = [&](const std::string& text) {
     if (csv)
       put(*csv, text);
@@ -599,7 +601,8 @@ void exportCars(Editor& editor, const std::string& csvFile) {
 }
 
 void importCars(Editor& editor, const std::string& csvFile, bool replace) {
-  const FileReader csv = reading(csvFile, [&] { return openForReading(csvFile); });
+  const std::filesystem::path csvPath = pathFromText(csvFile);
+  const FileReader csv = reading(csvPath, [&] { return openForReading(csvPath); });
   const FileLock lock = lockForChange(editor);
   std::optional<CarFileReading> file;
   if (!replace) {

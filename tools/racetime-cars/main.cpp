@@ -12,7 +12,9 @@
 
 #include "car_text.h"
 #include "commands.h"
+#include "system/files/path_text.h"
 #include "system/process/end_signals.h"
+#include "system/process/program_arguments.h"
 #include "system/process/standard_descriptors.h"
 #include "system/runtime_error.h"
 
@@ -119,7 +121,7 @@ int runCommand(int argc, char** argv) {
     return app.exit(e) == 0 ? kExitDone : kExitBadCommand;
   }
 
-  Editor editor{file, std::cout, std::cerr, {}};
+  Editor editor{pathFromText(file), std::cout, std::cerr, {}};
   league.progress = ::isatty(STDERR_FILENO) == 1;
   try {
     int status = kExitDone;
@@ -170,7 +172,8 @@ int runCommand(int argc, char** argv) {
 // editor then ends by that signal.
 int main(int argc, char** argv) {
   openMissingStandardDescriptors();
-  const int status = runCommand(argc, argv);
+  const ProgramArguments arguments(argc, argv);
+  const int status = runCommand(arguments.count(), arguments.values());
   if (const int signal = endSignal()) endBySignal(signal);
   return status;
 }

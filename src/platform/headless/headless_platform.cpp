@@ -1,7 +1,6 @@
 #include "platform/headless/headless_platform.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 
@@ -11,6 +10,7 @@
 #include "platform/tone_device.h"
 #include "system/files/file_paths.h"
 #include "system/process/end_signals.h"
+#include "system/process/process_signals.h"
 #include "system/runtime_error.h"
 
 namespace racetime {
@@ -104,7 +104,7 @@ void HeadlessPlatform::schedule(PendingKey key) {
 void HeadlessPlatform::stopHere() {
   std::cout.flush();
   std::cerr.flush();
-  ::raise(SIGSTOP);
+  stopUntilContinued();
 }
 
 void HeadlessPlatform::advanceTo(Nanos time) {

@@ -20,7 +20,9 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
+#include "system/process/process_signals.h"
 #include "system/runtime_error.h"
+#include "system/time/local_calendar.h"
 
 namespace racetime {
 
@@ -34,28 +36,13 @@ constexpr const char* kPresentLogVariable = "RACETIME_PRESENT_LOG";
 // taken.
 std::filesystem::path timeStampedName(const std::string& extension) {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = localCalendarTime(now);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   std::filesystem::path name = std::string("racetime-") + stamp + extension;
   for (int n = 2; std::filesystem::exists(name); ++n)
     name = std::string("racetime-") + stamp + "-" + std::to_string(n) + extension;
   return name;
-}
-
-// SDL turns SIGTERM and SIGINT into its quit event, so the program ends in
-// order; a hang-up (the terminal closed) is passed on as a SIGTERM to end the
-// same way. raise() may be called from a signal handler.
-extern "C" void endOnHangUp(int) { std::raise(SIGTERM); }
-
-void handleHangUp() {
-  struct sigaction current {};
-  if (::sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;  // nohup keeps it
-  struct sigaction hangUp {};
-  hangUp.sa_handler = &endOnHangUp;
-  sigemptyset(&hangUp.sa_mask);
-  ::sigaction(SIGHUP, &hangUp, nullptr);
 }
 
 // The whole area of every display, in the units of window sizes.
@@ -161,7 +148,7 @@ bool SdlPlatform::open(std::string& error) {
     return false;
   }
   session_.started = true;
-  handleHangUp();
+  endOnHangUpAsTerminate();
   if (options_.windowWidth > 0) {
     const std::vector<PixelSize> desktops = desktopSizes();
     if (const auto largest = windowTooLarge({options_.windowWidth, options_.windowHeight}, desktops)) {

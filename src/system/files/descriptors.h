@@ -1,0 +1,41 @@
+#pragma once
+// Open files as the system's numbers: opened, described and closed the same
+// way on every system (on Windows a number of the C library over a handle
+// that other programs may read, write, rename and remove while it is open,
+// as on POSIX systems).
+
+#include <cstdint>
+#include <filesystem>
+
+namespace racetime {
+
+enum class OpenFor {
+  reading,           // never blocks (a FIFO of that name) nor takes a terminal
+  readingToEnd,      // waits, on a FIFO, for a writer to read from
+  readingAndWriting,
+  creating,          // reading and writing, made (permissions 0666 less the umask) when missing
+};
+
+// The open file, or -1 with errno set.
+int openFile(const std::filesystem::path& path, OpenFor purpose);
+
+// Closes an open file; 0, or -1 with errno set.
+int closeDescriptor(int descriptor);
+
+struct FileDescription {
+  bool regular = false;
+  bool folder = false;
+  // Some write permission (POSIX), no read-only attribute (Windows).
+  bool writable = false;
+  std::int64_t size = 0;
+};
+
+// What the open file is; false with errno set when the system cannot say.
+bool describeFile(int descriptor, FileDescription& description);
+
+// Reads what is there, up to `count` bytes, from where the file stands (a
+// pipe or a terminal as well as a file): the count, 0 at the end, -1 with
+// errno set.
+long readSome(int descriptor, void* bytes, std::size_t count);
+
+}  // namespace racetime

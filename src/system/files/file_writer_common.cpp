@@ -1,0 +1,106 @@
+// What the file writer does the same on every system: its hidden files'
+// names, its buffer, and giving up.
+#include <utility>
+
+#include "system/files/file_errors.h"
+#include "system/files/file_writer.h"
+#include "system/files/writer_parts.h"
+#include "system/process/end_signals.h"
+#include "system/runtime_error.h"
+
+namespace racetime {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ".racetime-" + 8 letters or digits + ".tmp": 22 bytes, so that a hidden
+// file fits beside a file of any name the system allows.
+constexpr std::string_view kHiddenPrefix = ".racetime-";
+constexpr std::string_view kHiddenSuffix = ".tmp";
+constexpr std::string_view kHiddenChars = "abcdefghijklmnopqrstuvwxyz0123456789";
+// Appends gather up to this many bytes before they go to the file.
+constexpr std::size_t kBufferBytes = 64 * 1024;
+
+}  // namespace
+
+std::string hiddenNameOf(const unsigned char (&random)[kHiddenRandomChars]) {
+  std::string name(kHiddenPrefix);
+  for (const unsigned char c : random) name += kHiddenChars[c % kHiddenChars.size()];
+  name += kHiddenSuffix;
+  return name;
+}
+
+bool isHiddenFileName(std::string_view name) {
+  if (name.size() != kHiddenPrefix.size() + kHiddenRandomChars + kHiddenSuffix.size()) return false;
+  if (!name.starts_with(kHiddenPrefix) || !name.ends_with(kHiddenSuffix)) return false;
+  return name.substr(kHiddenPrefix.size(), kHiddenRandomChars).find_first_not_of(kHiddenChars) ==
+         std::string_view::npos;
+}
+
+FileWriter::FileWriter(const FileCalls& calls) : calls_(&calls) {}
+
+FileWriter::~FileWriter() { abandon(); }
+
+FileWriter::FileWriter(FileWriter&& other) noexcept : calls_(other.calls_) { *this = std::move(other); }
+
+FileWriter& FileWriter::operator=(FileWriter&& other) noexcept {
+  if (this == &other) return *this;
+  abandon();
+  calls_ = other.calls_;
+  options_ = other.options_;
+  name_ = std::move(other.name_);
+  descriptor_ = std::exchange(other.descriptor_, -1);
+  old_ = std::exchange(other.old_, -1);
+  direct_ = std::exchange(other.direct_, false);
+  target_ = std::move(other.target_);
+  hidden_ = std::exchange(other.hidden_, {});
+  position_ = std::exchange(other.position_, 0);
+  buffer_ = std::exchange(other.buffer_, {});
+  inPlace_ = std::exchange(other.inPlace_, false);
+  return *this;
+}
+
+void FileWriter::write(std::string_view bytes) {
+  if (!isOpen()) fail(EBADF);
+  if (buffer_.size() + bytes.size() > kBufferBytes) flushBuffer();
+  if (bytes.size() >= kBufferBytes)
+    writeOut(bytes);
+  else
+    buffer_.append(bytes);
+}
+
+void FileWriter::flushBuffer() {
+  std::string bytes;
+  bytes.swap(buffer_);
+  writeOut(bytes);
+}
+
+void FileWriter::stopIfEnding() {
+  if (!options_.stopsAtEndSignal) return;
+  if (const int signal = endSignal()) {
+    abandon();
+    throw QuitRequest{128 + signal, false};
+  }
+}
+
+void FileWriter::fail(int errnoValue) {
+  abandon();
+  throwFileError(errnoValue, name_);
+}
+
+void writeWholeFile(const fs::path& path, const std::string& name, std::string_view bytes, const WriteOptions& options,
+                    const FileCalls& calls) {
+  const auto writeBytes = [&](FileWriter& writer) { writer.write(bytes); };
+  writeWholeFile(path, name, writeBytes, options, calls);
+}
+
+void writeWholeFile(const fs::path& path, const std::string& name, const std::function<void(FileWriter&)>& produce,
+                    const WriteOptions& options, const FileCalls& calls) {
+  FileWriter writer(calls);
+  writer.start(path, name, options);
+  produce(writer);
+  writer.complete();
+}
+
+}  // namespace racetime

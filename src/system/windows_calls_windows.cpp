@@ -82,7 +82,7 @@ int descriptorOver(HANDLE handle) {
 
 HANDLE openShared(const std::filesystem::path& path, DWORD access, DWORD disposition, DWORD flags) {
   return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       disposition, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+                       disposition, flags != 0 ? flags : FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 HANDLE endEvent() {

@@ -1,7 +1,11 @@
-// The lock on Windows: LockFileEx on the whole file. A wait for it blocks in
-// the system, in a thread of its own, while the caller waits for that
-// thread, the end of its patience or a signal to end, whichever comes first;
-// a wait given up leaves that thread to let the lock go as soon as it gets it.
+// The lock on Windows: LockFileEx on the whole of a hidden file beside the
+// car file, ".racetime-lock-" and its name, made when missing and never
+// replaced. Windows replaces no file that is open, so the lock cannot be on
+// the file itself as on POSIX systems: the writer's rename would meet its
+// own lock. A wait for the lock blocks in the system, in a thread of its
+// own, while the caller waits for that thread, the end of its patience or a
+// signal to end, whichever comes first; a wait given up leaves that thread
+// to let the lock go as soon as it gets it.
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -21,19 +25,6 @@ namespace racetime {
 
 namespace {
 
-bool nothingToOpen(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_ACCESS_DENIED:
-    case ERROR_DIRECTORY:
-    case ERROR_BAD_NETPATH: return true;
-    default: return false;
-  }
-}
-
 bool lockWhole(HANDLE file, DWORD flags) {
   OVERLAPPED whole{};
   return ::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | flags, 0, MAXDWORD, MAXDWORD, &whole);
@@ -42,23 +33,6 @@ bool lockWhole(HANDLE file, DWORD flags) {
 // A file system that keeps no locks: the program goes on as the only writer.
 bool locksUnsupported(DWORD error) {
   return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION || error == ERROR_CALL_NOT_IMPLEMENTED;
-}
-
-bool sameIdentity(HANDLE a, HANDLE b) {
-  BY_HANDLE_FILE_INFORMATION first{};
-  BY_HANDLE_FILE_INFORMATION second{};
-  return ::GetFileInformationByHandle(a, &first) && ::GetFileInformationByHandle(b, &second) &&
-         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-         first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
-}
-
-// Whether `held` is the file that `path` names now.
-bool stillNamed(const std::filesystem::path& path, HANDLE held) {
-  const HANDLE named = openShared(followLinks(path).path, 0, OPEN_EXISTING);
-  if (named == INVALID_HANDLE_VALUE) return false;
-  const bool same = sameIdentity(named, held);
-  ::CloseHandle(named);
-  return same;
 }
 
 // One blocked wait for the lock, shared by the caller and the thread that
@@ -124,61 +98,57 @@ LockOutcome lockFile(const std::filesystem::path& path, FileLock& lock, const st
                      std::optional<std::chrono::milliseconds> patience) {
   releaseLock(lock);
   const std::string name = path.string();
-  bool toldBusy = false;
-  const auto start = std::chrono::steady_clock::now();
-  for (;;) {
-    const std::filesystem::path target = followLinks(path).path;
-    const HANDLE file = openShared(target, GENERIC_READ, OPEN_EXISTING);
-    if (file == INVALID_HANDLE_VALUE) {
-      if (nothingToOpen(::GetLastError())) return LockOutcome::noFile;
-      failedWithLastError();
-      throwFileError(errno, name);
-    }
-    if (::GetFileType(file) != FILE_TYPE_DISK) {
-      ::CloseHandle(file);
-      return LockOutcome::noFile;
-    }
-    if (!lockWhole(file, LOCKFILE_FAIL_IMMEDIATELY)) {
-      const DWORD error = ::GetLastError();
-      if (locksUnsupported(error)) {
-        lock.descriptor = descriptorOver(file);
-        return LockOutcome::locked;
-      }
-      if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
-        ::CloseHandle(file);
-        errno = errnoOfSystemError(error);
-        throwFileError(errno, name);
-      }
-      if (!toldBusy && whenBusy) whenBusy();
-      toldBusy = true;
-      if (const int signal = endSignal()) {
-        ::CloseHandle(file);
-        throw QuitRequest{128 + signal, false};
-      }
-      std::optional<std::chrono::milliseconds> left;
-      if (patience)
-        left = std::max(std::chrono::milliseconds(0),
-                        *patience - std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::steady_clock::now() - start));
-      DWORD failure = 0;
-      switch (waitForLock(file, left, failure)) {
-        case WaitEnd::locked: break;
-        case WaitEnd::failed:
-          ::CloseHandle(file);
-          errno = errnoOfSystemError(failure);
-          throwFileError(errno, name);
-        case WaitEnd::timedOut: return LockOutcome::timedOut;
-        case WaitEnd::signalled: throw QuitRequest{128 + endSignal(), false};
-      }
-    }
-    // The holder may have put a new file in this one's place meanwhile: that
-    // one is the file to lock.
-    if (stillNamed(path, file)) {
-      lock.descriptor = descriptorOver(file);
-      return LockOutcome::locked;
-    }
-    ::CloseHandle(file);
+  const std::filesystem::path target = followLinks(path).path;
+  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return LockOutcome::noFile;
+  const HANDLE probe = openShared(target, 0, OPEN_EXISTING);
+  if (probe == INVALID_HANDLE_VALUE) return LockOutcome::noFile;
+  const bool onDisk = ::GetFileType(probe) == FILE_TYPE_DISK;
+  ::CloseHandle(probe);
+  if (!onDisk) return LockOutcome::noFile;
+
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  const std::filesystem::path lockPath = folder / (L".racetime-lock-" + target.filename().native());
+  const HANDLE file = openShared(lockPath, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN);
+  if (file == INVALID_HANDLE_VALUE) {
+    // A folder where no file can be made: the program goes on as the only
+    // writer, as where the file system keeps no locks.
+    if (::GetLastError() == ERROR_ACCESS_DENIED || ::GetLastError() == ERROR_WRITE_PROTECT) return LockOutcome::locked;
+    failedWithLastError();
+    throwFileError(errno, name);
   }
+  if (lockWhole(file, LOCKFILE_FAIL_IMMEDIATELY)) {
+    lock.descriptor = descriptorOver(file);
+    return LockOutcome::locked;
+  }
+  const DWORD error = ::GetLastError();
+  if (locksUnsupported(error)) {
+    lock.descriptor = descriptorOver(file);
+    return LockOutcome::locked;
+  }
+  if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
+    ::CloseHandle(file);
+    errno = errnoOfSystemError(error);
+    throwFileError(errno, name);
+  }
+  if (whenBusy) whenBusy();
+  if (const int signal = endSignal()) {
+    ::CloseHandle(file);
+    throw QuitRequest{128 + signal, false};
+  }
+  DWORD failure = 0;
+  switch (waitForLock(file, patience, failure)) {
+    case WaitEnd::locked: break;
+    case WaitEnd::failed:
+      ::CloseHandle(file);
+      errno = errnoOfSystemError(failure);
+      throwFileError(errno, name);
+    case WaitEnd::timedOut: return LockOutcome::timedOut;
+    case WaitEnd::signalled: throw QuitRequest{128 + endSignal(), false};
+  }
+  lock.descriptor = descriptorOver(file);
+  return LockOutcome::locked;
 }
 
 }  // namespace racetime

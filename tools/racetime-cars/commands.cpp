@@ -143,6 +143,13 @@ void finish(Rewrite& rewrite) {
   writing(rewrite.path, [&] { rewrite.writer.complete(); });
 }
 
+// The car file's new version in place of the one `cars` read, which is let
+// go first (Windows replaces no open file).
+void finish(Rewrite& rewrite, CarFileReading& cars) {
+  closeReader(cars.file);
+  finish(rewrite);
+}
+
 // Copies the car file's bytes from `begin` to `end` into the rewrite.
 void copyBytes(const CarFileReading& cars, std::int64_t begin, std::int64_t end, Rewrite& rewrite) {
   std::string piece(kRecordsAPiece * kRecordLength, '\0');
@@ -159,13 +166,13 @@ void copyBytes(const CarFileReading& cars, std::int64_t begin, std::int64_t end,
 
 // The car file with record `number` replaced by `record` (or left out when
 // `record` is empty), every other byte as it was.
-void rewriteRecord(Editor& editor, const CarFileReading& cars, std::size_t number, std::string_view record) {
+void rewriteRecord(Editor& editor, CarFileReading& cars, std::size_t number, std::string_view record) {
   Rewrite rewrite = startRewrite(editor, editor.file);
   const auto at = static_cast<std::int64_t>((number - 1) * kRecordLength);
   copyBytes(cars, 0, at, rewrite);
   put(rewrite, record);
   copyBytes(cars, at + static_cast<std::int64_t>(kRecordLength), cars.file.size, rewrite);
-  finish(rewrite);
+  finish(rewrite, cars);
 }
 
 void tell(Editor& editor, const std::string& message) { editor.err << "racetime-cars: " << message << "\n"; }
@@ -328,7 +335,7 @@ void recordLeague(Editor& editor, std::span<const CarRecord> raced, std::span<co
     return;
   }
   const FileLock lock = lockForChange(editor);
-  const CarFileReading file = openCars(editor);
+  CarFileReading file = openCars(editor);
   const auto changed = [&](const std::string& how) {
     failWith(kExitFailed, shownPath(editor.file) + " changed while the league ran (" + how + "); nothing recorded");
   };
@@ -341,7 +348,7 @@ void recordLeague(Editor& editor, std::span<const CarRecord> raced, std::span<co
     put(rewrite, tally.won + tally.lost > 0 ? encodeCarRecord(withLeagueCounts(now, tally)) : std::string(record));
   });
   copyBytes(file, static_cast<std::int64_t>(raced.size() * kRecordLength), file.file.size, rewrite);
-  finish(rewrite);
+  finish(rewrite, file);
   tell(editor, "recorded " + countText(decided, "won race", "won races") + " in " + shownPath(editor.file));
 }
 
@@ -365,7 +372,7 @@ void runLeagueCommand(Editor& editor, const LeagueOptions& options) {
                 startSecond % 60);
   rules.bothWays = options.bothWays;
 
-  const CarFileReading file = openCars(editor);
+  CarFileReading file = openCars(editor);
   const std::size_t count = std::min<std::size_t>(file.count(), kReachableRecords);
   if (count < 2)
     failWith(kExitFailed, shownPath(editor.file) + " holds " + (count == 0 ? "no cars" : "1 car") +
@@ -378,6 +385,7 @@ void runLeagueCommand(Editor& editor, const LeagueOptions& options) {
   std::vector<CarRecord> cars;
   cars.reserve(count);
   forEachRecord(file, 1, count, [&](std::size_t, std::string_view record) { cars.push_back(decodeCarRecord(record)); });
+  closeReader(file.file);  // the cars are read: --record may replace the file (Windows replaces no open file)
 
   ProgressLine line{editor.err};
   std::function<void(const LeagueProgress&)> progress;
@@ -481,12 +489,12 @@ void addCar(Editor& editor, const AddOptions& options) {
     setLadderFromRoadTest(car, options.roadTest);
 
   const FileLock lock = lockForChange(editor);
-  const CarFileReading file = openCars(editor);
+  CarFileReading file = openCars(editor);
   refusePartialRecord(editor, file);
   Rewrite rewrite = startRewrite(editor, editor.file);
   copyBytes(file, 0, file.file.size, rewrite);
   put(rewrite, encodeCarRecord(car));
-  finish(rewrite);
+  finish(rewrite, file);
   const std::size_t number = file.count() + 1;
   editor.out << number << "\n";
   tell(editor, "added record " + std::to_string(number) + " " + quotedName(car) + ":" + ladderText(car));
@@ -496,7 +504,7 @@ void addCar(Editor& editor, const AddOptions& options) {
 
 void setFields(Editor& editor, const std::string& number, const std::vector<std::string>& assignments) {
   const FileLock lock = lockForChange(editor);
-  const CarFileReading file = openCars(editor);
+  CarFileReading file = openCars(editor);
   const std::size_t n = recordNumber(number, file, editor);
   const std::string record = recordOf(file, n);
   CarRecord car = decodeCarRecord(record);
@@ -524,7 +532,7 @@ void setFields(Editor& editor, const std::string& number, const std::vector<std:
 
 void removeCar(Editor& editor, const std::string& number) {
   const FileLock lock = lockForChange(editor);
-  const CarFileReading file = openCars(editor);
+  CarFileReading file = openCars(editor);
   const std::size_t n = recordNumber(number, file, editor);
   const CarRecord car = carOf(file, n);
   const std::size_t count = file.count();
@@ -543,7 +551,7 @@ void removeCar(Editor& editor, const std::string& number) {
 void resetCounts(Editor& editor, const std::string& number, bool all) {
   if (all == !number.empty()) failWith(kExitBadCommand, "give a record number N or --all, one of the two");
   const FileLock lock = lockForChange(editor);
-  const CarFileReading file = openCars(editor);
+  CarFileReading file = openCars(editor);
   const int counts[] = {kWonField, kLostField};
   const auto reset = [&](std::string_view record) {
     CarRecord car = decodeCarRecord(record);
@@ -555,7 +563,7 @@ void resetCounts(Editor& editor, const std::string& number, bool all) {
     Rewrite rewrite = startRewrite(editor, editor.file);
     forEachRecord(file, 1, file.count(), [&](std::size_t, std::string_view record) { put(rewrite, reset(record)); });
     copyBytes(file, static_cast<std::int64_t>(file.count() * kRecordLength), file.file.size, rewrite);
-    finish(rewrite);
+    finish(rewrite, file);
     tell(editor, "won and lost set to 0 for all " + std::to_string(file.count()) + " cars");
     return;
   }
@@ -635,6 +643,7 @@ void importCars(Editor& editor, const std::string& csvFile, bool replace) {
     return;
   }
   if (!rewrite) begin();
+  if (file) closeReader(file->file);  // Windows replaces no open file
   finish(*rewrite);
   if (replace)
     tell(editor, shownPath(editor.file) + " now holds the " + std::to_string(added) + (added == 1 ? " car" : " cars") +

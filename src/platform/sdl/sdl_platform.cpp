@@ -20,6 +20,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
+#include "system/process/desktop.h"
 #include "system/process/process_signals.h"
 #include "system/runtime_error.h"
 #include "system/time/local_calendar.h"
@@ -131,11 +132,7 @@ bool SdlPlatform::open(std::string& error) {
   // Without a display SDL would fall back to an invisible offscreen window;
   // only X and Wayland count, unless SDL_VIDEODRIVER names another driver.
   if (!std::getenv("SDL_VIDEODRIVER")) {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    std::string drivers;
-    if (x && *x) drivers = "x11";
-    if (wayland && *wayland) drivers += drivers.empty() ? "wayland" : ",wayland";
+    const std::string drivers = desktopVideoDrivers();
     if (drivers.empty()) {
       error = "no display to open the window on (neither X nor Wayland); run with --headless to go without one";
       return false;

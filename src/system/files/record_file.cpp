@@ -233,6 +233,10 @@ std::size_t readAt(const FileReader& file, std::int64_t position, std::span<char
   return got;
 }
 
+void closeReader(FileReader& file) {
+  if (file.descriptor >= 0) closeDescriptor(std::exchange(file.descriptor, -1));
+}
+
 std::vector<FieldView> defineFields(RecordFiles& files, int fileNumber, std::span<const int> widths) {
   const RecordFile& file = openFile(files, fileNumber);
   std::vector<FieldView> views;

@@ -22,6 +22,9 @@
 #              64-bit Windows (the libraries from Debian's source packages,
 #              cached in $(WINDOWS_BUILD)/cache) and packs
 #              $(WINDOWS_BUILD)/racetime-VERSION-windows-x86_64.zip
+# make wine  - the Windows build under Wine, beside the Linux build in
+#              $(BUILD) (make build first): tests/wine/wine_stage.sh, a stage
+#              of make test; skipped where Wine cannot run
 # make dist  - the source tarball $(DIST_BUILD)/racetime-VERSION.tar.gz of the
 #              committed tree (git's HEAD), VERSION the CMake project's
 BUILD      ?= build
@@ -58,7 +61,7 @@ FUZZ_RUNS := car_file:20:car_file car_file_disk:10:car_file template:20:template
              line_input:20:line_input key_script:10:key_script \
              car_csv:15:car_csv:-dict=fuzz/car_csv.dict
 
-.PHONY: run test check build configure deps bench e2e asan fuzz tsan install deb dist clean web serve-web windows
+.PHONY: run test check build configure deps bench e2e asan fuzz tsan install deb dist clean web serve-web windows wine
 
 deps:
 	@./scripts/install-deps
@@ -167,6 +170,9 @@ serve-web: web
 
 windows:
 	@JOBS=$(JOBS) WERROR=$(WERROR) ./scripts/build-windows $(WINDOWS_BUILD)
+
+wine:
+	@JOBS=$(JOBS) WERROR=$(WERROR) NICE='$(NICE)' bash tests/wine/wine_stage.sh $(WINDOWS_BUILD) $(BUILD)
 
 bench: build
 	@ls $(BUILD)/bench/bench_* >/dev/null 2>&1 || { echo "bench: not built (Google Benchmark missing)"; exit 1; }

@@ -110,7 +110,6 @@ std::optional<std::string> carFileRefusal(std::string_view flag, const std::file
          "; name another file";
 }
 
-
 namespace {
 
 // The first folder on the way to `folder` (or `folder` itself) that is a

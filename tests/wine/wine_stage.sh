@@ -13,7 +13,7 @@
 #   window shows the list as the Linux window does (compared by colour),
 #   and E ends both with status 0.
 # Skipped, with the reason, where Wine cannot run here.
-# Usage: wine_stage.sh WINDOWS_BUILD LINUX_BUILD   (JOBS for the build)
+# Usage: wine_stage.sh WINDOWS_BUILD LINUX_BUILD   (JOBS, WERROR and NICE for the build)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd -P)
 windows_build=$1
@@ -34,7 +34,8 @@ for program in racetime racetime-cars racetime-window; do
 done
 if ! "$here/scripts/install-windows-deps"; then skip "MinGW-w64 and Wine could not be installed"; fi
 command -v wine >/dev/null 2>&1 || skip "Wine is not installed"
-if ! "$here/scripts/build-windows" "$windows_build"; then
+# The build at the lower priority of the builds beside tests (NICE).
+if ! ${NICE:-} "$here/scripts/build-windows" "$windows_build"; then
   fail "make windows failed"
 fi
 windows_build=$(cd "$windows_build" && pwd -P)

@@ -10,10 +10,10 @@
 namespace racetime {
 
 enum class OpenFor {
-  reading,           // never blocks (a FIFO of that name) nor takes a terminal
-  readingToEnd,      // waits, on a FIFO, for a writer to read from
+  reading,       // never blocks (a FIFO of that name) nor takes a terminal
+  readingToEnd,  // waits, on a FIFO, for a writer to read from
   readingAndWriting,
-  creating,          // reading and writing, made (permissions 0666 less the umask) when missing
+  creating,  // reading and writing, made (permissions 0666 less the umask) when missing
 };
 
 // The open file, or -1 with errno set.

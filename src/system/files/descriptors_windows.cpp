@@ -34,8 +34,8 @@ bool describeFile(int descriptor, FileDescription& description) {
   description.folder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   description.regular = !description.folder;
   description.writable = (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0;
-  description.size = static_cast<std::int64_t>((static_cast<ULONGLONG>(information.nFileSizeHigh) << 32) |
-                                               information.nFileSizeLow);
+  description.size =
+      static_cast<std::int64_t>((static_cast<ULONGLONG>(information.nFileSizeHigh) << 32) | information.nFileSizeLow);
   return true;
 }
 

@@ -27,9 +27,9 @@ constexpr std::size_t kMostAtOnce = 0x40000000;
 // systems, where Windows has it (NTFS, Windows 10 and later), does what
 // they let. Returns the system's error, or 0.
 DWORD renameOverOpenFile(const std::wstring& from, const std::wstring& to) {
-  const HANDLE source = ::CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE source =
+      ::CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (source == INVALID_HANDLE_VALUE) return ::GetLastError();
   // FILE_RENAME_INFO with its flags: replace if there, POSIX semantics.
   constexpr DWORD kReplaceIfExists = 0x1;
@@ -64,14 +64,11 @@ FileCalls systemFileCalls() {
   calls.writeAt = [](int descriptor, const void* bytes, std::size_t count, std::int64_t position) -> long {
     OVERLAPPED where = at(position);
     DWORD written = 0;
-    if (::WriteFile(handleOf(descriptor), bytes, static_cast<DWORD>(std::min(count, kMostAtOnce)), &written,
-                    &where))
+    if (::WriteFile(handleOf(descriptor), bytes, static_cast<DWORD>(std::min(count, kMostAtOnce)), &written, &where))
       return static_cast<long>(written);
     return failedWithLastError();
   };
-  calls.syncFile = [](int descriptor) {
-    return ::FlushFileBuffers(handleOf(descriptor)) ? 0 : failedWithLastError();
-  };
+  calls.syncFile = [](int descriptor) { return ::FlushFileBuffers(handleOf(descriptor)) ? 0 : failedWithLastError(); };
   // The names are UTF-8.
   // Another program that has the file open without letting it be
   // replaced (an editor, a spreadsheet) keeps it: EBUSY, said as "the file

@@ -60,8 +60,8 @@ void sweepLeftovers(const fs::path& folder) {
   do {
     const std::string name = utf8Text(found.cFileName);
     if (!isHiddenFileName(name) || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-    const HANDLE leftover = openShared(folder / found.cFileName, GENERIC_READ | GENERIC_WRITE | DELETE,
-                                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+    const HANDLE leftover = openShared(folder / found.cFileName, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_EXISTING,
+                                       FILE_FLAG_OPEN_REPARSE_POINT);
     if (leftover == INVALID_HANDLE_VALUE) continue;
     if (::GetFileType(leftover) == FILE_TYPE_DISK && lockNow(leftover)) removeOpenFile(leftover);
     ::CloseHandle(leftover);
@@ -97,8 +97,7 @@ void FileWriter::start(const fs::path& path, const std::string& name, const Writ
       startHidden(end.path, nullptr);
       return;
     }
-    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & FILE_ATTRIBUTE_READONLY))
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
       throwFileRefusal(error::permissionDenied, name, "read-only file");
     errno = errnoOfSystemError(error);
     throwFileError(errno, name);

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <iostream>
 
-#include "console/time/pass_pace.h"
 #include "model/car_file.h"
 #include "system/files/descriptors.h"
 #include "system/files/file_errors.h"
@@ -16,6 +15,7 @@
 #include "system/files/folder_rights.h"
 #include "system/files/path_text.h"
 #include "system/time/given_time.h"
+#include "system/time/pass_interval.h"
 
 namespace racetime {
 

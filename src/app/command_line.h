@@ -10,7 +10,7 @@
 #include "platform/gif_recording.h"
 #include "platform/headless/headless_platform.h"
 #include "system/files/user_data.h"
-#include "system/time/nanos.h"
+#include "system/time/clock_tick.h"
 
 namespace racetime {
 
@@ -42,6 +42,9 @@ struct RunOptions {
   // The time between race passes; nothing = one pass per clock tick.
   std::optional<Nanos> passInterval;
 };
+
+// The time between race passes the command line asked for, or one clock tick.
+inline Nanos racePassInterval(const RunOptions& options) { return options.passInterval.value_or(kNanosPerClockTick); }
 
 // Parses argv into `options`. Returns an exit status when the program should
 // end at once (0 after --help or --version, 2 for a bad command line, with

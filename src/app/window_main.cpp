@@ -7,7 +7,6 @@
 #include "app/command_line.h"
 #include "app/headless_run.h"
 #include "app/main_flow.h"
-#include "console/console.h"
 #include "console/platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "system/process/end_signals.h"
@@ -33,7 +32,5 @@ int main(int argc, char** argv) {
     std::cerr << "racetime: " << error << "\n";
     return kExitBadCommandLine;
   }
-  Console console(*platform);
-  if (options.passInterval) console.passInterval = *options.passInterval;
-  return runProgram(console);
+  return runProgram(*platform, racePassInterval(options));
 }

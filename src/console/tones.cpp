@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/platform.h"
+#include "console/sound/sound.h"
 #include "system/numbers.h"
 #include "system/runtime_error.h"
 

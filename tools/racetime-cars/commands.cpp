@@ -11,7 +11,6 @@
 #include "car_csv.h"
 #include "car_fields.h"
 #include "car_text.h"
-#include "console/time/pass_pace.h"
 #include "league.h"
 #include "league_progress.h"
 #include "league_table.h"
@@ -26,6 +25,7 @@
 #include "system/process/end_signals.h"
 #include "system/runtime_error.h"
 #include "system/time/given_time.h"
+#include "system/time/pass_interval.h"
 
 namespace racetime {
 

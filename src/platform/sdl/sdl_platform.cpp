@@ -73,7 +73,8 @@ class SdlPlatform final : public Platform, EventLoop, Display {
 
   Nanos now() override;
   Nanos timeOfDay() override { return (timeOfDayAtStart_ + now()) % kNanosPerDay; }
-  void pumpInput(KeyQueue& keys) override;
+  KeyQueue& typeAhead() override { return presenter_.typeAhead(); }
+  void pumpInput() override;
   void waitForInput(const Screen& screen) override;
   void sleepUntil(const Screen& screen, Nanos deadline) override;
   void attachSound(Sound& sound) override;
@@ -198,10 +199,9 @@ void SdlPlatform::attachSound(Sound& sound) {
   audio_ = std::make_unique<SdlAudio>(sound.player, options_.mute, [this] { return now(); });
 }
 
-void SdlPlatform::pumpInput(KeyQueue& keys) {
+void SdlPlatform::pumpInput() {
   drainEvents();
   runTonesTo(now());
-  presenter_.handKeysTo(keys);
 }
 
 void SdlPlatform::waitForInput(const Screen& screen) { presenter_.waitForInput(screen, *this); }

@@ -1,5 +1,6 @@
 #include "system/files/output_file.h"
 
+#include "system/files/file_writer.h"
 #include "system/runtime_error.h"
 
 namespace racetime {
@@ -12,16 +13,22 @@ std::string reasonOf(const RuntimeError& error) {
 
 }  // namespace
 
+OutputFile::OutputFile() : writer_(std::make_unique<FileWriter>(calls_)) {}
+
+OutputFile::~OutputFile() = default;
+
+bool OutputFile::isOpen() const { return writer_->isOpen(); }
+
 bool OutputFile::failed(std::string& error, const std::string& reason) {
   error = path_.string() + ": " + reason;
-  writer_.abandon();
+  writer_->abandon();
   return false;
 }
 
 bool OutputFile::open(const std::filesystem::path& path, std::string& error, bool sweepsLeftovers) {
   path_ = path;
   try {
-    writer_.start(path, path.string(), WriteOptions{.sweepsLeftovers = sweepsLeftovers});
+    writer_->start(path, path.string(), WriteOptions{.sweepsLeftovers = sweepsLeftovers});
   } catch (const RuntimeError& failure) {
     return failed(error, reasonOf(failure));
   }
@@ -29,9 +36,9 @@ bool OutputFile::open(const std::filesystem::path& path, std::string& error, boo
 }
 
 bool OutputFile::write(std::string_view bytes, std::string& error) {
-  if (!writer_.isOpen()) return failed(error, "not open");
+  if (!writer_->isOpen()) return failed(error, "not open");
   try {
-    writer_.write(bytes);
+    writer_->write(bytes);
   } catch (const RuntimeError& failure) {
     return failed(error, reasonOf(failure));
   }
@@ -39,9 +46,9 @@ bool OutputFile::write(std::string_view bytes, std::string& error) {
 }
 
 bool OutputFile::complete(std::string& error) {
-  if (!writer_.isOpen()) return failed(error, "not open");
+  if (!writer_->isOpen()) return failed(error, "not open");
   try {
-    writer_.complete();
+    writer_->complete();
   } catch (const RuntimeError& failure) {
     return failed(error, reasonOf(failure));
   }

@@ -7,16 +7,20 @@
 // Errors come back as one line for the user: "PATH: the reason".
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "system/files/file_writer.h"
+#include "system/files/file_calls.h"
 
 namespace racetime {
 
+class FileWriter;
+
 class OutputFile {
  public:
-  OutputFile() = default;
+  OutputFile();
+  ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
@@ -31,13 +35,13 @@ class OutputFile {
   // Writes out what is buffered and puts the file in place.
   bool complete(std::string& error);
 
-  bool isOpen() const { return writer_.isOpen(); }
+  bool isOpen() const;
 
  private:
   bool failed(std::string& error, const std::string& reason);
 
   FileCalls calls_ = systemFileCalls();
-  FileWriter writer_{calls_};
+  std::unique_ptr<FileWriter> writer_;
   std::filesystem::path path_;  // as the user named it, for messages
 };
 

@@ -6,6 +6,7 @@
 
 #include "system/files/descriptors.h"
 #include "system/files/file_errors.h"
+#include "system/files/file_writer.h"
 #include "system/numbers.h"
 #include "system/runtime_error.h"
 
@@ -116,6 +117,8 @@ void closeFile(RecordFile& file) {
 
 }  // namespace
 
+RecordFiles::RecordFiles() = default;
+
 RecordFiles::~RecordFiles() {
   for (RecordFile& file : open) closeFile(file);
 }
@@ -157,7 +160,7 @@ void openReplacement(RecordFiles& files, int fileNumber, std::string_view name, 
   file.fileNumber = fileNumber;
   file.name = upper;
   file.recordLength = recordLength;
-  file.replacement.emplace(files.calls);
+  file.replacement = std::make_unique<FileWriter>(files.calls);
   file.replacement->start(pathOf(files, upper), upper, kCarFileWrite);
   file.replacement->copyOldBytes();
   file.descriptor = file.replacement->descriptor();
@@ -167,12 +170,12 @@ void openReplacement(RecordFiles& files, int fileNumber, std::string_view name, 
 void commitReplacement(RecordFiles& files, int fileNumber) {
   RecordFile& file = openFile(files, fileNumber);
   if (!file.replacement) fail(error::badFileNumber);
-  FileWriter replacement = std::move(*file.replacement);
+  const std::unique_ptr<FileWriter> replacement = std::move(file.replacement);
   std::erase_if(files.open, [&](const RecordFile& f) { return f.fileNumber == fileNumber; });
   try {
-    replacement.complete();
+    replacement->complete();
   } catch (...) {
-    if (replacement.inPlace()) tellFilesChanged(files);
+    if (replacement->inPlace()) tellFilesChanged(files);
     throw;
   }
   tellFilesChanged(files);

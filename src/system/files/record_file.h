@@ -7,16 +7,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "system/files/file_calls.h"
-#include "system/files/file_writer.h"
 
 namespace racetime {
+
+class FileWriter;  // system/files/file_writer.h
 
 constexpr int kMaxRecordLength = 32735;
 constexpr int kMaxFileNameLength = 255;
@@ -38,14 +39,14 @@ struct RecordFile {
   std::string recordBuffer;  // recordLength bytes
   bool lastReadComplete = false;
   bool written = false;  // a putRecord since the open
-  // Open while the file is open for replacement: the records are read and
+  // Set while the file is open for replacement: the records are read and
   // written in the writer's new file (`descriptor`), which replaces the file
   // only when committed.
-  std::optional<FileWriter> replacement;
+  std::unique_ptr<FileWriter> replacement;
 };
 
 struct RecordFiles {
-  RecordFiles() = default;
+  RecordFiles();
   RecordFiles(const RecordFiles&) = delete;
   RecordFiles& operator=(const RecordFiles&) = delete;
   // Closes what is still open; an uncommitted replacement copy is removed.

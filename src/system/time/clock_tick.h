@@ -20,4 +20,11 @@ constexpr Nanos kNanosPerClockTick = kTimerPeriodsPerTick * kNanosPerSecond / kT
 constexpr double kSecondsPerClockTick = static_cast<double>(kTimerPeriodsPerTick) / kTickTimerHz;
 constexpr float kTimerReadingStep = static_cast<float>(kSecondsPerClockTick);
 
+// Whole clock ticks since midnight at `timeOfDay` nanoseconds.
+std::int64_t clockTicksAt(Nanos timeOfDay);
+
+// The timer's reading at `timeOfDay` nanoseconds since midnight: whole clock
+// ticks times 0.0549254932, in single precision.
+float timerReadingAt(Nanos timeOfDay);
+
 }  // namespace racetime

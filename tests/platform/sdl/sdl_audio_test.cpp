@@ -12,9 +12,9 @@
 #include <fstream>
 #include <vector>
 
+#include "app/main_flow.h"
 #include "console/console.h"
 #include "console/platform.h"
-#include "console/program_end.h"
 #include "console/sound/sound.h"
 #include "console/sound/tone_synth.h"
 #include "console/time/waits.h"

@@ -14,9 +14,9 @@
 
 #include "support/case_name.h"
 #include "support/file_faults.h"
-#include "support/test_console.h"
 #include "support/test_folder.h"
 #include "system/files/file_errors.h"
+#include "system/files/file_writer.h"
 #include "system/runtime_error.h"
 
 namespace racetime {
@@ -33,36 +33,35 @@ std::string patterned(std::size_t size, int seed = 0) {
 
 class RecordFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { console.files.folder = folder.path; }
+  void SetUp() override { files.folder = folder.path; }
   fs::path file(const std::string& name = "CARS.REF") const { return folder.path / name; }
 
   TestFolder folder;
-  TestConsole test;
-  Console& console = test.console;
+  RecordFiles files;
 };
 
 TEST_F(RecordFileTest, MissingFileIsCreatedEmptyAndReadsAsZeroBytes) {
-  openRandomFile(console.files, 1, "CARS.REF", 116);
+  openRandomFile(files, 1, "CARS.REF", 116);
   EXPECT_TRUE(fs::exists(file()));
   EXPECT_EQ(fs::file_size(file()), 0u);
-  EXPECT_TRUE(endOfFile(console.files, 1)) << "right after opening";
-  getRecord(console.files, 1, 1);
-  EXPECT_EQ(recordBytes(std::as_const(console.files), 1), std::string(116, '\0'));
-  EXPECT_TRUE(endOfFile(console.files, 1));
-  closeAllFiles(console.files);
+  EXPECT_TRUE(endOfFile(files, 1)) << "right after opening";
+  getRecord(files, 1, 1);
+  EXPECT_EQ(recordBytes(std::as_const(files), 1), std::string(116, '\0'));
+  EXPECT_TRUE(endOfFile(files, 1));
+  closeAllFiles(files);
   EXPECT_EQ(fs::file_size(file()), 0u) << "nothing is added to the file";
 }
 
 TEST_F(RecordFileTest, NameIsTurnedToUpperCase) {
-  openRandomFile(console.files, 1, "cars.Ref", 116);
-  closeAllFiles(console.files);
+  openRandomFile(files, 1, "cars.Ref", 116);
+  closeAllFiles(files);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
 }
 
 TEST_F(RecordFileTest, PartialRecordAndEndOfFileRules) {
   const std::string bytes = patterned(116 * 3 + 50);
   writeFileBytes(file(), bytes);
-  openRandomFile(console.files, 1, "CARS.REF", 116);
+  openRandomFile(files, 1, "CARS.REF", 116);
   struct Case {
     double recordNumber;
     std::size_t firstByte;  // of the file
@@ -79,69 +78,68 @@ TEST_F(RecordFileTest, PartialRecordAndEndOfFileRules) {
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.recordNumber);
-    getRecord(console.files, 1, c.recordNumber);
+    getRecord(files, 1, c.recordNumber);
     std::string expected = c.bytesThere ? bytes.substr(c.firstByte, c.bytesThere) : std::string();
     expected.resize(116, '\0');
-    EXPECT_EQ(recordBytes(std::as_const(console.files), 1), expected);
-    EXPECT_EQ(endOfFile(console.files, 1), c.endOfFile);
-    EXPECT_EQ(recordCount(console.files, 1), 3);
+    EXPECT_EQ(recordBytes(std::as_const(files), 1), expected);
+    EXPECT_EQ(endOfFile(files, 1), c.endOfFile);
+    EXPECT_EQ(recordCount(files, 1), 3);
   }
 }
 
 TEST_F(RecordFileTest, PutRecordRewritesOnlyItsOwnBytes) {
   const std::string before = patterned(232);
   writeFileBytes(file(), before);
-  openRandomFile(console.files, 1, "CARS.REF", 116);
+  openRandomFile(files, 1, "CARS.REF", 116);
   const std::string record = patterned(116, 99);
-  std::ranges::copy(record, recordBytes(console.files, 1).begin());
-  putRecord(console.files, 1, 2);
-  EXPECT_TRUE(endOfFile(console.files, 1)) << "a write leaves the end-of-file report alone";
-  closeAllFiles(console.files);
+  std::ranges::copy(record, recordBytes(files, 1).begin());
+  putRecord(files, 1, 2);
+  EXPECT_TRUE(endOfFile(files, 1)) << "a write leaves the end-of-file report alone";
+  closeAllFiles(files);
   EXPECT_EQ(readFileBytes(file()), before.substr(0, 116) + record);
 }
 
 TEST_F(RecordFileTest, PutRecordPastTheEndExtendsTheFile) {
   writeFileBytes(file(), patterned(232));
-  openRandomFile(console.files, 1, "CARS.REF", 116);
-  getRecord(console.files, 1, 1);
+  openRandomFile(files, 1, "CARS.REF", 116);
+  getRecord(files, 1, 1);
   const std::string record = patterned(116, 5);
-  std::ranges::copy(record, recordBytes(console.files, 1).begin());
-  putRecord(console.files, 1, 4);
-  EXPECT_FALSE(endOfFile(console.files, 1));
-  EXPECT_EQ(recordCount(console.files, 1), 4);
-  closeAllFiles(console.files);
+  std::ranges::copy(record, recordBytes(files, 1).begin());
+  putRecord(files, 1, 4);
+  EXPECT_FALSE(endOfFile(files, 1));
+  EXPECT_EQ(recordCount(files, 1), 4);
+  closeAllFiles(files);
   EXPECT_EQ(readFileBytes(file()).substr(348), record);
 }
 
 TEST_F(RecordFileTest, FieldViewsReadTheirSlicesOfTheBuffer) {
   writeFileBytes(file(), "ABCDEFGHIJ");
-  openRandomFile(console.files, 1, "CARS.REF", 10);
+  openRandomFile(files, 1, "CARS.REF", 10);
   const std::array<int, 3> widths{3, 5, 2};
-  const std::vector<FieldView> views = defineFields(console.files, 1, widths);
+  const std::vector<FieldView> views = defineFields(files, 1, widths);
   ASSERT_EQ(views.size(), 3u);
-  EXPECT_EQ(fieldText(console.files, views[0]), std::string(3, '\0')) << "the buffer is zero before a read";
-  getRecord(console.files, 1, 1);
-  EXPECT_EQ(fieldText(console.files, views[0]), "ABC");
-  EXPECT_EQ(fieldText(console.files, views[1]), "DEFGH");
-  EXPECT_EQ(fieldText(console.files, views[2]), "IJ");
+  EXPECT_EQ(fieldText(files, views[0]), std::string(3, '\0')) << "the buffer is zero before a read";
+  getRecord(files, 1, 1);
+  EXPECT_EQ(fieldText(files, views[0]), "ABC");
+  EXPECT_EQ(fieldText(files, views[1]), "DEFGH");
+  EXPECT_EQ(fieldText(files, views[2]), "IJ");
 
   const std::array<int, 1> again{4};
-  EXPECT_EQ(fieldText(console.files, defineFields(console.files, 1, again)[0]), "ABCD")
-      << "each definition starts at byte 0";
+  EXPECT_EQ(fieldText(files, defineFields(files, 1, again)[0]), "ABCD") << "each definition starts at byte 0";
 
-  setField(console.files, views[1], "xy");
-  EXPECT_EQ(recordBytes(std::as_const(console.files), 1), "ABCxy   IJ");
+  setField(files, views[1], "xy");
+  EXPECT_EQ(recordBytes(std::as_const(files), 1), "ABCxy   IJ");
 
-  closeAllFiles(console.files);
-  EXPECT_EQ(fieldText(console.files, views[0]), "") << "a closed file's views read empty";
-  setField(console.files, views[0], "zzz");  // no file behind it: nothing to change
-  openRandomFile(console.files, 1, "CARS.REF", 10);
-  getRecord(console.files, 1, 1);
-  EXPECT_EQ(fieldText(console.files, views[0]), "ABC");
+  closeAllFiles(files);
+  EXPECT_EQ(fieldText(files, views[0]), "") << "a closed file's views read empty";
+  setField(files, views[0], "zzz");  // no file behind it: nothing to change
+  openRandomFile(files, 1, "CARS.REF", 10);
+  getRecord(files, 1, 1);
+  EXPECT_EQ(fieldText(files, views[0]), "ABC");
 }
 
 TEST_F(RecordFileTest, SetFieldStoresLeftAlignedAndPadsWithBlanks) {
-  openRandomFile(console.files, 1, "CARS.REF", 40);
+  openRandomFile(files, 1, "CARS.REF", 40);
   struct Case {
     int width;
     std::string text;
@@ -157,10 +155,10 @@ TEST_F(RecordFileTest, SetFieldStoresLeftAlignedAndPadsWithBlanks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
     const std::array<int, 2> widths{2, c.width};
-    const FieldView view = defineFields(console.files, 1, widths)[1];
-    std::ranges::fill(recordBytes(console.files, 1), '#');
-    setField(console.files, view, c.text);
-    const std::string buffer(recordBytes(std::as_const(console.files), 1));
+    const FieldView view = defineFields(files, 1, widths)[1];
+    std::ranges::fill(recordBytes(files, 1), '#');
+    setField(files, view, c.text);
+    const std::string buffer(recordBytes(std::as_const(files), 1));
     EXPECT_EQ(buffer.substr(2, c.width), c.slice);
     EXPECT_EQ(buffer.substr(0, 2), "##");
     EXPECT_EQ(buffer.substr(2 + c.width), std::string(38 - c.width, '#')) << "bytes after the slice";
@@ -168,12 +166,12 @@ TEST_F(RecordFileTest, SetFieldStoresLeftAlignedAndPadsWithBlanks) {
 }
 
 TEST_F(RecordFileTest, DefineFieldsErrors) {
-  openRandomFile(console.files, 1, "CARS.REF", 116);
+  openRandomFile(files, 1, "CARS.REF", 116);
   const std::array<int, 2> exact{25, 91};
-  EXPECT_EQ(errorNumberOf([&] { defineFields(console.files, 1, exact); }), 0);
+  EXPECT_EQ(errorNumberOf([&] { defineFields(files, 1, exact); }), 0);
   const std::array<int, 2> over{25, 92};
-  EXPECT_EQ(errorNumberOf([&] { defineFields(console.files, 1, over); }), error::fieldOverflow);
-  EXPECT_EQ(errorNumberOf([&] { defineFields(console.files, 2, exact); }), error::badFileNumber);
+  EXPECT_EQ(errorNumberOf([&] { defineFields(files, 1, over); }), error::fieldOverflow);
+  EXPECT_EQ(errorNumberOf([&] { defineFields(files, 2, exact); }), error::badFileNumber);
 }
 
 struct OpenCase {
@@ -181,7 +179,7 @@ struct OpenCase {
   int fileNumber;
   std::string name;
   int recordLength;
-  std::function<void(const fs::path& folder, Console& console)> setUp;
+  std::function<void(const fs::path& folder, RecordFiles& files)> setUp;
   int expectedError;
 };
 
@@ -191,9 +189,8 @@ class OpenErrorTest : public RecordFileTest, public ::testing::WithParamInterfac
 
 TEST_P(OpenErrorTest, RaisesItsErrorNumber) {
   const OpenCase& c = GetParam();
-  if (c.setUp) c.setUp(folder.path, console);
-  EXPECT_EQ(errorNumberOf([&] { openRandomFile(console.files, c.fileNumber, c.name, c.recordLength); }),
-            c.expectedError);
+  if (c.setUp) c.setUp(folder.path, files);
+  EXPECT_EQ(errorNumberOf([&] { openRandomFile(files, c.fileNumber, c.name, c.recordLength); }), c.expectedError);
 }
 
 const OpenCase kOpenCases[] = {
@@ -207,33 +204,32 @@ const OpenCase kOpenCases[] = {
     {"file number 0", 0, "CARS.REF", 116, nullptr, error::badFileNumber},
     {"file number 256", 256, "CARS.REF", 116, nullptr, error::badFileNumber},
     {"file number in use", 1, "CARS.REF", 116,
-     [](const fs::path&, Console& console) { openRandomFile(console.files, 1, "OTHER.REF", 10); },
-     error::fileAlreadyOpen},
+     [](const fs::path&, RecordFiles& files) { openRandomFile(files, 1, "OTHER.REF", 10); }, error::fileAlreadyOpen},
     {"record length checked before the number in use", 1, "CARS.REF", 0,
-     [](const fs::path&, Console& console) { openRandomFile(console.files, 1, "OTHER.REF", 10); },
+     [](const fs::path&, RecordFiles& files) { openRandomFile(files, 1, "OTHER.REF", 10); },
      error::illegalFunctionCall},
     {"missing folder", 1, "CARS.REF", 116,
-     [](const fs::path& folder, Console& console) { console.files.folder = folder / "missing"; }, error::pathNotFound},
+     [](const fs::path& folder, RecordFiles& files) { files.folder = folder / "missing"; }, error::pathNotFound},
     {"folder that is a file", 1, "CARS.REF", 116,
-     [](const fs::path& folder, Console& console) {
+     [](const fs::path& folder, RecordFiles& files) {
        writeFileBytes(folder / "plain", "x");
-       console.files.folder = folder / "plain";
+       files.folder = folder / "plain";
      },
      error::pathNotFound},
     {"read-only file", 1, "CARS.REF", 116,
-     [](const fs::path& folder, Console&) {
+     [](const fs::path& folder, RecordFiles&) {
        writeFileBytes(folder / "CARS.REF", std::string(116, 'x'));
        fs::permissions(folder / "CARS.REF", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
      },
      error::permissionDenied},
     {"a folder of that name", 1, "CARS.REF", 116,
-     [](const fs::path& folder, Console&) { fs::create_directory(folder / "CARS.REF"); }, error::permissionDenied},
+     [](const fs::path& folder, RecordFiles&) { fs::create_directory(folder / "CARS.REF"); }, error::permissionDenied},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, OpenErrorTest, ::testing::ValuesIn(kOpenCases), CaseNamedByWhat());
 
 TEST_F(RecordFileTest, RecordOperationErrors) {
-  openRandomFile(console.files, 1, "CARS.REF", 116);
+  openRandomFile(files, 1, "CARS.REF", 116);
   // (n - 1) * 116 must fit in 32 bits: n - 1 = 37025580 gives 4294967280.
   struct Case {
     double recordNumber;
@@ -250,43 +246,43 @@ TEST_F(RecordFileTest, RecordOperationErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.recordNumber);
-    EXPECT_EQ(errorNumberOf([&] { getRecord(console.files, 1, c.recordNumber); }), c.expectedError);
+    EXPECT_EQ(errorNumberOf([&] { getRecord(files, 1, c.recordNumber); }), c.expectedError);
     if (c.expectedError) {
-      EXPECT_EQ(errorNumberOf([&] { putRecord(console.files, 1, c.recordNumber); }), c.expectedError);
+      EXPECT_EQ(errorNumberOf([&] { putRecord(files, 1, c.recordNumber); }), c.expectedError);
     }
   }
   EXPECT_EQ(fs::file_size(file()), 0u);
 
-  EXPECT_EQ(errorNumberOf([&] { getRecord(console.files, 2, 1); }), error::badFileNumber);
-  EXPECT_EQ(errorNumberOf([&] { putRecord(console.files, 2, 1); }), error::badFileNumber);
-  EXPECT_EQ(errorNumberOf([&] { endOfFile(console.files, 2); }), error::badFileNumber);
-  EXPECT_EQ(errorNumberOf([&] { recordCount(console.files, 2); }), error::badFileNumber);
+  EXPECT_EQ(errorNumberOf([&] { getRecord(files, 2, 1); }), error::badFileNumber);
+  EXPECT_EQ(errorNumberOf([&] { putRecord(files, 2, 1); }), error::badFileNumber);
+  EXPECT_EQ(errorNumberOf([&] { endOfFile(files, 2); }), error::badFileNumber);
+  EXPECT_EQ(errorNumberOf([&] { recordCount(files, 2); }), error::badFileNumber);
 }
 
 TEST_F(RecordFileTest, CloseAllFilesWithNoneOpenDoesNothingAndFreesTheNumber) {
-  closeAllFiles(console.files);
-  openRandomFile(console.files, 1, "CARS.REF", 116);
-  closeAllFiles(console.files);
-  closeAllFiles(console.files);
-  EXPECT_EQ(errorNumberOf([&] { openRandomFile(console.files, 1, "CARS.REF", 116); }), 0);
+  closeAllFiles(files);
+  openRandomFile(files, 1, "CARS.REF", 116);
+  closeAllFiles(files);
+  closeAllFiles(files);
+  EXPECT_EQ(errorNumberOf([&] { openRandomFile(files, 1, "CARS.REF", 116); }), 0);
 }
 
 TEST_F(RecordFileTest, MissingFileCanBeCreatedHoldingGivenBytes) {
-  EXPECT_FALSE(openedBefore(console.files, "cars.ref"));
+  EXPECT_FALSE(openedBefore(files, "cars.ref"));
   const std::string bytes = patterned(116 * 2);
-  openRandomFile(console.files, 1, "CARS.REF", 116, bytes);
-  EXPECT_TRUE(openedBefore(console.files, "cars.ref"));
-  getRecord(console.files, 1, 2);
-  EXPECT_FALSE(endOfFile(console.files, 1));
-  closeAllFiles(console.files);
+  openRandomFile(files, 1, "CARS.REF", 116, bytes);
+  EXPECT_TRUE(openedBefore(files, "cars.ref"));
+  getRecord(files, 1, 2);
+  EXPECT_FALSE(endOfFile(files, 1));
+  closeAllFiles(files);
   EXPECT_EQ(readFileBytes(file()), bytes);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"}) << "no file left behind";
 }
 
 TEST_F(RecordFileTest, ExistingFileIsNeverGivenTheBytesForAMissingOne) {
   writeFileBytes(file(), "");
-  openRandomFile(console.files, 1, "CARS.REF", 116, patterned(116));
-  closeAllFiles(console.files);
+  openRandomFile(files, 1, "CARS.REF", 116, patterned(116));
+  closeAllFiles(files);
   EXPECT_EQ(fs::file_size(file()), 0u);
 }
 
@@ -294,17 +290,17 @@ TEST_F(RecordFileTest, SymbolicLinkIsFollowed) {
   fs::create_directory(folder.path / "real");
   writeFileBytes(folder.path / "real" / "cars.bin", patterned(116));
   fs::create_symlink("real/cars.bin", file());
-  openRandomFile(console.files, 1, "CARS.REF", 116);
-  getRecord(console.files, 1, 1);
-  EXPECT_EQ(recordBytes(std::as_const(console.files), 1), patterned(116));
-  closeAllFiles(console.files);
+  openRandomFile(files, 1, "CARS.REF", 116);
+  getRecord(files, 1, 1);
+  EXPECT_EQ(recordBytes(std::as_const(files), 1), patterned(116));
+  closeAllFiles(files);
 }
 
 TEST_F(RecordFileTest, DanglingLinkIsCreatedAtItsTarget) {
   fs::create_directory(folder.path / "real");
   fs::create_symlink("real/cars.bin", file());
-  openRandomFile(console.files, 1, "CARS.REF", 116, patterned(116));
-  closeAllFiles(console.files);
+  openRandomFile(files, 1, "CARS.REF", 116, patterned(116));
+  closeAllFiles(files);
   EXPECT_TRUE(fs::is_symlink(file()));
   EXPECT_EQ(readFileBytes(folder.path / "real" / "cars.bin"), patterned(116));
 }
@@ -314,13 +310,13 @@ TEST_F(RecordFileTest, DanglingLinkIsCreatedAtItsTarget) {
 TEST_F(RecordFileTest, ReplacementChangesNothingUntilCommitted) {
   const std::string before = patterned(232);
   writeFileBytes(file(), before);
-  openReplacement(console.files, 1, "CARS.REF", 116);
-  std::ranges::fill(recordBytes(console.files, 1), 'R');
-  putRecord(console.files, 1, 1);
-  getRecord(console.files, 1, 1);
-  EXPECT_EQ(recordBytes(std::as_const(console.files), 1), std::string(116, 'R')) << "reads see the copy";
+  openReplacement(files, 1, "CARS.REF", 116);
+  std::ranges::fill(recordBytes(files, 1), 'R');
+  putRecord(files, 1, 1);
+  getRecord(files, 1, 1);
+  EXPECT_EQ(recordBytes(std::as_const(files), 1), std::string(116, 'R')) << "reads see the copy";
   EXPECT_EQ(readFileBytes(file()), before);
-  closeAllFiles(console.files);
+  closeAllFiles(files);
   EXPECT_EQ(readFileBytes(file()), before);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
 }
@@ -330,11 +326,11 @@ TEST_F(RecordFileTest, CommittedReplacementKeepsTheFilesPermissions) {
   fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   struct stat before {};
   ASSERT_EQ(::stat(file().c_str(), &before), 0);
-  openReplacement(console.files, 1, "CARS.REF", 116);
-  std::ranges::fill(recordBytes(console.files, 1), 'R');
-  putRecord(console.files, 1, 2);
-  commitReplacement(console.files, 1);
-  EXPECT_TRUE(console.files.open.empty()) << "committing closes the file";
+  openReplacement(files, 1, "CARS.REF", 116);
+  std::ranges::fill(recordBytes(files, 1), 'R');
+  putRecord(files, 1, 2);
+  commitReplacement(files, 1);
+  EXPECT_TRUE(files.open.empty()) << "committing closes the file";
   EXPECT_EQ(readFileBytes(file()), patterned(116) + std::string(116, 'R'));
   struct stat after {};
   ASSERT_EQ(::stat(file().c_str(), &after), 0);
@@ -348,10 +344,10 @@ TEST_F(RecordFileTest, ReplacementThroughALinkReplacesTheFileItNames) {
   fs::create_directory(folder.path / "real");
   writeFileBytes(folder.path / "real" / "cars.bin", patterned(116));
   fs::create_symlink("real/cars.bin", file());
-  openReplacement(console.files, 1, "CARS.REF", 116);
-  std::ranges::fill(recordBytes(console.files, 1), 'R');
-  putRecord(console.files, 1, 1);
-  commitReplacement(console.files, 1);
+  openReplacement(files, 1, "CARS.REF", 116);
+  std::ranges::fill(recordBytes(files, 1), 'R');
+  putRecord(files, 1, 1);
+  commitReplacement(files, 1);
   EXPECT_TRUE(fs::is_symlink(file()));
   EXPECT_EQ(readFileBytes(folder.path / "real" / "cars.bin"), std::string(116, 'R'));
   EXPECT_EQ(folder.entries(), (std::vector<std::string>{"CARS.REF", "real"}));
@@ -359,93 +355,86 @@ TEST_F(RecordFileTest, ReplacementThroughALinkReplacesTheFileItNames) {
 }
 
 TEST_F(RecordFileTest, ReplacementOfAMissingFileStartsEmpty) {
-  openReplacement(console.files, 1, "CARS.REF", 116);
-  getRecord(console.files, 1, 1);
-  EXPECT_TRUE(endOfFile(console.files, 1));
+  openReplacement(files, 1, "CARS.REF", 116);
+  getRecord(files, 1, 1);
+  EXPECT_TRUE(endOfFile(files, 1));
   EXPECT_FALSE(fs::exists(file()));
-  std::ranges::fill(recordBytes(console.files, 1), 'R');
-  putRecord(console.files, 1, 1);
-  commitReplacement(console.files, 1);
+  std::ranges::fill(recordBytes(files, 1), 'R');
+  putRecord(files, 1, 1);
+  commitReplacement(files, 1);
   EXPECT_EQ(readFileBytes(file()), std::string(116, 'R'));
 }
 
 TEST_F(RecordFileTest, ReadOnlyFileIsRefusedForReplacement) {
   writeFileBytes(file(), patterned(116));
   fs::permissions(file(), fs::perms::owner_read);
-  EXPECT_EQ(errorNumberOf([&] { openReplacement(console.files, 1, "CARS.REF", 116); }), error::permissionDenied);
+  EXPECT_EQ(errorNumberOf([&] { openReplacement(files, 1, "CARS.REF", 116); }), error::permissionDenied);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
-  EXPECT_TRUE(console.files.open.empty());
+  EXPECT_TRUE(files.open.empty());
 }
 
-// Telling the platform that files changed
+// Telling of changed files
 
-// A platform that keeps the car file's bytes as they are each time it is told
-// that files changed (the browser saves its files at those moments).
-struct SavingPlatform : HeadlessPlatform {
-  SavingPlatform() : HeadlessPlatform(HeadlessOptions{}) {}
-  void filesChanged() override { saved.push_back(fs::exists(carFile) ? readFileBytes(carFile) : "(missing)"); }
-  fs::path carFile;
-  std::vector<std::string> saved;
-};
-
+// The car file's bytes as they are each time the files tell that they
+// changed (the browser saves its files at those moments).
 class FilesChangedTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    console.files.folder = folder.path;
-    platform.carFile = folder.path / "CARS.REF";
+    files.folder = folder.path;
+    files.filesChanged = [this] { saved.push_back(fs::exists(file()) ? readFileBytes(file()) : "(missing)"); };
   }
-  fs::path file() const { return platform.carFile; }
+  fs::path file() const { return folder.path / "CARS.REF"; }
 
   TestFolder folder;
-  SavingPlatform platform;
-  Console console{platform};
+  RecordFiles files;
+  std::vector<std::string> saved;
 };
 
 TEST_F(FilesChangedTest, ACreatedFileIsSavedWithItsFirstBytes) {
-  openRandomFile(console.files, 1, "CARS.REF", 116, patterned(116));
-  EXPECT_EQ(platform.saved, std::vector<std::string>{patterned(116)});
-  closeAllFiles(console.files);
-  openRandomFile(console.files, 1, "CARS.REF", 116, patterned(116, 1));
-  closeAllFiles(console.files);
-  EXPECT_EQ(platform.saved.size(), 1u) << "an existing file, only read, is not saved again";
+  openRandomFile(files, 1, "CARS.REF", 116, patterned(116));
+  EXPECT_EQ(saved, std::vector<std::string>{patterned(116)});
+  closeAllFiles(files);
+  openRandomFile(files, 1, "CARS.REF", 116, patterned(116, 1));
+  closeAllFiles(files);
+  EXPECT_EQ(saved.size(), 1u) << "an existing file, only read, is not saved again";
   fs::remove(file());
-  openRandomFile(console.files, 1, "CARS.REF", 116);
-  EXPECT_EQ(platform.saved.back(), "") << "created empty";
+  openRandomFile(files, 1, "CARS.REF", 116);
+  EXPECT_EQ(saved.back(), "") << "created empty";
 }
 
 TEST_F(FilesChangedTest, ACommittedReplacementIsSavedOnceInPlace) {
   writeFileBytes(file(), patterned(232));
-  openReplacement(console.files, 1, "CARS.REF", 116);
-  std::ranges::fill(recordBytes(console.files, 1), 'R');
-  putRecord(console.files, 1, 2);
-  EXPECT_TRUE(platform.saved.empty());
-  commitReplacement(console.files, 1);
+  openReplacement(files, 1, "CARS.REF", 116);
+  std::ranges::fill(recordBytes(files, 1), 'R');
+  putRecord(files, 1, 2);
+  EXPECT_TRUE(saved.empty());
+  commitReplacement(files, 1);
   const std::string expected = patterned(232).substr(0, 116) + std::string(116, 'R');
-  EXPECT_EQ(platform.saved, std::vector<std::string>{expected});
-  closeAllFiles(console.files);
-  EXPECT_EQ(platform.saved.size(), 1u);
+  EXPECT_EQ(saved, std::vector<std::string>{expected});
+  closeAllFiles(files);
+  EXPECT_EQ(saved.size(), 1u);
 }
 
 TEST_F(FilesChangedTest, AnUncommittedReplacementIsNotSaved) {
   writeFileBytes(file(), patterned(232));
-  openReplacement(console.files, 1, "CARS.REF", 116);
-  putRecord(console.files, 1, 1);
-  closeAllFiles(console.files);
-  EXPECT_TRUE(platform.saved.empty());
+  openReplacement(files, 1, "CARS.REF", 116);
+  putRecord(files, 1, 1);
+  closeAllFiles(files);
+  EXPECT_TRUE(saved.empty());
 }
 
 TEST_F(FilesChangedTest, AFileWrittenInPlaceIsSavedWhenClosed) {
   writeFileBytes(file(), patterned(116));
-  openRandomFile(console.files, 1, "CARS.REF", 116);
-  getRecord(console.files, 1, 1);
-  closeAllFiles(console.files);
-  EXPECT_TRUE(platform.saved.empty()) << "only read";
-  openRandomFile(console.files, 1, "CARS.REF", 116);
-  std::ranges::fill(recordBytes(console.files, 1), 'W');
-  putRecord(console.files, 1, 1);
-  EXPECT_TRUE(platform.saved.empty());
-  closeAllFiles(console.files);
-  EXPECT_EQ(platform.saved, std::vector<std::string>{std::string(116, 'W')});
+  openRandomFile(files, 1, "CARS.REF", 116);
+  getRecord(files, 1, 1);
+  closeAllFiles(files);
+  EXPECT_TRUE(saved.empty()) << "only read";
+  openRandomFile(files, 1, "CARS.REF", 116);
+  std::ranges::fill(recordBytes(files, 1), 'W');
+  putRecord(files, 1, 1);
+  EXPECT_TRUE(saved.empty());
+  closeAllFiles(files);
+  EXPECT_EQ(saved, std::vector<std::string>{std::string(116, 'W')});
 }
 
 // A whole file's bytes replaced at once.
@@ -453,7 +442,7 @@ TEST_F(FilesChangedTest, AFileWrittenInPlaceIsSavedWhenClosed) {
 TEST_F(RecordFileTest, WholeFileIsReplacedKeepingItsPermissions) {
   writeFileBytes(file(), patterned(232));
   fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  replaceWholeFile(console.files, file(), "shorter");
+  replaceWholeFile(files, file(), "shorter");
   EXPECT_EQ(readFileBytes(file()), "shorter");
   EXPECT_EQ(fs::status(file()).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
@@ -463,10 +452,10 @@ TEST_F(RecordFileTest, WholeFileReplacementFollowsLinksAndCreatesAMissingFile) {
   fs::create_directory(folder.path / "real");
   writeFileBytes(folder.path / "real" / "cars.bin", patterned(116));
   fs::create_symlink("real/cars.bin", file());
-  replaceWholeFile(console.files, file(), "new");
+  replaceWholeFile(files, file(), "new");
   EXPECT_TRUE(fs::is_symlink(file()));
   EXPECT_EQ(readFileBytes(folder.path / "real" / "cars.bin"), "new");
-  replaceWholeFile(console.files, file("lower.csv"), "made");
+  replaceWholeFile(files, file("lower.csv"), "made");
   EXPECT_EQ(readFileBytes(file("lower.csv")), "made") << "the name is taken as it is";
 }
 
@@ -506,10 +495,10 @@ TEST_F(RecordFileTest, WholeFileReplacementThatFailsLeavesTheOldFile) {
     SCOPED_TRACE(c.what);
     const std::string before = patterned(232);
     writeFileBytes(file(), before);
-    RecordFiles files;
-    c.breakCall(files.calls);
+    RecordFiles broken;
+    c.breakCall(broken.calls);
     try {
-      replaceWholeFile(files, file(), patterned(116, 3));
+      replaceWholeFile(broken, file(), patterned(116, 3));
       ADD_FAILURE() << "no error";
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.errorNumber, fileErrorNumber(c.errnoValue));
@@ -524,10 +513,10 @@ TEST_F(RecordFileTest, WholeFileReplacementThatFailsLeavesTheOldFile) {
 TEST_F(RecordFileTest, WholeFileReplacementRefusesAReadOnlyFileAndAMissingFolder) {
   writeFileBytes(file(), patterned(116));
   fs::permissions(file(), fs::perms::owner_read);
-  EXPECT_EQ(errorNumberOf([&] { replaceWholeFile(console.files, file(), "x"); }), error::permissionDenied);
+  EXPECT_EQ(errorNumberOf([&] { replaceWholeFile(files, file(), "x"); }), error::permissionDenied);
   EXPECT_EQ(readFileBytes(file()), patterned(116));
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
-  EXPECT_EQ(errorNumberOf([&] { replaceWholeFile(console.files, folder.path / "none" / "CARS.REF", "x"); }),
+  EXPECT_EQ(errorNumberOf([&] { replaceWholeFile(files, folder.path / "none" / "CARS.REF", "x"); }),
             error::pathNotFound);
 }
 
@@ -544,9 +533,9 @@ TEST_F(RecordFileTest, WholeFileReplacementKilledAtAnyStepLeavesTheOldFileOrTheN
     writeFileBytes(file(), before);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"}) << "the last one's leftover is gone";
     const int status = exitStatusInChild([&] {
-      RecordFiles files;
-      exitAtFileStep(files.calls, step);
-      replaceWholeFile(files, file(), after);
+      RecordFiles killed;
+      exitAtFileStep(killed.calls, step);
+      replaceWholeFile(killed, file(), after);
       return 0;
     });
     ASSERT_NE(status, -1);
@@ -558,7 +547,7 @@ TEST_F(RecordFileTest, WholeFileReplacementKilledAtAnyStepLeavesTheOldFileOrTheN
       EXPECT_EQ(now, after);
     }
     if (folder.entries().size() > 1) ++leftBehind;
-    replaceWholeFile(console.files, file("OTHER.REF"), "the next write");
+    replaceWholeFile(files, file("OTHER.REF"), "the next write");
     fs::remove(file("OTHER.REF"));
   }
   EXPECT_TRUE(reachedTheEnd);
@@ -608,7 +597,7 @@ TEST_F(RecordFileTest, AReadRefusesWhatIsNoRegularFileAtOnce) {
 TEST_F(RecordFileTest, AFileIsReplacedAPieceAtATime) {
   writeFileBytes(file(), patterned(232));
   const std::string bytes = patterned(300 * 1024 + 7, 3);
-  replaceWholeFile(console.files, file(), [&](FileWriter& replacement) {
+  replaceWholeFile(files, file(), [&](FileWriter& replacement) {
     std::size_t at = 0;
     for (const std::size_t piece : {std::size_t{1}, std::size_t{116}, std::size_t{70000}, std::size_t{65536},
                                     std::size_t{3}, std::size_t{200 * 1024}}) {
@@ -626,7 +615,7 @@ TEST_F(RecordFileTest, AFileIsReplacedAPieceAtATime) {
 TEST_F(RecordFileTest, AReplacementDroppedUnfinishedLeavesTheOldFileAndNoCopy) {
   writeFileBytes(file(), patterned(232));
   {
-    FileWriter replacement(console.files.calls);
+    FileWriter replacement(files.calls);
     replacement.start(file(), "CARS.REF", kCarFileWrite);
     replacement.write(patterned(100 * 1024));
     FileWriter moved = std::move(replacement);

@@ -1,4 +1,4 @@
-#include "console/program_end.h"
+#include "app/main_flow.h"
 
 #include <gtest/gtest.h>
 

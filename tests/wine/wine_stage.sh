@@ -147,16 +147,21 @@ adds=12
 writer() {
   local n
   for ((n = 1; n <= adds; n++)); do
+    local status=0
     (cd "$writers" && wine "$folder/racetime-cars.exe" add "Car $1-$n" --trans 1 --times 30=2.5,60=6.0 \
-      >/dev/null 2>>"$writers/$1.err") || return 1
+      >/dev/null 2>"$writers/$1.err") || status=$?
+    [ "$status" = 0 ] || {
+      echo "Car $1-$n: status $status: $(cat "$writers/$1.err")" >"$writers/$1.failed"
+      return 1
+    }
   done
 }
 writer A &
 first=$!
 writer B &
 second=$!
-wait "$first" || fail "writers: the first editor failed: $(cat "$writers/A.err")"
-wait "$second" || fail "writers: the second editor failed: $(cat "$writers/B.err")"
+wait "$first" || fail "writers: the first editor failed: $(cat "$writers/A.failed")"
+wait "$second" || fail "writers: the second editor failed: $(cat "$writers/B.failed")"
 listed=$(cd "$writers" && wine "$folder/racetime-cars.exe" list 2>/dev/null | tr -d '\r')
 count=$(grep -c 'Car [AB]-' <<<"$listed" || true)
 [ "$count" = $((2 * adds)) ] || fail "writers: $count cars of $((2 * adds)) are in the file: $listed"

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <memory>
 #include <thread>
-#include <utility>
 
 #include "system/files/descriptors.h"
 #include "system/files/file_errors.h"
@@ -75,18 +74,6 @@ WaitEnd waitForLock(HANDLE file, std::optional<std::chrono::milliseconds> patien
 }
 
 }  // namespace
-
-FileLock::FileLock(FileLock&& other) noexcept : descriptor(std::exchange(other.descriptor, -1)) {}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-  if (this != &other) {
-    releaseLock(*this);
-    descriptor = std::exchange(other.descriptor, -1);
-  }
-  return *this;
-}
-
-FileLock::~FileLock() { releaseLock(*this); }
 
 void releaseLock(FileLock& lock) {
   // Closing the file releases its lock.

@@ -2,6 +2,7 @@
 // names, its buffer, and giving up.
 #include <utility>
 
+#include "system/files/descriptors.h"
 #include "system/files/file_errors.h"
 #include "system/files/file_writer.h"
 #include "system/files/writer_parts.h"
@@ -59,6 +60,21 @@ FileWriter& FileWriter::operator=(FileWriter&& other) noexcept {
   buffer_ = std::exchange(other.buffer_, {});
   inPlace_ = std::exchange(other.inPlace_, false);
   return *this;
+}
+
+void FileWriter::copyOldBytes() {
+  if (!isOpen() || direct_) fail(EBADF);
+  if (old_ < 0) return;  // a new file
+  std::string piece(kPieceBytes, '\0');
+  for (;;) {
+    stopIfEnding();
+    std::size_t got = 0;
+    if (const int failure = readFully(*calls_, old_, piece.data(), piece.size(), position_, got)) fail(failure);
+    if (got == 0) break;
+    if (const int failure = writeFully(*calls_, descriptor_, piece.data(), got, position_)) fail(failure);
+    position_ += static_cast<std::int64_t>(got);
+  }
+  closeDescriptor(std::exchange(old_, -1));
 }
 
 void FileWriter::write(std::string_view bytes) {

@@ -153,21 +153,6 @@ void FileWriter::startDirect(int descriptor) {
   direct_ = true;
 }
 
-void FileWriter::copyOldBytes() {
-  if (!isOpen() || direct_) fail(EBADF);
-  if (old_ < 0) return;  // a new file
-  std::string piece(kPieceBytes, '\0');
-  for (;;) {
-    stopIfEnding();
-    std::size_t got = 0;
-    if (const int failure = readFully(*calls_, old_, piece.data(), piece.size(), position_, got)) fail(failure);
-    if (got == 0) break;
-    if (const int failure = writeFully(*calls_, descriptor_, piece.data(), got, position_)) fail(failure);
-    position_ += static_cast<std::int64_t>(got);
-  }
-  closeDescriptor(std::exchange(old_, -1));
-}
-
 void FileWriter::writeOut(std::string_view bytes) {
   while (!bytes.empty()) {
     stopIfEnding();

@@ -1,5 +1,10 @@
 #include "system/files/descriptors.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
+#include <string>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +31,15 @@ bool describeFile(int descriptor, FileDescription& description) {
   description.writable = (status.st_mode & 0222) != 0;
   description.size = static_cast<std::int64_t>(status.st_size);
   return true;
+}
+
+int openUnnamedFile(const std::filesystem::path& folder) {
+  const int descriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (descriptor >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return descriptor;
+  std::string name = (folder / ".racetime-import-XXXXXX").string();
+  const int named = ::mkostemp(name.data(), O_CLOEXEC);
+  if (named >= 0) ::unlink(name.c_str());
+  return named;
 }
 
 long readSome(int descriptor, void* bytes, std::size_t count) {

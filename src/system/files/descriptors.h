@@ -33,6 +33,12 @@ struct FileDescription {
 // What the open file is; false with errno set when the system cannot say.
 bool describeFile(int descriptor, FileDescription& description);
 
+// A file of no name in `folder`, open for reading and writing, gone when it
+// is closed (or the program ends); -1 with errno set when none can be made.
+// Where the file system has no such files, a named one is made and its name
+// removed at once (on Windows a hidden one, removed when closed).
+int openUnnamedFile(const std::filesystem::path& folder);
+
 // Reads what is there, up to `count` bytes, from where the file stands (a
 // pipe or a terminal as well as a file): the count, 0 at the end, -1 with
 // errno set.

@@ -2,6 +2,9 @@
 
 #include <io.h>
 
+#include <cerrno>
+#include <string>
+
 #include "system/windows_calls.h"
 
 namespace racetime {
@@ -37,6 +40,20 @@ bool describeFile(int descriptor, FileDescription& description) {
   description.size =
       static_cast<std::int64_t>((static_cast<ULONGLONG>(information.nFileSizeHigh) << 32) | information.nFileSizeLow);
   return true;
+}
+
+int openUnnamedFile(const std::filesystem::path& folder) {
+  for (int tries = 0; tries < 100; ++tries) {
+    const std::filesystem::path name =
+        folder / (".racetime-import-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(tries));
+    const HANDLE handle = ::CreateFileW(
+        name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return descriptorOver(handle);
+    if (::GetLastError() != ERROR_FILE_EXISTS) return failedWithLastError();
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 long readSome(int descriptor, void* bytes, std::size_t count) {

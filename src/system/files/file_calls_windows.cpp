@@ -76,11 +76,19 @@ FileCalls systemFileCalls() {
   calls.renameFile = [](const char* from, const char* to) {
     const std::wstring source = wideText(from);
     const std::wstring target = wideText(to);
-    if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return failedWithLastError();
-    const DWORD again = renameOverOpenFile(source, target);
-    if (again == 0) return 0;
+    DWORD again = 0;
+    // A program that opens the file for a moment (a reader, a virus
+    // scanner) lets it go soon: tried again for up to about 2.5 s, the
+    // waits doubling from 10 ms, before it counts as kept open.
+    for (DWORD wait = 10;; wait *= 2) {
+      if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+      const DWORD error = ::GetLastError();
+      if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return failedWithLastError();
+      again = renameOverOpenFile(source, target);
+      if (again == 0) return 0;
+      if (wait > 1280) break;
+      ::Sleep(wait);
+    }
     errno = again == ERROR_ACCESS_DENIED || again == ERROR_SHARING_VIOLATION || again == ERROR_INVALID_PARAMETER ||
                     again == ERROR_NOT_SUPPORTED || again == ERROR_INVALID_FUNCTION
                 ? EBUSY

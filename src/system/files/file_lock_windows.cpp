@@ -15,7 +15,6 @@
 #include "system/files/descriptors.h"
 #include "system/files/file_errors.h"
 #include "system/files/file_lock.h"
-#include "system/files/file_paths.h"
 #include "system/process/end_signals.h"
 #include "system/runtime_error.h"
 #include "system/windows_calls.h"
@@ -85,14 +84,13 @@ LockOutcome lockFile(const std::filesystem::path& path, FileLock& lock, const st
                      std::optional<std::chrono::milliseconds> patience) {
   releaseLock(lock);
   const std::string name = path.string();
-  const std::filesystem::path target = followLinks(path).path;
+  // Only the file's attributes before the lock is held: a file another
+  // program has open, even for a moment, cannot be replaced on Windows, and
+  // the holder may be replacing it now. Links are not followed here (the
+  // lock is the path's own).
+  const std::filesystem::path target = path;
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return LockOutcome::noFile;
-  const HANDLE probe = openShared(target, 0, OPEN_EXISTING);
-  if (probe == INVALID_HANDLE_VALUE) return LockOutcome::noFile;
-  const bool onDisk = ::GetFileType(probe) == FILE_TYPE_DISK;
-  ::CloseHandle(probe);
-  if (!onDisk) return LockOutcome::noFile;
 
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";

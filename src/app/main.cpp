@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/headless_run.h"
 #include "app/window_program.h"
+#include "system/process/broken_pipes.h"
 #include "system/process/end_signals.h"
 #include "system/process/program_arguments.h"
 #include "system/process/standard_descriptors.h"
@@ -13,6 +14,7 @@
 int main(int argc, char** argv) {
   using namespace racetime;
   openMissingStandardDescriptors();
+  ignoreBrokenPipes();
   const ProgramArguments arguments(argc, argv);
   if (!runsWithoutWindow(arguments.count(), arguments.values())) return runWindowProgram(arguments.values());
   const EndSignalsCaught caught;

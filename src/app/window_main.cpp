@@ -9,6 +9,7 @@
 #include "app/main_flow.h"
 #include "console/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "system/process/broken_pipes.h"
 #include "system/process/end_signals.h"
 #include "system/process/program_arguments.h"
 #include "system/process/standard_descriptors.h"
@@ -16,6 +17,7 @@
 int main(int argc, char** argv) {
   using namespace racetime;
   openMissingStandardDescriptors();
+  ignoreBrokenPipes();
   const ProgramArguments arguments(argc, argv);
   RunOptions options;
   if (auto status = parseCommandLine(arguments.count(), arguments.values(), options)) return *status;
@@ -32,5 +34,5 @@ int main(int argc, char** argv) {
     std::cerr << "racetime: " << error << "\n";
     return kExitBadCommandLine;
   }
-  return runProgram(*platform, racePassInterval(options));
+  return runProgram(*platform, racePassInterval(options), options.noteFolder);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <system_error>
 
 #include "console/keys/key_queue.h"
 #include "console/time/waits.h"
@@ -174,9 +175,8 @@ void HeadlessPlatform::waitForInput(const Screen& screen) {
   if (pending_.empty()) {
     ++idlePoints_;
     if (options_.shotsDirectory) {
-      char name[16];
-      std::snprintf(name, sizeof name, "%03d", idlePoints_);
-      writeShot(screen, name);
+      if (idlePoints_ == shotNumberLimit_) widenShotNames();
+      writeShot(screen, shotName(idlePoints_, shotDigits_));
     }
     while (pending_.empty()) {
       if (scriptEnded(options_.keys, nextScriptKey_)) {
@@ -217,6 +217,26 @@ void HeadlessPlatform::finish(const Screen& screen) {
   if (options_.shotsDirectory) writeShot(screen, "final");
   std::string error;
   if (toneLog_.isOpen() && !toneLog_.complete(error)) toneLogLost(error);
+}
+
+std::string shotName(int idlePoint, int digits) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%0*d", digits, idlePoint);
+  return name;
+}
+
+void HeadlessPlatform::widenShotNames() {
+  // The shots so far take the wider names, so that every name has as many
+  // digits and they sort in the order they were taken.
+  const std::filesystem::path& folder = *options_.shotsDirectory;
+  for (int n = 1; n < idlePoints_; ++n)
+    for (const char* extension : {".png", ".txt"}) {
+      std::error_code ignored;
+      std::filesystem::rename(folder / (shotName(n, shotDigits_) + extension),
+                              folder / (shotName(n, shotDigits_ + 1) + extension), ignored);
+    }
+  ++shotDigits_;
+  shotNumberLimit_ *= 10;
 }
 
 void HeadlessPlatform::writeShot(const Screen& screen, const std::string& name) {

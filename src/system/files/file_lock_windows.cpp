@@ -81,7 +81,7 @@ void releaseLock(FileLock& lock) {
 }
 
 LockOutcome lockFile(const std::filesystem::path& path, FileLock& lock, const std::function<void()>& whenBusy,
-                     std::optional<std::chrono::milliseconds> patience) {
+                     std::optional<std::chrono::milliseconds> patience, const LockWaiter& waiter) {
   releaseLock(lock);
   const std::string name = path.string();
   // Only the file's attributes before the lock is held: a file another
@@ -121,6 +121,16 @@ LockOutcome lockFile(const std::filesystem::path& path, FileLock& lock, const st
   if (const int signal = endSignal()) {
     ::CloseHandle(file);
     throw QuitRequest{128 + signal, false};
+  }
+  if (waiter) {
+    // The program's own wait: the file stays this call's all along.
+    lock.descriptor = descriptorOver(file);
+    if (lock.descriptor < 0) throwFileError(errno, name);
+    if (const int failed = waiter(lock.descriptor)) {
+      releaseLock(lock);
+      throwFileError(failed, name);
+    }
+    return LockOutcome::locked;
   }
   DWORD failure = 0;
   switch (waitForLock(file, patience, failure)) {

@@ -8,10 +8,11 @@
 #   league): the same output, messages, exit statuses and car file bytes;
 # - two editors adding cars at once: every car is there afterwards;
 # - errors said the same way (a missing key script, a read-only car file),
-#   and --user-data in %APPDATA%\racetime;
+#   and --user-data in %APPDATA%\racetime, racetime-cars' as racetime's;
 # - racetime.exe handing its run to racetime-window.exe under Xvfb: the
 #   window shows the list as the Linux window does (compared by colour),
-#   and E ends both with status 0.
+#   and E ends both with status 0; Pause's picture is kept in
+#   %APPDATA%\racetime\window.conf.
 # Skipped, with the reason, where Wine cannot run here.
 # Usage: wine_stage.sh WINDOWS_BUILD LINUX_BUILD   (JOBS, WERROR and NICE for the build)
 set -euo pipefail
@@ -195,6 +196,17 @@ cmp -s "$appdata_unix/racetime/CARS.REF" "$folder/sample-cars/CARS.REF" ||
   fail "--user-data made no CARS.REF of the sample cars in $appdata_unix/racetime"
 echo "wine: --user-data works in %APPDATA%\\racetime ($appdata)"
 
+# racetime-cars takes the same folder: --user-data lists its cars, and a
+# missing car file elsewhere says where they are.
+listed=$(wine "$folder/racetime-cars.exe" --user-data list 2>&1 | tr -d '\r')
+expected=$(cd "$folder/sample-cars" && wine ../racetime-cars.exe list 2>&1 | tr -d '\r')
+if [ -z "$listed" ] || [ "$listed" != "$expected" ]; then fail "racetime-cars --user-data listed: $listed"; fi
+mkdir -p "$work/no-cars"
+(cd "$work/no-cars" && wine "$folder/racetime-cars.exe" list >/dev/null 2>err.txt) && fail "a missing car file was listed"
+grep -qF "your menu's cars are in $appdata\\racetime: racetime-cars --user-data list" "$work/no-cars/err.txt" ||
+  fail "a missing car file: $(cat "$work/no-cars/err.txt")"
+echo "wine: racetime-cars --user-data lists those cars; a missing car file names their folder"
+
 # The window, under Xvfb: racetime.exe hands the run to racetime-window.exe
 # found beside it; the list it shows is the Linux window's, colour by colour.
 if ! command -v Xvfb >/dev/null 2>&1; then
@@ -259,6 +271,9 @@ else
     fi
     list_shot "$id" "$work/window/$side.png"
     xdotool windowfocus --sync "$id"
+    # Pause takes the next picture, which the Windows window keeps in
+    # %APPDATA%\racetime\window.conf as it closes.
+    if [ "$side" = win ]; then xdotool key --delay 50 Pause; fi
     xdotool type --delay 50 E
     wait "$program" || status=$?
     [ "$status" = 0 ] || fail "window: the $side window ended with $status: $(cat "$work/window/$side/err.txt")"
@@ -273,7 +288,10 @@ else
     cp "$work/window/lin.png" "$work/window/win.png" "$keep/"
     fail "window: the Windows window differs from the Linux window in $differing pixels; pictures in $keep"
   fi
+  grep -qx 'picture = sharp' "$appdata_unix/racetime/window.conf" ||
+    fail "window: Pause was not kept in %APPDATA%\\racetime\\window.conf: $(cat "$appdata_unix/racetime/window.conf" 2>&1)"
   echo "wine: racetime.exe hands its run to racetime-window.exe, whose list is the Linux window's; E ends it with 0"
+  printf '%s\n' 'wine: the picture Pause took is kept in %APPDATA%\racetime\window.conf'
 fi
 
 echo "wine: the Windows build under Wine, from \"$unpacked\": passed in $((SECONDS - started)) s"

@@ -12,6 +12,7 @@
 
 #include "system/files/file_errors.h"
 #include "system/files/file_writer.h"
+#include "system/files/user_folders.h"
 #include "system/runtime_error.h"
 
 namespace racetime {
@@ -158,19 +159,13 @@ void writePieces(const FileCalls& calls, int descriptor, const std::string& name
 
 }  // namespace
 
-fs::path noteFolderFrom(const char* xdgStateHome, const char* home) {
-  if (xdgStateHome && xdgStateHome[0] == '/') return fs::path(xdgStateHome) / "racetime";
-  if (home && home[0] == '/') return fs::path(home) / ".local/state/racetime";
-  return {};
-}
-
 void writeInPlace(const FileCalls& calls, int descriptor, const std::string& name, std::span<const PlacedBytes> pieces,
                   const fs::path& noteFolder, std::string& noteLost) {
   noteLost.clear();
   const std::vector<PlacedBytes> notePieces = merged(pieces);
   const fs::path note = notePath(noteFolder, descriptor);
   if (note.empty()) {
-    noteLost = noteFolder.empty() ? "neither XDG_STATE_HOME nor HOME names a folder for it"
+    noteLost = noteFolder.empty() ? std::string(noUserStateFolderWords()) + " for it"
                                   : "the car file cannot be looked at: " + systemReason(errno);
   } else {
     std::error_code made;

@@ -23,6 +23,8 @@ int openFile(const std::filesystem::path& path, OpenFor purpose) {
 
 int closeDescriptor(int descriptor) { return ::close(descriptor); }
 
+int duplicateDescriptor(int descriptor) { return ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3); }
+
 bool describeFile(int descriptor, FileDescription& description) {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) return false;

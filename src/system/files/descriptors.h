@@ -22,6 +22,10 @@ int openFile(const std::filesystem::path& path, OpenFor purpose);
 // Closes an open file; 0, or -1 with errno set.
 int closeDescriptor(int descriptor);
 
+// A second number for the open file `descriptor` (3 or more, closed in
+// programs this one starts): the number, or -1 with errno set.
+int duplicateDescriptor(int descriptor);
+
 struct FileDescription {
   bool regular = false;
   bool folder = false;

@@ -22,6 +22,8 @@ int openFile(const std::filesystem::path& path, OpenFor purpose) {
 
 int closeDescriptor(int descriptor) { return ::_close(descriptor); }
 
+int duplicateDescriptor(int descriptor) { return ::_dup(descriptor); }
+
 bool describeFile(int descriptor, FileDescription& description) {
   const HANDLE handle = handleOf(descriptor);
   if (handle == INVALID_HANDLE_VALUE) {

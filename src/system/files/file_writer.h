@@ -125,6 +125,9 @@ class FileWriter {
   int descriptor() const { return descriptor_; }
 
  private:
+  // What is at `target` (links followed) decides how it is written: a new
+  // file, a replacement, or a device or pipe written directly.
+  void startAt(const std::filesystem::path& target);
   void startHidden(const std::filesystem::path& target, const struct stat* old);
   void startDirect(int descriptor);
   // The permissions and owner the finished file keeps, given just before it
@@ -132,6 +135,8 @@ class FileWriter {
   void giveFinalPermissions();
   // Writes `bytes` at the end of what is written, in chunks.
   void writeOut(std::string_view bytes);
+  // Writes a chunk through the device or descriptor, as it takes it.
+  void writeDirectly(std::string_view piece);
   void flushBuffer();
   // Throws QuitRequest (after giving up) when a signal to end has come and
   // the options say it cuts the write short.

@@ -21,6 +21,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/sdl_x11_errors.h"
 #include "system/process/desktop.h"
 #include "system/process/process_signals.h"
 #include "system/runtime_error.h"
@@ -157,6 +158,8 @@ bool SdlPlatform::open(std::string& error) {
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
+  // The X error handler goes first, beneath SDL's.
+  passLateWakeUpErrors();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error =
         std::string("no display to open the window on (") + SDL_GetError() + "); run with --headless to go without one";

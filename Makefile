@@ -18,6 +18,13 @@
 #              build-web/ (the page, its script and module, the licence, the
 #              web app's manifest and icons, the service worker)
 # make serve-web - builds the page and serves it on http://127.0.0.1:8000/
+# make windows - installs MinGW-w64 and Wine when missing, builds racetime for
+#              64-bit Windows (the libraries from Debian's source packages,
+#              cached in $(WINDOWS_BUILD)/cache) and packs
+#              $(WINDOWS_BUILD)/racetime-VERSION-windows-x86_64.zip
+# make wine  - the Windows build under Wine, beside the Linux build in
+#              $(BUILD) (make build first): tests/wine/wine_stage.sh, a stage
+#              of make test; skipped where Wine cannot run
 # make dist  - the source tarball $(DIST_BUILD)/racetime-VERSION.tar.gz of the
 #              committed tree (git's HEAD), VERSION the CMake project's
 BUILD      ?= build
@@ -32,6 +39,7 @@ WEB_CMAKE_BUILD ?= build-emscripten
 # Sources the page's build takes from Debian's source packages (giflib).
 WEB_DEPS   ?= build-web-deps
 WEB_PORT   ?= 8000
+WINDOWS_BUILD ?= build-windows
 # What the page is served from, and nothing else.
 WEB_FILES  := index.html racetime.js racetime.wasm LICENSE.txt giflib-licence.txt help.html manifest.webmanifest \
               racetime-sw.js icon-192.png icon-512.png
@@ -55,7 +63,7 @@ FUZZ_RUNS := car_file:20:car_file car_file_disk:10:car_file template:20:template
              line_input:20:line_input key_script:10:key_script \
              car_csv:15:car_csv:-dict=fuzz/car_csv.dict
 
-.PHONY: run test check build configure deps bench e2e asan fuzz tsan install deb dist clean web serve-web
+.PHONY: run test check build configure deps bench e2e asan fuzz tsan install deb dist clean web serve-web windows wine
 
 deps:
 	@./scripts/install-deps
@@ -164,6 +172,12 @@ web:
 serve-web: web
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
 
+windows:
+	@JOBS=$(JOBS) WERROR=$(WERROR) ./scripts/build-windows $(WINDOWS_BUILD)
+
+wine:
+	@JOBS=$(JOBS) WERROR=$(WERROR) NICE='$(NICE)' bash tests/wine/wine_stage.sh $(WINDOWS_BUILD) $(BUILD)
+
 bench: build
 	@ls $(BUILD)/bench/micro/bench_* >/dev/null 2>&1 || { echo "bench: not built (Google Benchmark missing)"; exit 1; }
 	@for b in $(BUILD)/bench/micro/bench_*; do echo "== $$b"; $$b; done
@@ -171,3 +185,4 @@ bench: build
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(DIST_BUILD) $(WEB_BUILD) $(WEB_CMAKE_BUILD) \
 	  $(WEB_DEPS)
+	rm -rf $(WINDOWS_BUILD)

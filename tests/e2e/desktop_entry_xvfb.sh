@@ -8,6 +8,8 @@ set -euo pipefail
 binary=$(realpath "$1")
 build=$(dirname "$binary")
 . "$2/tests/e2e/xvfb_session.bash"
+. "$2/tests/e2e/install_manifest.bash"
+trap 'put_back_manifest; cleanup' EXIT
 
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
 entry="$work/root/usr/share/applications/racetime.desktop"

@@ -17,7 +17,6 @@
 #include <string>
 
 #include "app/main_flow.h"
-#include "console/console.h"
 #include "platform/gif_writer.h"
 #include "platform/headless/headless_platform.h"
 
@@ -43,10 +42,7 @@ RunResult runOnce(const std::filesystem::path& gif, int scale) {
   }
   const auto start = std::chrono::steady_clock::now();
   HeadlessPlatform platform(std::move(options));
-  {
-    Console console(platform);
-    runProgram(console);
-  }
+  runProgram(platform, kNanosPerClockTick);
   const auto stop = std::chrono::steady_clock::now();
   return {std::chrono::duration<double>(stop - start).count(), static_cast<double>(platform.now()) / 1e9};
 }

@@ -17,6 +17,7 @@
 #include "platform/headless/key_script.h"
 #include "stages/race/race_readouts.h"
 #include "stages/race/race_road.h"
+#include "system/files/record_file.h"
 
 namespace racetime {
 namespace {
@@ -35,7 +36,7 @@ HeadlessOptions withKeys(const std::string& script) {
 void BM_OnePass(benchmark::State& state) {
   HeadlessPlatform platform{HeadlessOptions{}};
   Console console{platform};
-  Program program{console, {}};
+  Program program{console, console.files, {}};
   program.state.carScale = 1;
   program.state.car1 = sampleCar(0);
   program.state.car2 = sampleCar(1);
@@ -79,7 +80,7 @@ void wholeRace(benchmark::State& state, std::size_t car1, std::size_t car2) {
     HeadlessPlatform platform{withKeys("xxx")};
     Console console{platform};
     console.files.folder = folder.path;
-    Program program{console, {}};
+    Program program{console, console.files, {}};
     program.state.carScale = 1;
     program.state.car1Number = static_cast<std::int16_t>(car1 + 1);
     program.state.car2Number = static_cast<std::int16_t>(car2 + 1);

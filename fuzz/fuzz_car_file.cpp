@@ -17,6 +17,7 @@
 #include "model/car_file.h"
 #include "support/test_console.h"
 #include "support/test_folder.h"
+#include "system/files/record_file.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "fuzz_check.h"
 #include "model/car_file.h"
 #include "support/test_console.h"
+#include "system/files/record_file.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/time/given_time.h"
 #include "fuzz_check.h"
 #include "platform/headless/key_script.h"
+#include "system/time/given_time.h"
 
 using namespace racetime;
 

@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "console/keys/keyboard.h"
-#include "console/runtime_error.h"
 #include "console/text/text_output.h"
 #include "fuzz_check.h"
 #include "support/test_console.h"
+#include "system/runtime_error.h"
 
 namespace {
 

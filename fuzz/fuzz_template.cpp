@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "console/runtime_error.h"
 #include "console/text/template.h"
 #include "fuzz_check.h"
+#include "system/runtime_error.h"
 
 using namespace racetime;
 

@@ -14,11 +14,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/files/file_errors.h"
-#include "console/files/file_paths.h"
-#include "console/time/given_time.h"
-#include "console/time/pass_pace.h"
 #include "model/car_file.h"
+#include "system/files/file_errors.h"
+#include "system/files/file_paths.h"
+#include "system/time/given_time.h"
+#include "system/time/pass_interval.h"
 
 namespace racetime {
 

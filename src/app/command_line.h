@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/time/nanos.h"
 #include "model/car_file.h"
 #include "platform/gif_recording.h"
 #include "platform/headless/headless_platform.h"
+#include "system/time/clock_tick.h"
 
 namespace racetime {
 
@@ -41,6 +41,9 @@ struct RunOptions {
   // The time between race passes; nothing = one pass per clock tick.
   std::optional<Nanos> passInterval;
 };
+
+// The time between race passes the command line asked for, or one clock tick.
+inline Nanos racePassInterval(const RunOptions& options) { return options.passInterval.value_or(kNanosPerClockTick); }
 
 // Parses argv into `options`. Returns an exit status when the program should
 // end at once (0 after --help or --version, 2 for a bad command line, with

@@ -3,9 +3,8 @@
 #include <utility>
 
 #include "app/main_flow.h"
-#include "console/console.h"
-#include "console/process/end_signals.h"
 #include "platform/headless/headless_platform.h"
+#include "system/process/end_signals.h"
 
 namespace racetime {
 
@@ -14,9 +13,7 @@ int runHeadless(RunOptions& options) {
   {
     options.headlessOptions.recording = options.recording;
     HeadlessPlatform platform(std::move(options.headlessOptions));
-    Console console(platform);
-    if (options.passInterval) console.passInterval = *options.passInterval;
-    status = runProgram(console);
+    status = runProgram(platform, racePassInterval(options));
   }
   if (const int signal = endSignal()) endBySignal(signal);
   return status;

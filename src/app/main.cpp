@@ -6,8 +6,8 @@
 #include "app/command_line.h"
 #include "app/headless_run.h"
 #include "app/window_program.h"
-#include "console/process/end_signals.h"
-#include "console/process/standard_descriptors.h"
+#include "system/process/end_signals.h"
+#include "system/process/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   using namespace racetime;

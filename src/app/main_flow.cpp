@@ -2,12 +2,12 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 
 #include "console/console.h"
-#include "console/files/file_errors.h"
 #include "console/platform.h"
-#include "console/program_end.h"
-#include "console/runtime_error.h"
+#include "console/text/text_output.h"
+#include "console/tones.h"
 #include "stages/car_list.h"
 #include "stages/car_scale.h"
 #include "stages/command_menu.h"
@@ -15,6 +15,9 @@
 #include "stages/help_screen.h"
 #include "stages/race/race_road.h"
 #include "stages/title_screen.h"
+#include "system/files/file_errors.h"
+#include "system/files/record_file.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 
@@ -40,6 +43,22 @@ Stage runStage(Program& program, Stage stage) {
     case Stage::exitProgram: break;
   }
   return Stage::exitProgram;
+}
+
+void endProgram(Console& console, bool drainTonesFirst) {
+  if (drainTonesFirst) drainTones(console);
+  stopTones(console);
+  closeAllFiles(console.files);
+  console.displayMode = console.startMode;
+}
+
+void writeRuntimeErrorReport(Console& console, const RuntimeError& error) {
+  setTextColour(console, 15);
+  endLine(console);
+  printText(console, "Error");
+  printNumber(console, error.errorNumber);
+  printText(console, " at pgm-ctr:");
+  printNumber(console, error.place);
 }
 
 namespace {
@@ -69,8 +88,9 @@ int endInOrder(Console& console, bool drainTones, int status) {
 
 }  // namespace
 
-int runProgram(Console& console) {
-  Program program{console, {}};
+int runProgram(Console& console, Nanos passInterval) {
+  Program program{console, console.files, {}};
+  program.state.passInterval = passInterval;
   int status = 0;
   bool drainTones = true;
   try {
@@ -98,6 +118,11 @@ int runProgram(Console& console) {
   console.platform.finish(console.screen);
   if (status == 0 && console.platform.outputLost()) status = kExitOutputLost;
   return status;
+}
+
+int runProgram(Platform& platform, Nanos passInterval) {
+  const auto console = std::make_unique<Console>(platform);
+  return runProgram(*console, passInterval);
 }
 
 }  // namespace racetime

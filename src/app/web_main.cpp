@@ -4,14 +4,12 @@
 #include <string>
 
 #include "app/main_flow.h"
-#include "console/console.h"
 #include "model/car_file.h"
 #include "platform/web/web_platform.h"
 
 int main() {
   using namespace racetime;
   const auto platform = makeWebPlatform({std::string(kCarFileName), kCarRecordLength});
-  // The console holds the screen: on the heap, not the page's small stack.
-  const auto console = std::make_unique<Console>(*platform);
-  return runProgram(*console);
+  // The page has no command line: its races keep the pace of one pass a tick.
+  return runProgram(*platform, kNanosPerClockTick);
 }

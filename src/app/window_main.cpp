@@ -7,11 +7,10 @@
 #include "app/command_line.h"
 #include "app/headless_run.h"
 #include "app/main_flow.h"
-#include "console/console.h"
 #include "console/platform.h"
-#include "console/process/end_signals.h"
-#include "console/process/standard_descriptors.h"
 #include "platform/sdl/sdl_platform.h"
+#include "system/process/end_signals.h"
+#include "system/process/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   using namespace racetime;
@@ -31,7 +30,5 @@ int main(int argc, char** argv) {
     std::cerr << "racetime: " << error << "\n";
     return kExitBadCommandLine;
   }
-  Console console(*platform);
-  if (options.passInterval) console.passInterval = *options.passInterval;
-  return runProgram(console);
+  return runProgram(*platform, racePassInterval(options));
 }

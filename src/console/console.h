@@ -1,17 +1,20 @@
 #pragma once
 // The console: the program's only display, its text grid, cursor and colour,
 // and the context every console service works on. One Console per program;
-// it owns the screen, the type-ahead queue, the tones and the open files.
+// it owns the screen, the tones and the open files, and reads the keys typed
+// from its platform's type-ahead queue. The tones and the files are declared
+// here only: a service that uses them includes their own header
+// (console/sound/sound.h, system/files/record_file.h).
 
-#include "console/files/record_file.h"
-#include "console/keys/key_queue.h"
+#include <memory>
+
 #include "console/screen.h"
-#include "console/sound/sound.h"
-#include "console/time/clock_tick.h"
 
 namespace racetime {
 
 class Platform;
+struct Sound;
+struct RecordFiles;
 
 struct Point {
   int x = 0;
@@ -20,9 +23,15 @@ struct Point {
 
 struct Console {
   explicit Console(Platform& platform);
+  ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
+ private:
+  struct Held;  // what sound and files refer to
+  std::unique_ptr<Held> held_;
+
+ public:
   Platform& platform;
   Screen screen;
   int textColour = 15;
@@ -33,11 +42,8 @@ struct Console {
   Point lastPoint{320, 100};
   int startMode = kTextMode;
   int displayMode = kTextMode;
-  // The pace of the race: one pass per clock tick unless set otherwise.
-  Nanos passInterval = kNanosPerClockTick;
-  KeyQueue keys;
-  Sound sound;
-  RecordFiles files;
+  Sound& sound;
+  RecordFiles& files;
 };
 
 }  // namespace racetime

@@ -7,12 +7,12 @@
 // run (holdErrorReport, finish, outputLost); the stages and the model never
 // see a Platform.
 
-#include "console/keys/key_queue.h"
 #include "console/screen.h"
-#include "console/time/nanos.h"
+#include "system/time/nanos.h"
 
 namespace racetime {
 
+struct KeyQueue;
 struct Sound;
 
 class Platform {
@@ -27,15 +27,21 @@ class Platform {
   // returns. Never blocks.
   virtual Nanos timeOfDay() = 0;
 
+  // Called by the keyboard service, any time: the type-ahead queue, the one
+  // place a key typed waits until the program reads it. The platform puts
+  // each key in as it arrives; a key typed into a full queue is lost. Never
+  // blocks.
+  virtual KeyQueue& typeAhead() = 0;
+
   // Called by the keyboard service before it looks at the type-ahead queue:
-  // moves the keys that have arrived into `keys` (a key past its capacity is
-  // lost). Never blocks.
-  virtual void pumpInput(KeyQueue& keys) = 0;
+  // takes in what has arrived meanwhile (keys, a closed window). May throw
+  // QuitRequest. Never blocks.
+  virtual void pumpInput() = 0;
 
   // Called by the console when the program waits for a key and the type-ahead
-  // queue is empty (an idle point). Shows `screen` and blocks until input has
-  // arrived for pumpInput. May throw QuitRequest (window closed, key script run
-  // out, time limit passed).
+  // queue is empty (an idle point). Shows `screen` and blocks until a key has
+  // arrived. May throw QuitRequest (window closed, key script run out, time
+  // limit passed).
   virtual void waitForInput(const Screen& screen) = 0;
 
   // Called by the console for every timed wait: a pause, a title frame, the
@@ -48,7 +54,8 @@ class Platform {
   // of `sound` (from the audio device, or from its own clock).
   virtual void attachSound(Sound& sound) = 0;
 
-  // Called by the record-file service once a file's new bytes are complete: a
+  // Called by the record-file service (through the callback the console gives
+  // it) once a file's new bytes are complete: a
   // file created (holding its first bytes, or empty), a replacement put in
   // its file's place, a file written in place closed. A platform whose files
   // live in memory (the browser's) saves them to lasting storage before it

@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "console/console.h"
-#include "console/numbers.h"
 #include "console/platform.h"
-#include "console/runtime_error.h"
+#include "console/sound/sound.h"
+#include "system/numbers.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 

@@ -6,11 +6,11 @@
 #include <span>
 #include <utility>
 
-#include "console/files/file_lock.h"
-#include "console/files/folder_rights.h"
-#include "console/files/record_file.h"
-#include "console/runtime_error.h"
 #include "model/sample_cars.h"
+#include "system/files/file_lock.h"
+#include "system/files/folder_rights.h"
+#include "system/files/record_file.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 

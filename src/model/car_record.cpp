@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "console/files/record_file.h"
-#include "console/files/single_bytes.h"
+#include "system/files/record_file.h"
+#include "system/files/single_bytes.h"
 
 namespace racetime {
 

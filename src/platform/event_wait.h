@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "console/time/nanos.h"
+#include "system/time/nanos.h"
 
 namespace racetime {
 

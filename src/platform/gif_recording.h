@@ -15,9 +15,9 @@
 #include <thread>
 
 #include "console/screen.h"
-#include "console/time/nanos.h"
 #include "platform/gif_writer.h"
 #include "platform/presenter.h"
+#include "system/time/nanos.h"
 
 namespace racetime {
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "console/files/output_file.h"
 #include "console/screen.h"
-#include "console/time/nanos.h"
+#include "system/files/output_file.h"
+#include "system/time/nanos.h"
 
 struct GifFileType;
 

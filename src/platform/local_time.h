@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "console/time/nanos.h"
+#include "system/time/nanos.h"
 
 namespace racetime {
 

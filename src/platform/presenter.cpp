@@ -57,17 +57,6 @@ void Presenter::recordingEnded(bool written) {
   recordingFailed_ = recordingFailed_ || !written;
 }
 
-void Presenter::type(Key key) {
-  if (typed_.size() < KeyQueue::kCapacity) typed_.push_back(std::move(key));
-}
-
-void Presenter::handKeysTo(KeyQueue& keys) {
-  while (!typed_.empty()) {
-    keys.push(std::move(typed_.front()));
-    typed_.pop_front();
-  }
-}
-
 void Presenter::waitOn(EventLoop& loop, Nanos until) {
   if (const std::optional<int> timeoutMillis = eventWaitMillis(until, loop.now())) loop.waitForEvent(*timeoutMillis);
 }
@@ -95,9 +84,9 @@ void Presenter::sleepUntil(const Screen& screen, Nanos deadline, EventLoop& loop
 }
 
 void Presenter::holdErrorReport(const Screen& screen, EventLoop& loop) {
-  typed_.clear();
+  typed_.keys.clear();
   waitForInput(screen, loop);
-  typed_.clear();
+  typed_.keys.clear();
 }
 
 }  // namespace racetime

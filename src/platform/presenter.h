@@ -8,12 +8,12 @@
 //
 // The window and the page wait on a real clock: their waits (waitForInput,
 // sleepUntil, holdErrorReport) run here, over the backend's EventLoop, and the
-// keys typed meanwhile are kept here until the keyboard service takes them.
+// keys typed go into the type-ahead queue kept here, which the keyboard
+// service reads.
 // The headless platform, whose clock jumps from one moment to the next,
 // presents through presentWithin() alone.
 
 #include <bitset>
-#include <deque>
 #include <filesystem>
 #include <memory>
 
@@ -117,13 +117,12 @@ class Presenter {
   // Blocks until the file is written.
   bool endRecording(Nanos now);
 
-  // Called by a backend's event handling as a key is typed: kept for the
-  // type-ahead queue, unless as many keys wait as that queue holds (more would
-  // be lost there anyway). Never blocks.
-  void type(Key key);
-  // Called by a backend's pumpInput: moves the keys typed into `keys`. Never
-  // blocks.
-  void handKeysTo(KeyQueue& keys);
+  // Called by a backend's event handling as a key is typed: put in the
+  // type-ahead queue, or lost when the queue is full. Never blocks.
+  void type(Key key) { typed_.push(std::move(key)); }
+  // Called by a backend's typeAhead: the type-ahead queue, which the keyboard
+  // service reads. Never blocks.
+  KeyQueue& typeAhead() { return typed_; }
 
   // Called by a backend on a real clock from its Platform hooks of the same
   // names, for the whole of those waits: they present as above, keep the tone
@@ -149,7 +148,7 @@ class Presenter {
   Nanos lastPresent_;
   std::unique_ptr<PictureRecording> recording_;
   bool recordingFailed_ = false;
-  std::deque<Key> typed_;
+  KeyQueue typed_;
 };
 
 }  // namespace racetime

@@ -2,8 +2,8 @@
 
 #include <png.h>
 
-#include "console/files/output_file.h"
 #include "console/text/screen_text.h"
+#include "system/files/output_file.h"
 
 namespace racetime {
 

@@ -12,7 +12,7 @@ namespace racetime {
 // The PNG's bytes. Returns false and sets `error` when libpng fails.
 bool encodeScreenPng(const Screen& screen, std::string& png, std::string& error);
 
-// Written as output files (console/files/output_file.h): complete or not at
+// Written as output files (system/files/output_file.h): complete or not at
 // all; `sweepsLeftovers` as there. Returns false and sets `error` when the
 // file cannot be written.
 bool writeScreenPng(const Screen& screen, const std::filesystem::path& path, std::string& error,

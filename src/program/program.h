@@ -1,13 +1,14 @@
 #pragma once
-// The program: its console, its state, and the stages it passes through. A
-// stage that is entered and never returns is a state: its function returns
-// the next stage, and the shell loops until the exit stage.
+// The program: its console, its open files, its state, and the stages it
+// passes through. A stage that is entered and never returns is a state: its
+// function returns the next stage, and the shell loops until the exit stage.
 
 #include "program/program_state.h"
 
 namespace racetime {
 
 struct Console;
+struct RecordFiles;
 
 enum class Stage {
   restart,        // screen set-up, then the list entry
@@ -26,6 +27,7 @@ enum class Stage {
 
 struct Program {
   Console& console;
+  RecordFiles& files;  // the console's (system/files/record_file.h)
   ProgramState state;
 };
 

@@ -3,10 +3,11 @@
 
 #include <cstdint>
 
-#include "console/keys/key_queue.h"
+#include "console/keys/key_codes.h"
 #include "model/car_file.h"
 #include "model/car_record.h"
 #include "program/car_list_position.h"
+#include "system/time/clock_tick.h"
 
 namespace racetime {
 
@@ -16,6 +17,9 @@ struct ProgramState {
   std::int16_t car1Number = 0;  // 0 = no first car chosen yet
   std::int16_t car2Number = 0;
   std::int16_t highestRecordTried = 0;
+  // The race's pace: the time between its passes, one clock tick unless the
+  // command line sets another.
+  Nanos passInterval = kNanosPerClockTick;
   CarListPosition list;
   Key keyText;  // the result of the last keyboard poll
   CarRecord car1;

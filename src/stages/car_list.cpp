@@ -5,14 +5,13 @@
 #include <limits>
 #include <string>
 
-#include "console/console.h"
 #include "console/keys/keyboard.h"
-#include "console/numbers.h"
-#include "console/standard_error.h"
 #include "console/text/template.h"
 #include "console/text/text_output.h"
 #include "model/car_file.h"
 #include "stages/frame.h"
+#include "system/numbers.h"
+#include "system/standard_error.h"
 
 namespace racetime {
 
@@ -51,12 +50,12 @@ Stage listEntry(Program& program) {
   endLine(console);
   printAt(console, 3, 3, kListRule);
   endLine(console);
-  state.resultWriting = openCarFile(console.files);
+  state.resultWriting = openCarFile(program.files);
   if (state.resultWriting == ResultWriting::inPlace && !state.inPlaceSaid) {
     sayOnStandardError(kInPlaceNote);
     state.inPlaceSaid = true;
   }
-  state.list.carsInFile = carRecordCount(console.files);
+  state.list.carsInFile = carRecordCount(program.files);
   state.list.noCars = false;
   state.list.line = 1;
   state.list.record = 0;
@@ -70,7 +69,7 @@ Stage carList(Program& program) {
                           ? std::int16_t{1}
                           : static_cast<std::int16_t>(state.list.record + 1);
   state.highestRecordTried = std::max(state.highestRecordTried, state.list.record);
-  const CarRead read = readCar(program.console.files, state.list.record);
+  const CarRead read = readCar(program.files, state.list.record);
   state.list.car = read.car;
   state.list.carEndOfFile = read.endOfFile;
   if (state.list.line == kRowsPerPage + 1) return Stage::commandMenu;
@@ -121,8 +120,8 @@ Stage carPrompt(Program& program, int carNumber) {
 
 Stage loadCars(Program& program) {
   ProgramState& state = program.state;
-  state.car1 = readCar(program.console.files, state.car1Number).car;
-  state.car2 = readCar(program.console.files, state.car2Number).car;
+  state.car1 = readCar(program.files, state.car1Number).car;
+  state.car2 = readCar(program.files, state.car2Number).car;
   return Stage::raceRoad;
 }
 

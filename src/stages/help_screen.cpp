@@ -2,11 +2,10 @@
 
 #include <string>
 
-#include "console/console.h"
-#include "console/files/record_file.h"
 #include "console/keys/keyboard.h"
 #include "console/text/text_output.h"
 #include "stages/frame.h"
+#include "system/files/record_file.h"
 
 namespace racetime {
 
@@ -37,7 +36,7 @@ Stage showHelpScreen(Program& program) {
   printAt(console, 22, 1, std::string(75, ' '));  // the menu line goes
   for (const HelpLine& line : kHelpLines) printAt(console, line.row, 5, line.text);
   program.state.keyText = waitKey(console);
-  closeAllFiles(console.files);
+  closeAllFiles(program.files);
   return Stage::restart;
 }
 

@@ -10,10 +10,10 @@
 #include <sstream>
 #include <vector>
 
-#include "console/runtime_error.h"
 #include "console/sound/sound.h"
 #include "support/case_name.h"
 #include "support/test_console.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 

@@ -17,15 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "console/files/file_errors.h"
-#include "console/runtime_error.h"
 #include "model/sample_cars.h"
 #include "support/case_name.h"
 #include "support/file_faults.h"
 #include "support/held_lock.h"
-#include "support/test_console.h"
 #include "support/test_folder.h"
 #include "support/test_records.h"
+#include "system/files/file_errors.h"
+#include "system/files/record_file.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 
@@ -39,12 +39,11 @@ namespace fs = std::filesystem;
 
 class CarFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { console.files.folder = folder.path; }
+  void SetUp() override { files.folder = folder.path; }
   fs::path carFile() const { return folder.path / "CARS.REF"; }
 
   TestFolder folder;
-  TestConsole test;
-  Console& console = test.console;
+  RecordFiles files;
 };
 
 TEST_F(CarFileTest, ReadsRecordsUntilTheEndOfTheFile) {
@@ -52,22 +51,22 @@ TEST_F(CarFileTest, ReadsRecordsUntilTheEndOfTheFile) {
   const std::string two = testRecord("Two", {2, 3, 4, 5, 6, 7, 8, 0, 0, 0}, 5, 0, 1, "   ");
   const std::string three = testRecord("Three", {3, 4, 5, 6, 7, 8, 9, 10, 0, 0}, 7, 9, 9, "   ");
   writeFileBytes(carFile(), one + two + three + three.substr(0, 50));
-  openCarFile(console.files);
-  EXPECT_EQ(carRecordCount(console.files), 3);
+  openCarFile(files);
+  EXPECT_EQ(carRecordCount(files), 3);
   const std::string* records[] = {&one, &two, &three};
   for (int n = 1; n <= 3; ++n) {
-    const CarRead read = readCar(console.files, n);
+    const CarRead read = readCar(files, n);
     EXPECT_FALSE(read.endOfFile);
     EXPECT_EQ(encodeCarRecord(read.car), *records[n - 1]);
   }
-  const CarRead partial = readCar(console.files, 4);
+  const CarRead partial = readCar(files, 4);
   EXPECT_TRUE(partial.endOfFile);
   EXPECT_EQ(partial.car.name, "Three" + std::string(20, ' '));
   EXPECT_EQ(partial.car.curve[3], 6.0f) << "bytes 46 to 49 are there";
   EXPECT_EQ(partial.car.curve[4], 0.0f) << "the missing bytes read as zero";
   EXPECT_EQ(partial.car.lost, 0.0f);
-  closeAllFiles(console.files);
-  EXPECT_TRUE(console.files.open.empty());
+  closeAllFiles(files);
+  EXPECT_TRUE(files.open.empty());
 }
 
 TEST_F(CarFileTest, RecordCountIsTheWholePartOfTheLengthOver116) {
@@ -77,51 +76,51 @@ TEST_F(CarFileTest, RecordCountIsTheWholePartOfTheLengthOver116) {
   };
   for (const Case c : {Case{0, 0}, Case{115, 0}, Case{116, 1}, Case{231, 1}, Case{116 * 3 + 50, 3}}) {
     writeFileBytes(carFile(), std::string(c.length, ' '));
-    openCarFile(console.files);
-    EXPECT_EQ(carRecordCount(console.files), c.count) << c.length;
-    closeAllFiles(console.files);
+    openCarFile(files);
+    EXPECT_EQ(carRecordCount(files), c.count) << c.length;
+    closeAllFiles(files);
   }
 }
 
 TEST_F(CarFileTest, EmptyFileReadsAsZeroBytesAtTheEnd) {
   writeFileBytes(carFile(), "");
-  openCarFile(console.files);
-  const CarRead read = readCar(console.files, 1);
+  openCarFile(files);
+  const CarRead read = readCar(files, 1);
   EXPECT_TRUE(read.endOfFile);
   EXPECT_EQ(read.car.name, std::string(25, '\0'));
   EXPECT_EQ(read.car.curve, (std::array<float, 10>{}));
-  closeAllFiles(console.files);
+  closeAllFiles(files);
   EXPECT_EQ(fs::file_size(carFile()), 0u) << "an existing empty file is not given the sample cars";
 }
 
 TEST_F(CarFileTest, MissingFileAtTheFirstOpenHoldsTheSampleCars) {
-  openCarFile(console.files);
-  EXPECT_EQ(carRecordCount(console.files), static_cast<std::int64_t>(sampleCars().size()));
-  const CarRead first = readCar(console.files, 1);
+  openCarFile(files);
+  EXPECT_EQ(carRecordCount(files), static_cast<std::int64_t>(sampleCars().size()));
+  const CarRead first = readCar(files, 1);
   EXPECT_FALSE(first.endOfFile);
   EXPECT_EQ(first.car.name.substr(0, std::string(sampleCars()[0].name).size()), sampleCars()[0].name);
-  closeAllFiles(console.files);
+  closeAllFiles(files);
   EXPECT_EQ(readFileBytes(carFile()), sampleCarFileBytes());
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
 }
 
 TEST_F(CarFileTest, MissingFileAtALaterOpenIsCreatedEmpty) {
-  openCarFile(console.files);
-  closeAllFiles(console.files);
+  openCarFile(files);
+  closeAllFiles(files);
   fs::remove(carFile());
-  openCarFile(console.files);
-  closeAllFiles(console.files);
+  openCarFile(files);
+  closeAllFiles(files);
   EXPECT_EQ(fs::file_size(carFile()), 0u);
 }
 
 TEST_F(CarFileTest, EachRunHasItsOwnFirstOpen) {
-  openCarFile(console.files);
-  closeAllFiles(console.files);
+  openCarFile(files);
+  closeAllFiles(files);
   fs::remove(carFile());
-  TestConsole nextRun;
-  nextRun.console.files.folder = folder.path;
-  openCarFile(nextRun.console.files);
-  closeAllFiles(nextRun.console.files);
+  RecordFiles nextRun;
+  nextRun.folder = folder.path;
+  openCarFile(nextRun);
+  closeAllFiles(nextRun);
   EXPECT_EQ(readFileBytes(carFile()), sampleCarFileBytes());
 }
 
@@ -137,7 +136,7 @@ std::string threeCars() {
 class WriteBackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    console.files.folder = folder.path;
+    files.folder = folder.path;
     writeFileBytes(carFile(), before);
   }
   fs::path carFile() const { return folder.path / "CARS.REF"; }
@@ -153,7 +152,7 @@ class WriteBackTest : public ::testing::Test {
     return race;
   }
   ResultRecorded writeResult(ResultWriting writing = ResultWriting::replaceFile) {
-    return writeRaceResult(console.files, result(), writing);
+    return writeRaceResult(files, result(), writing);
   }
 
   // What the result of writeResult must be: record 2 as it was; records 1
@@ -164,8 +163,7 @@ class WriteBackTest : public ::testing::Test {
   }
 
   TestFolder folder;
-  TestConsole test;
-  Console& console = test.console;
+  RecordFiles files;
   const std::string before = threeCars();
 };
 
@@ -184,14 +182,14 @@ TEST_F(WriteBackTest, OnlyTheChangedCountsAndTheFillersOfBothRecordsChange) {
     EXPECT_TRUE(record != 2 && (filler || count)) << "byte " << i;
   }
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
-  EXPECT_TRUE(console.files.open.empty());
+  EXPECT_TRUE(files.open.empty());
 }
 
 TEST_F(WriteBackTest, SameRecordForBothCarsEndsWithCarTwo) {
   RaceResult race{2, record(2), 2, record(2), true};
   race.car1.won += 1;
   race.car2.lost += 1;
-  EXPECT_EQ(writeRaceResult(console.files, race, ResultWriting::replaceFile), ResultRecorded::recorded);
+  EXPECT_EQ(writeRaceResult(files, race, ResultWriting::replaceFile), ResultRecorded::recorded);
   EXPECT_EQ(readFileBytes(carFile()), before.substr(0, 116) + encodeCarRecord(race.car2) + before.substr(232));
 }
 
@@ -199,12 +197,12 @@ TEST_F(WriteBackTest, CarTwoWonGivesCarTwoTheWinAndStillWritesCarOneFirst) {
   RaceResult race = result();
   race.car1Won = false;
   std::vector<std::int64_t> positions;
-  const FileCalls real = console.files.calls;
-  console.files.calls.writeAt = [&](int fd, const void* bytes, std::size_t size, std::int64_t position) {
+  const FileCalls real = files.calls;
+  files.calls.writeAt = [&](int fd, const void* bytes, std::size_t size, std::int64_t position) {
     if (size == 116) positions.push_back(position);
     return real.writeAt(fd, bytes, size, position);
   };
-  EXPECT_EQ(writeRaceResult(console.files, race, ResultWriting::replaceFile), ResultRecorded::recorded);
+  EXPECT_EQ(writeRaceResult(files, race, ResultWriting::replaceFile), ResultRecorded::recorded);
   EXPECT_EQ(readFileBytes(carFile()), testRecord("Alpha", {1, 2, 3, 4, 5, 6, 0, 0, 0, 0}, 1, 2, 4, "   ") +
                                           before.substr(116, 116) +
                                           testRecord("Charlie", {3, 4, 5, 6, 7, 8, 9, 10, 0, 0}, 7, 1, 9, "   "));
@@ -278,7 +276,7 @@ TEST_P(ChangedFileTest, ResultGoesToTheCarsThatRacedOrNowhere) {
   EXPECT_EQ(writeResult(writing), c.recorded ? ResultRecorded::recorded : ResultRecorded::carFileChanged);
   EXPECT_EQ(readFileBytes(carFile()), c.recorded ? c.expected(changed) : changed);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
-  EXPECT_TRUE(console.files.open.empty());
+  EXPECT_TRUE(files.open.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChangedFileTest,
@@ -303,12 +301,12 @@ TEST_F(WriteBackTest, InPlaceWritesTheSameBytesIntoTheFileItselfAndFlushesIt) {
   struct stat old {};
   ASSERT_EQ(::stat(carFile().c_str(), &old), 0);
   std::vector<std::string> steps;
-  const FileCalls real = console.files.calls;
-  console.files.calls.writeAt = [&](int fd, const void* bytes, std::size_t size, std::int64_t position) {
+  const FileCalls real = files.calls;
+  files.calls.writeAt = [&](int fd, const void* bytes, std::size_t size, std::int64_t position) {
     steps.push_back("write " + std::to_string(size) + " at " + std::to_string(position));
     return real.writeAt(fd, bytes, size, position);
   };
-  console.files.calls.syncFile = [&](int fd) {
+  files.calls.syncFile = [&](int fd) {
     steps.push_back("flush");
     return real.syncFile(fd);
   };
@@ -328,7 +326,7 @@ TEST_F(WriteBackTest, WaitsForTheLockAndWritesIntoTheFileTheHolderLeft) {
   HeldLock holder(carFile());
   const std::string raisedMeanwhile = withCounts(withCounts(before, 1, 5, 3), 3, 0, 12);
   int busy = 0;
-  const ResultRecorded recorded = writeRaceResult(console.files, result(), ResultWriting::replaceFile, [&] {
+  const ResultRecorded recorded = writeRaceResult(files, result(), ResultWriting::replaceFile, [&] {
     ++busy;
     writeFileBytes(folder.path / "new", raisedMeanwhile);
     fs::rename(folder.path / "new", carFile());
@@ -362,7 +360,7 @@ void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
 class WriteBackFailureTest : public WriteBackTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(WriteBackFailureTest, LeavesTheOldFileAsItWas) {
-  GetParam().inject(console.files.calls);
+  GetParam().inject(files.calls);
   RuntimeError caught{0, 0};
   try {
     writeResult();
@@ -374,7 +372,7 @@ TEST_P(WriteBackFailureTest, LeavesTheOldFileAsItWas) {
   EXPECT_EQ(plainWords(caught), GetParam().plainWords);
   EXPECT_EQ(readFileBytes(carFile()), before);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
-  EXPECT_TRUE(console.files.open.empty());
+  EXPECT_TRUE(files.open.empty());
 }
 
 // Makes write number `failing` (1 = the first) fail with `errnoValue`, after
@@ -443,14 +441,13 @@ TEST_F(WriteBackTest, ReadOnlyFileIsError75AndKeptAsItWas) {
 TEST_F(WriteBackTest, BadSecondRecordNumberWritesNeitherRecord) {
   RaceResult race = result();
   race.car2Number = 0;
-  EXPECT_EQ(errorNumberOf([&] { writeRaceResult(console.files, race, ResultWriting::replaceFile); }),
-            error::badRecordNumber);
+  EXPECT_EQ(errorNumberOf([&] { writeRaceResult(files, race, ResultWriting::replaceFile); }), error::badRecordNumber);
   EXPECT_EQ(readFileBytes(carFile()), before);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
 }
 
 TEST_F(WriteBackTest, MissingFolderRecordsNothingAndMakesNothing) {
-  console.files.folder = folder.path / "gone";
+  files.folder = folder.path / "gone";
   EXPECT_EQ(writeResult(), ResultRecorded::carFileChanged);
   EXPECT_FALSE(fs::exists(folder.path / "gone"));
 }
@@ -460,7 +457,7 @@ TEST_F(WriteBackTest, MissingFolderRecordsNothingAndMakesNothing) {
 TEST_F(WriteBackTest, AtEveryStepTheFileIsTheOldOneOrTheNewOne) {
   std::vector<std::string> seen;
   const fs::path file = carFile();
-  FileCalls& calls = console.files.calls;
+  FileCalls& calls = files.calls;
   const FileCalls real = calls;
   calls.writeAt = [&](int fd, const void* bytes, std::size_t size, std::int64_t position) {
     seen.push_back(readFileBytes(file));
@@ -491,7 +488,7 @@ TEST_F(WriteBackTest, KilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
     SCOPED_TRACE(step);
     writeFileBytes(carFile(), before);
     const int status = exitStatusInChild([&] {
-      exitAtFileStep(console.files.calls, step);
+      exitAtFileStep(files.calls, step);
       writeResult();
       return 0;
     });

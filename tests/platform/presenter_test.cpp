@@ -159,8 +159,7 @@ TEST(Presenter, ARecordingBeginsWithThePictureInViewAndEndsWhenItsWriteFails) {
 TEST(Presenter, KeysTypedBeyondTheTypeAheadQueuesRoomAreDropped) {
   Presenter presenter(nullptr, kFrame);
   for (int i = 0; i < 20; ++i) presenter.type(characterKey(static_cast<char>('A' + i)));
-  KeyQueue keys;
-  presenter.handKeysTo(keys);
+  const KeyQueue& keys = presenter.typeAhead();
   ASSERT_EQ(keys.keys.size(), KeyQueue::kCapacity);
   EXPECT_EQ(keys.keys.front(), "A");
   EXPECT_EQ(keys.keys.back(), "O");
@@ -206,8 +205,7 @@ TEST(PresenterWaits, AWaitForAKeyShowsTheScreenAndBlocksUntilTheKey) {
   EXPECT_EQ(loop.waits, 1) << "one wait without a deadline, ended by the key";
   ASSERT_EQ(display.shown.size(), 1u);
   EXPECT_EQ(loop.tonesAt, 500 * kMilli);
-  KeyQueue keys;
-  presenter.handKeysTo(keys);
+  const KeyQueue& keys = presenter.typeAhead();
   ASSERT_EQ(keys.keys.size(), 1u);
   EXPECT_EQ(keys.keys.front(), "S");
 }
@@ -233,8 +231,7 @@ TEST(PresenterWaits, HoldingTheErrorReportDropsTheKeysBeforeItAndTheKeyThatEndsI
   presenter.holdErrorReport(screenWithRow(24, 4), loop);
   EXPECT_EQ(loop.clock, 300 * kMilli);
   EXPECT_EQ(display.shown.size(), 1u);
-  KeyQueue keys;
-  presenter.handKeysTo(keys);
+  const KeyQueue& keys = presenter.typeAhead();
   EXPECT_TRUE(keys.empty());
 }
 

@@ -41,7 +41,7 @@ class Title : public ::testing::Test {
   }
   RecordingPlatform platform{HeadlessOptions{}};
   Console console{platform};
-  Program program{console, {}};
+  Program program{console, console.files, {}};
 };
 
 TEST_F(Title, LeavesTitleVersionAndNoticeInLightGreen) {

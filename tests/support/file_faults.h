@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "console/files/file_calls.h"
+#include "system/files/file_calls.h"
 
 namespace racetime {
 

@@ -103,9 +103,8 @@ StageRun runIn(const std::string& keys, const std::string& carFile, bool noCarFi
     platform.recordSleeps = setup.recordSleeps;
     platform.atIdle = setup.atIdle;
     Console console(platform);
-    if (setup.passInterval) console.passInterval = *setup.passInterval;
     if (setup.prepare) setup.prepare(console);
-    run.exitStatus = runProgram(console);
+    run.exitStatus = runProgram(console, setup.passInterval.value_or(kNanosPerClockTick));
     run.idleScreens = platform.seen;
     run.idleTimes = platform.seenAt;
     for (RecordingPlatform::Sleep& sleep : platform.slept) {

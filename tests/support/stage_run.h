@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "console/time/nanos.h"
+#include "system/time/nanos.h"
 
 namespace racetime {
 
@@ -39,7 +39,7 @@ struct Console;
 // How a run is set up beyond its keys and its car file.
 struct StageSetup {
   Nanos startTimeOfDay = 12LL * 3600 * kNanosPerSecond;
-  std::optional<Nanos> passInterval;  // the console's default unless set
+  std::optional<Nanos> passInterval;  // one clock tick unless set
   // Called before the program starts, in the run's folder with CARS.REF
   // written: to change the file's mode or time, or the console's file calls.
   std::function<void(Console&)> prepare;

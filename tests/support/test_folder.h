@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/files/file_writer.h"
-#include "console/runtime_error.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 
@@ -58,12 +57,7 @@ struct InsideFolder {
 };
 
 // The file writer's hidden files anywhere below `folder`.
-inline std::vector<std::string> hiddenFilesIn(const std::filesystem::path& folder) {
-  std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    if (isHiddenFileName(entry.path().filename().string())) found.push_back(entry.path().string());
-  return found;
-}
+std::vector<std::string> hiddenFilesIn(const std::filesystem::path& folder);
 
 inline std::string readFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

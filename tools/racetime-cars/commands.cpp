@@ -11,13 +11,6 @@
 #include "car_csv.h"
 #include "car_fields.h"
 #include "car_text.h"
-#include "console/files/file_lock.h"
-#include "console/files/file_paths.h"
-#include "console/files/file_writer.h"
-#include "console/process/end_signals.h"
-#include "console/runtime_error.h"
-#include "console/time/given_time.h"
-#include "console/time/pass_pace.h"
 #include "league.h"
 #include "league_progress.h"
 #include "league_table.h"
@@ -25,6 +18,13 @@
 #include "model/car_record.h"
 #include "model/ladder_derivation.h"
 #include "model/sample_cars.h"
+#include "system/files/file_lock.h"
+#include "system/files/file_paths.h"
+#include "system/files/file_writer.h"
+#include "system/process/end_signals.h"
+#include "system/runtime_error.h"
+#include "system/time/given_time.h"
+#include "system/time/pass_interval.h"
 
 namespace racetime {
 

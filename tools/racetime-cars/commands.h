@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "console/files/record_file.h"
+#include "system/files/record_file.h"
 
 namespace racetime {
 

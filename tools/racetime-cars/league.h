@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "console/time/clock_tick.h"
 #include "model/car_record.h"
+#include "system/time/clock_tick.h"
 
 namespace racetime {
 

@@ -12,9 +12,9 @@
 
 #include "car_text.h"
 #include "commands.h"
-#include "console/process/end_signals.h"
-#include "console/process/standard_descriptors.h"
-#include "console/runtime_error.h"
+#include "system/process/end_signals.h"
+#include "system/process/standard_descriptors.h"
+#include "system/runtime_error.h"
 
 using namespace racetime;
 

@@ -7,8 +7,8 @@
 #include "console/console.h"
 #include "console/graphics/flood_fill.h"
 #include "console/graphics/graphics.h"
-#include "console/runtime_error.h"
 #include "console/screen.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 namespace {

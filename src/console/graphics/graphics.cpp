@@ -12,9 +12,9 @@
 #include <numbers>
 #include <utility>
 
-#include "console/numbers.h"
-#include "console/runtime_error.h"
 #include "console/screen.h"
+#include "system/numbers.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
-// The type-ahead queue: keys typed but not yet read, oldest first.
+// The type-ahead queue: keys typed but not yet read, oldest first. Each
+// platform keeps one (Platform::typeAhead), the one place a key waits.
 
 #include <cstddef>
 #include <deque>

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/keys/key_codes.h"
+#include "console/keys/key_queue.h"
 #include "console/platform.h"
 #include "console/text/text_output.h"
 
@@ -67,9 +68,10 @@ double basedNumber(std::string_view text, std::size_t pos, int base) {
 }  // namespace
 
 Key pollKey(Console& console) {
-  console.platform.pumpInput(console.keys);
-  if (console.keys.empty()) return {};
-  return console.keys.pop();
+  console.platform.pumpInput();
+  KeyQueue& keys = console.platform.typeAhead();
+  if (keys.empty()) return {};
+  return keys.pop();
 }
 
 Key waitKey(Console& console) {

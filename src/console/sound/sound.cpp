@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/numbers.h"
+#include "system/numbers.h"
 
 namespace racetime {
 

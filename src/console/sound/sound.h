@@ -10,8 +10,8 @@
 #include <mutex>
 #include <vector>
 
-#include "console/time/clock_tick.h"
-#include "console/time/nanos.h"
+#include "system/time/clock_tick.h"
+#include "system/time/nanos.h"
 
 namespace racetime {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "console/numbers.h"
+#include "system/numbers.h"
 
 namespace racetime {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "console/runtime_error.h"
 #include "console/text/text_output.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 

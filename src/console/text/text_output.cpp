@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/runtime_error.h"
 #include "console/text/font.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 

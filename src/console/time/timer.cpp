@@ -1,17 +1,10 @@
 #include "console/time/timer.h"
 
 #include "console/console.h"
-#include "console/numbers.h"
 #include "console/platform.h"
-#include "console/time/clock_tick.h"
+#include "system/time/clock_tick.h"
 
 namespace racetime {
-
-std::int64_t clockTicksAt(Nanos timeOfDay) {
-  return mulDivFloor(timeOfDay, kTickTimerHz, kTimerPeriodsPerTick * kNanosPerSecond);
-}
-
-float timerReadingAt(Nanos timeOfDay) { return static_cast<float>(clockTicksAt(timeOfDay)) * kTimerReadingStep; }
 
 float readTimer(Console& console) { return timerReadingAt(console.platform.timeOfDay()); }
 

@@ -1,7 +1,7 @@
 #include "model/race/race_clock.h"
 
-#include "console/time/nanos.h"  // the day the timer counts in
-#include "console/time/timer.h"  // the timer's reading
+#include "system/time/clock_tick.h"  // the timer's reading
+#include "system/time/nanos.h"       // the day the timer counts in
 
 namespace racetime {
 

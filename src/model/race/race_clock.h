@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "console/time/nanos.h"
+#include "system/time/nanos.h"
 
 namespace racetime {
 

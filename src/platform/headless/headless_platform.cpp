@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <iostream>
 
-#include "console/files/file_paths.h"
 #include "console/keys/key_queue.h"
-#include "console/process/end_signals.h"
-#include "console/runtime_error.h"
 #include "console/time/waits.h"
 #include "platform/screen_shot.h"
 #include "platform/tone_device.h"
+#include "system/files/file_paths.h"
+#include "system/process/end_signals.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 
@@ -56,10 +56,10 @@ void HeadlessPlatform::scheduleTimedKeys() {
       stopHere();
       continue;
     }
-    // Once due, every pending key goes to the type-ahead queue in one pump,
-    // which keeps at most its capacity of them: a key behind as many others
-    // would be lost there, so it is lost here, and a script of a million keys
-    // at one moment does not hold a million keys in memory.
+    // Once due, every key on its way goes into the type-ahead queue in one
+    // pump, which keeps at most its capacity of them: a key behind as many
+    // others would be lost there, so it is lost here, and a script of a
+    // million keys at one moment does not hold a million keys in memory.
     if (pending_.size() < KeyQueue::kCapacity) schedule({*next.at, std::move(next.key)});
   }
 }
@@ -143,11 +143,11 @@ void HeadlessPlatform::runTones() {
   if (!toneLog_.write(lines, error)) toneLogLost(error);
 }
 
-void HeadlessPlatform::pumpInput(KeyQueue& keys) {
+void HeadlessPlatform::pumpInput() {
   endIfSignalled();
   scheduleTimedKeys();
   while (!pending_.empty() && pending_.front().arrival <= now_) {
-    keys.push(std::move(pending_.front().key));
+    typeAhead_.push(std::move(pending_.front().key));
     pending_.pop_front();
   }
 }

@@ -9,12 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "console/files/output_file.h"
+#include "console/keys/key_queue.h"
 #include "console/platform.h"
 #include "console/sound/sound.h"
 #include "platform/gif_recording.h"
 #include "platform/headless/key_script.h"
 #include "platform/presenter.h"
+#include "system/files/output_file.h"
 
 namespace racetime {
 
@@ -43,7 +44,7 @@ bool isShotFileName(std::string_view name);
 
 // A shot, the tone log or the recording that cannot be written is said once
 // on standard error and the run goes on; outputLost() tells the shell
-// afterwards. A signal to end (console/process/end_signals.h) ends the run at
+// afterwards. A signal to end (system/process/end_signals.h) ends the run at
 // the next wait, as the exit key would, but at once: the outputs are then
 // finished by finish().
 class HeadlessPlatform : public Platform {
@@ -52,7 +53,8 @@ class HeadlessPlatform : public Platform {
 
   Nanos now() override { return now_; }
   Nanos timeOfDay() override;
-  void pumpInput(KeyQueue& keys) override;
+  KeyQueue& typeAhead() override { return typeAhead_; }
+  void pumpInput() override;
   void waitForInput(const Screen& screen) override;
   void sleepUntil(const Screen& screen, Nanos deadline) override;
   void attachSound(Sound& sound) override;
@@ -102,8 +104,9 @@ class HeadlessPlatform : public Platform {
   bool stopLookedFor_ = false;
   std::size_t stopLookEnd_ = 0;
   std::optional<Nanos> stopDue_;
-  Nanos latestArrival_ = 0;  // of the keys scheduled so far
-  std::deque<PendingKey> pending_;
+  Nanos latestArrival_ = 0;         // of the keys scheduled so far
+  std::deque<PendingKey> pending_;  // the script's keys on their way, in order
+  KeyQueue typeAhead_;
   int idlePoints_ = 0;
   Sound* sound_ = nullptr;
   OutputFile toneLog_;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "console/keys/key_codes.h"
-#include "console/time/given_time.h"
+#include "system/time/given_time.h"
 
 namespace racetime {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/keys/key_codes.h"
-#include "console/time/nanos.h"
+#include "system/time/nanos.h"
 
 namespace racetime {
 
@@ -51,7 +51,7 @@ std::vector<ScriptKey> scriptKeys(const KeyScript& script);
 
 // Adds the keys of `script` to `keys`, or returns false and sets `error` for
 // an unknown name, a malformed brace, a time that is not decimal or out of
-// range (see console/time/given_time.h) or two times for one key; `keys` then holds
+// range (see system/time/given_time.h) or two times for one key; `keys` then holds
 // the keys before the fault. The error begins with the place, "line 2,
 // column 7: "; line breaks are layout.
 bool parseKeyScript(std::string_view script, KeyScript& keys, std::string& error);

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "console/sound/sound.h"
-#include "console/time/nanos.h"
 #include "platform/tone_device.h"
+#include "system/time/nanos.h"
 
 namespace racetime {
 

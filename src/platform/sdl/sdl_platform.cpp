@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "console/platform.h"
-#include "console/runtime_error.h"
 #include "platform/local_time.h"
 #include "platform/pc_keys.h"
 #include "platform/picture_geometry.h"
@@ -21,6 +20,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 
@@ -85,7 +85,8 @@ class SdlPlatform final : public Platform, EventLoop, Display {
 
   Nanos now() override;
   Nanos timeOfDay() override { return (timeOfDayAtStart_ + now()) % kNanosPerDay; }
-  void pumpInput(KeyQueue& keys) override;
+  KeyQueue& typeAhead() override { return presenter_.typeAhead(); }
+  void pumpInput() override;
   void waitForInput(const Screen& screen) override;
   void sleepUntil(const Screen& screen, Nanos deadline) override;
   void attachSound(Sound& sound) override;
@@ -214,10 +215,9 @@ void SdlPlatform::attachSound(Sound& sound) {
   audio_ = std::make_unique<SdlAudio>(sound.player, options_.mute, [this] { return now(); });
 }
 
-void SdlPlatform::pumpInput(KeyQueue& keys) {
+void SdlPlatform::pumpInput() {
   drainEvents();
   runTonesTo(now());
-  presenter_.handKeysTo(keys);
 }
 
 void SdlPlatform::waitForInput(const Screen& screen) { presenter_.waitForInput(screen, *this); }

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "console/screen.h"
-#include "console/time/nanos.h"
 #include "platform/present_path.h"
 #include "platform/presenter.h"
 #include "platform/sdl/sdl_cpu_picture.h"
 #include "platform/sdl/sdl_gpu_picture.h"
 #include "platform/sdl/sdl_options.h"
+#include "system/time/nanos.h"
 
 namespace racetime {
 

@@ -10,7 +10,7 @@ set_target_properties(racetime PROPERTIES SUFFIX ".js" LINK_DEPENDS ${WEB_GLUE})
 # The program ends its runs and reports its errors by exceptions; its waits
 # yield to the browser through Asyncify (the page's waits and storage are
 # the asynchronous imports).
-foreach(target racetime racetime_console racetime_model racetime_stages racetime_platform racetime_web
+foreach(target racetime racetime_system racetime_console racetime_model racetime_stages racetime_platform racetime_web
                racetime_flow)
   target_compile_options(${target} PRIVATE -fexceptions)
 endforeach()

@@ -61,7 +61,9 @@ class WebPlatform final : public Platform, EventLoop, Display {
 
   Nanos now() override;
   Nanos timeOfDay() override { return (timeOfDayAtStart_ + now()) % kNanosPerDay; }
-  void pumpInput(KeyQueue& keys) override;
+  KeyQueue& typeAhead() override { return presenter_.typeAhead(); }
+  // The page's keys come in as they are typed, between the program's steps.
+  void pumpInput() override {}
   void waitForInput(const Screen& screen) override;
   void sleepUntil(const Screen& screen, Nanos deadline) override;
   void attachSound(Sound& sound) override;
@@ -147,8 +149,6 @@ void WebPlatform::attachSound(Sound& sound) {
   audio_ = std::make_unique<ToneDevice>(sound.player, [] { return racetime_audio_resume() != 0; });
   racetime_audio_open(this);
 }
-
-void WebPlatform::pumpInput(KeyQueue& keys) { presenter_.handKeysTo(keys); }
 
 void WebPlatform::waitForInput(const Screen& screen) {
   mirror(screen);

@@ -2,13 +2,12 @@
 
 #include <string>
 
-#include "console/console.h"
-#include "console/standard_error.h"
 #include "console/text/text_output.h"
 #include "console/time/waits.h"
 #include "console/tones.h"
 #include "model/car_file.h"
 #include "stages/race/takeover.h"
+#include "system/standard_error.h"
 
 namespace racetime {
 
@@ -28,7 +27,7 @@ void carWon(Program& program, CarRecord& winner, CarRecord& loser, const RaceFin
   const ProgramState& state = program.state;
   const RaceResult result{state.car1Number, state.car1, state.car2Number, state.car2, &winner == &state.car1};
   const ResultRecorded recorded =
-      writeRaceResult(program.console.files, result, state.resultWriting, [] { sayOnStandardError(kWaitingToRecord); });
+      writeRaceResult(program.files, result, state.resultWriting, [] { sayOnStandardError(kWaitingToRecord); });
   if (recorded == ResultRecorded::carFileChanged) showNotRecorded(program.console);
 }
 

@@ -2,10 +2,7 @@
 
 #include <string>
 
-#include "console/console.h"
-#include "console/files/record_file.h"
 #include "console/text/text_output.h"
-#include "console/time/pass_pace.h"
 #include "console/time/timer.h"
 #include "console/time/waits.h"
 #include "console/tones.h"
@@ -14,6 +11,7 @@
 #include "stages/race/race_readouts.h"
 #include "stages/race/race_result.h"
 #include "stages/race/race_setup.h"
+#include "system/files/record_file.h"
 
 namespace racetime {
 
@@ -45,7 +43,7 @@ RaceFinish runPasses(Program& program) {
   Console& console = program.console;
   const ProgramState& state = program.state;
   const float raceStart = readTimer(console);
-  PassPace pace = startPassPace(console);
+  PassPace pace = startPassPace(console, state.passInterval);
   // Each pass once it is due, at the timer's reading then.
   const auto clockOfPass = [&](int pass) {
     if (pass > 0) waitForNextPass(console, pace);
@@ -56,7 +54,7 @@ RaceFinish runPasses(Program& program) {
 
 Stage runRace(Program& program) {
   Console& console = program.console;
-  closeAllFiles(console.files);
+  closeAllFiles(program.files);
   drawCurveChart(program);
   drawRaceSetup(program);
   countDown(program);

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "console/runtime_error.h"
 #include "console/text/text_output.h"
 #include "support/test_console.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 namespace {

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "console/numbers.h"
+#include "system/numbers.h"
 
 namespace racetime {
 namespace {

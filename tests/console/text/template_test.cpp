@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "console/runtime_error.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 namespace {

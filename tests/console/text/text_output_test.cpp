@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "console/runtime_error.h"
 #include "console/text/font.h"
 #include "console/text/text_output.h"
 #include "support/test_console.h"
+#include "system/runtime_error.h"
 
 namespace racetime {
 namespace {

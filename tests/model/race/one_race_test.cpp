@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "console/time/clock_tick.h"
+#include "system/time/clock_tick.h"
 
 namespace racetime {
 namespace {

@@ -8,10 +8,9 @@
 #include <cmath>
 #include <vector>
 
-#include "console/time/clock_tick.h"
-#include "console/time/given_time.h"
-#include "console/time/pass_pace.h"
-#include "console/time/timer.h"
+#include "system/time/clock_tick.h"
+#include "system/time/given_time.h"
+#include "system/time/pass_interval.h"
 
 namespace racetime {
 namespace {

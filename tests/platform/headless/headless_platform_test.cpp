@@ -12,7 +12,6 @@
 
 #include "app/main_flow.h"
 #include "console/console.h"
-#include "console/program_end.h"
 #include "console/sound/sound.h"
 #include "console/text/screen_text.h"
 #include "console/time/waits.h"
@@ -282,9 +281,10 @@ class StopsSeen : public HeadlessPlatform {
 };
 
 // A key wait: the key that arrives.
-Key waitKey(HeadlessPlatform& platform, const Screen& screen, KeyQueue& keys) {
+Key waitKey(HeadlessPlatform& platform, const Screen& screen) {
+  KeyQueue& keys = platform.typeAhead();
   for (;;) {
-    platform.pumpInput(keys);
+    platform.pumpInput();
     if (!keys.empty()) return keys.pop();
     platform.waitForInput(screen);
   }
@@ -292,11 +292,10 @@ Key waitKey(HeadlessPlatform& platform, const Screen& screen, KeyQueue& keys) {
 
 TEST(KeyScriptStop, WithoutATimeComesAtTheNextIdlePointBeforeItsKey) {
   const Screen screen;
-  KeyQueue keys;
   StopsSeen platform("a{stop}b");
-  EXPECT_EQ(waitKey(platform, screen, keys), "a");
+  EXPECT_EQ(waitKey(platform, screen), "a");
   EXPECT_TRUE(platform.stops.empty());
-  EXPECT_EQ(waitKey(platform, screen, keys), "b");
+  EXPECT_EQ(waitKey(platform, screen), "b");
   EXPECT_EQ(platform.stops, (std::vector<StopsSeen::Stop>{{100'000'000, 2}}));
 }
 
@@ -304,12 +303,11 @@ TEST(KeyScriptStop, WithoutATimeComesAtTheNextIdlePointBeforeItsKey) {
 // which then goes on to its end; at an idle point, the wait lasts until it.
 TEST(KeyScriptStop, WithATimeComesAtItsMomentWhateverTheProgramDoes) {
   const Screen screen;
-  KeyQueue keys;
   StopsSeen platform("{at 2.5}{stop}{at 4}{stop}x");
   platform.sleepUntil(screen, 3 * kSecond);
   EXPECT_EQ(platform.now(), 3 * kSecond);
   EXPECT_EQ(platform.stops, (std::vector<StopsSeen::Stop>{{2'500'000'000, 0}}));
-  EXPECT_EQ(waitKey(platform, screen, keys), "x");
+  EXPECT_EQ(waitKey(platform, screen), "x");
   EXPECT_EQ(platform.stops.size(), 2u);
   EXPECT_EQ(platform.stops[1], (StopsSeen::Stop{4 * kSecond, 1}));
 }
@@ -318,19 +316,17 @@ TEST(KeyScriptStop, WithATimeComesAtItsMomentWhateverTheProgramDoes) {
 // that key, whatever its own time.
 TEST(KeyScriptStop, ComesNoEarlierThanTheKeysBeforeIt) {
   const Screen screen;
-  KeyQueue keys;
   StopsSeen platform("{at 2}x{at 1}{stop}{at 5}y");
   platform.sleepUntil(screen, 10 * kSecond);
   EXPECT_EQ(platform.stops, (std::vector<StopsSeen::Stop>{{2 * kSecond, 0}}));
-  EXPECT_EQ(waitKey(platform, screen, keys), "x");
-  EXPECT_EQ(waitKey(platform, screen, keys), "y");
+  EXPECT_EQ(waitKey(platform, screen), "x");
+  EXPECT_EQ(waitKey(platform, screen), "y");
 
   // The same at an idle point, which takes the timed key before its moment.
   StopsSeen waiting("{at 5}x{at 3}{stop}y");
-  KeyQueue waitingKeys;
-  EXPECT_EQ(waitKey(waiting, screen, waitingKeys), "x");
+  EXPECT_EQ(waitKey(waiting, screen), "x");
   EXPECT_EQ(waiting.stops, (std::vector<StopsSeen::Stop>{{5 * kSecond, 1}}));
-  EXPECT_EQ(waitKey(waiting, screen, waitingKeys), "y");
+  EXPECT_EQ(waitKey(waiting, screen), "y");
 }
 
 }  // namespace

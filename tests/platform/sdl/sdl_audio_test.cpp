@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "app/main_flow.h"
 #include "console/console.h"
 #include "console/platform.h"
-#include "console/program_end.h"
 #include "console/sound/sound.h"
 #include "console/sound/tone_synth.h"
 #include "console/time/waits.h"

@@ -17,6 +17,7 @@
 #include "support/test_console.h"
 #include "support/test_folder.h"
 #include "support/test_records.h"
+#include "system/files/record_file.h"
 
 namespace racetime {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "console/time/clock_tick.h"
 #include "support/race_test_cars.h"
 #include "support/stage_run.h"
+#include "system/time/clock_tick.h"
 
 namespace racetime {
 namespace {

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "commands.h"
-#include "console/files/single_bytes.h"
 #include "model/car_record.h"
 #include "model/ladder_derivation.h"
 #include "model/sample_cars.h"
@@ -28,6 +27,7 @@
 #include "support/folder_events.h"
 #include "support/test_folder.h"
 #include "support/test_records.h"
+#include "system/files/single_bytes.h"
 #include "tools/editor_run.h"
 
 namespace racetime {

@@ -14,8 +14,6 @@
 
 #include "console/text/screen_text.h"
 #include "console/text/template.h"
-#include "console/time/given_time.h"
-#include "console/time/pass_pace.h"
 #include "model/car_file.h"
 #include "model/race/one_race.h"
 #include "model/sample_cars.h"
@@ -23,6 +21,8 @@
 #include "support/race_test_cars.h"
 #include "support/stage_run.h"
 #include "support/test_folder.h"
+#include "system/time/given_time.h"
+#include "system/time/pass_interval.h"
 #include "tools/editor_run.h"
 
 namespace racetime {

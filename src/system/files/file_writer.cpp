@@ -1,0 +1,414 @@
+#include "system/files/file_writer.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "system/files/file_errors.h"
+#include "system/files/file_paths.h"
+#include "system/process/end_signals.h"
+#include "system/runtime_error.h"
+
+namespace racetime {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ".racetime-" + 8 letters or digits + ".tmp": 22 bytes, so that a hidden
+// file fits beside a file of any name the system allows.
+constexpr std::string_view kHiddenPrefix = ".racetime-";
+constexpr std::string_view kHiddenSuffix = ".tmp";
+constexpr std::size_t kHiddenRandomChars = 8;
+constexpr std::string_view kHiddenChars = "abcdefghijklmnopqrstuvwxyz0123456789";
+// 36^8 names: a clash is rare, so a few tries always find a free one.
+constexpr int kMaxNameTries = 100;
+// Appends gather up to this many bytes before they go to the file.
+constexpr std::size_t kBufferBytes = 64 * 1024;
+// Long writes and copies go in pieces of this size, looking for a signal to
+// end between them.
+constexpr std::size_t kPieceBytes = 1024 * 1024;
+
+fs::path folderOf(const fs::path& path) {
+  const fs::path folder = path.parent_path();
+  return folder.empty() ? fs::path(".") : folder;
+}
+
+std::string hiddenName() {
+  unsigned char random[kHiddenRandomChars] = {};
+  if (::getentropy(random, sizeof random) != 0) {
+    // No source of entropy: the clock and the process make names that clash
+    // rarely enough, and a clash only costs another try.
+    auto mix = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+               (static_cast<unsigned long long>(::getpid()) << 40);
+    for (unsigned char& c : random) {
+      mix = mix * 6364136223846793005ULL + 1442695040888963407ULL;
+      c = static_cast<unsigned char>(mix >> 56);
+    }
+  }
+  std::string name(kHiddenPrefix);
+  for (const unsigned char c : random) name += kHiddenChars[c % kHiddenChars.size()];
+  name += kHiddenSuffix;
+  return name;
+}
+
+// Locks a hidden file just made, for as long as its writer keeps it open.
+// False when a sweep of the folder took it first (the sweep removes it):
+// the writer then tries another name. A file system without locks leaves it
+// unlocked, and its sweeps then remove nothing.
+bool lockNewFile(int descriptor) {
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+  struct stat status {};
+  return ::fstat(descriptor, &status) == 0 && status.st_nlink > 0;
+}
+
+// Removes the hidden files in `folder` whose locks can be taken: their
+// writers have ended without putting them in place or removing them.
+void sweepLeftovers(const fs::path& folder) {
+#ifdef __EMSCRIPTEN__
+  // The page's files are its own, and its system has no locks to tell a
+  // writer that is still running.
+  (void)folder;
+#else
+  DIR* listing = ::opendir(folder.c_str());
+  if (!listing) return;
+  const int folderDescriptor = ::dirfd(listing);
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!isHiddenFileName(entry->d_name)) continue;
+    const int leftover =
+        ::openat(folderDescriptor, entry->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (leftover < 0) continue;
+    struct stat opened {};
+    struct stat named {};
+    // Still the same file once locked: only then is it the leftover that
+    // was found, and not a newer writer's.
+    if (::fstat(leftover, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(leftover, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(folderDescriptor, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino)
+      ::unlinkat(folderDescriptor, entry->d_name, 0);
+    ::close(leftover);
+  }
+  ::closedir(listing);
+#endif
+}
+
+// Gives the file at `from` the name `to` unless a file of that name appeared
+// meanwhile (then that file is kept). Returns 0 or the errno.
+int placeWithoutReplacing(const fs::path& from, const fs::path& to) {
+  // A hard link, unlike a rename, never replaces a file that appeared
+  // meanwhile. Where the file system has no hard links, a rename that refuses
+  // to replace does the same.
+  if (::link(from.c_str(), to.c_str()) == 0 || errno == EEXIST) return 0;
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 || errno == EEXIST) return 0;
+#else
+  // A file system with neither (the browser's, in memory) has the program
+  // as its only user: a look first, then the rename.
+  struct stat status {};
+  if (::lstat(to.c_str(), &status) == 0) return 0;
+  if (errno != ENOENT) return errno;
+  if (::rename(from.c_str(), to.c_str()) == 0) return 0;
+#endif
+  return errno;
+}
+
+// Flushes the folder holding `path`, so that a rename or link in it lasts.
+// Returns 0 or the errno; a file system that cannot flush folders (EINVAL)
+// counts as flushed.
+int syncFolderOf(const FileCalls& calls, const fs::path& path) {
+  const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return errno;
+  const int result = calls.syncFile(folder) == 0 || errno == EINVAL ? 0 : errno;
+  ::close(folder);
+  return result;
+}
+
+int connectTo(const fs::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.native().size() >= sizeof address.sun_path) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  path.native().copy(address.sun_path, path.native().size());
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket < 0) return -1;
+  if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return socket;
+  const int failure = errno;
+  ::close(socket);
+  errno = failure;
+  return -1;
+}
+
+// Opens a terminal, a pipe, a socket or a device for writing. A pipe's open
+// waits for a reader; a signal to end lets it wait on, a second one ends the
+// wait. Returns the descriptor, or -1 with errno set.
+int openDevice(const fs::path& path, const struct stat& status) {
+  for (;;) {
+    const int descriptor =
+        S_ISSOCK(status.st_mode) ? connectTo(path) : ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (descriptor >= 0 || errno != EINTR || endInsisted()) return descriptor;
+  }
+}
+
+}  // namespace
+
+bool isHiddenFileName(std::string_view name) {
+  if (name.size() != kHiddenPrefix.size() + kHiddenRandomChars + kHiddenSuffix.size()) return false;
+  if (!name.starts_with(kHiddenPrefix) || !name.ends_with(kHiddenSuffix)) return false;
+  return name.substr(kHiddenPrefix.size(), kHiddenRandomChars).find_first_not_of(kHiddenChars) ==
+         std::string_view::npos;
+}
+
+FileWriter::FileWriter(const FileCalls& calls) : calls_(&calls) {}
+
+FileWriter::~FileWriter() { abandon(); }
+
+FileWriter::FileWriter(FileWriter&& other) noexcept : calls_(other.calls_) { *this = std::move(other); }
+
+FileWriter& FileWriter::operator=(FileWriter&& other) noexcept {
+  if (this == &other) return *this;
+  abandon();
+  calls_ = other.calls_;
+  options_ = other.options_;
+  name_ = std::move(other.name_);
+  descriptor_ = std::exchange(other.descriptor_, -1);
+  old_ = std::exchange(other.old_, -1);
+  direct_ = std::exchange(other.direct_, false);
+  target_ = std::move(other.target_);
+  hidden_ = std::exchange(other.hidden_, {});
+  position_ = std::exchange(other.position_, 0);
+  buffer_ = std::exchange(other.buffer_, {});
+  inPlace_ = std::exchange(other.inPlace_, false);
+  return *this;
+}
+
+void FileWriter::start(const fs::path& path, const std::string& name, const WriteOptions& options) {
+  abandon();
+  options_ = options;
+  name_ = name;
+  inPlace_ = false;
+  stopIfEnding();
+  LinkEnd end;
+  try {
+    end = followLinks(path);
+  } catch (RuntimeError& failure) {
+    failure.fileName = name;
+    throw;
+  }
+  if (end.descriptor >= 0 && !options.regularOnly) {
+    const int descriptor = ::fcntl(end.descriptor, F_DUPFD_CLOEXEC, 3);
+    if (descriptor < 0) throwFileError(errno, name);
+    startDirect(descriptor);
+    return;
+  }
+  struct stat status {};
+  if (::lstat(end.path.c_str(), &status) != 0) {
+    if (errno != ENOENT) throwFileError(errno, name);
+    startHidden(end.path, nullptr);
+    return;
+  }
+  if (S_ISDIR(status.st_mode)) throwFileError(EISDIR, name);
+  if (S_ISREG(status.st_mode)) {
+    if (options.createOnly) {
+      startHidden(end.path, nullptr);  // the file there is kept
+      return;
+    }
+    // Opened as a change in place would open it, so that what the system
+    // refuses for the file is refused here too.
+    old_ = ::open(end.path.c_str(), (options.regularOnly ? O_RDWR : O_WRONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (old_ < 0) throwFileError(errno, name);
+    struct stat opened {};
+    if (::fstat(old_, &opened) != 0) fail(errno);
+    // No write permission at all is a read-only file for every user alike,
+    // as the read-only attribute is: the system lets the superuser write it.
+    if (!S_ISREG(opened.st_mode) || (opened.st_mode & 0222) == 0) {
+      abandon();
+      throwFileRefusal(error::permissionDenied, name,
+                       S_ISREG(opened.st_mode) ? "read-only file" : "not a regular file");
+    }
+    startHidden(end.path, &opened);
+    return;
+  }
+  if (options.regularOnly) throwFileRefusal(error::permissionDenied, name, "not a regular file");
+  const int descriptor = openDevice(end.path, status);
+  if (descriptor < 0) throwFileError(errno, name);
+  startDirect(descriptor);
+}
+
+void FileWriter::startHidden(const fs::path& target, const struct stat* old) {
+  target_ = target;
+  if (options_.sweepsLeftovers) sweepLeftovers(folderOf(target));
+  for (int tries = 0; tries < kMaxNameTries && descriptor_ < 0; ++tries) {
+    const fs::path hidden = target.parent_path() / hiddenName();
+    // A file being replaced starts private and gets its permissions below.
+    const int descriptor = ::open(hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, old ? 0600 : 0666);
+    if (descriptor < 0) {
+      if (errno == EEXIST) continue;
+      fail(errno);
+    }
+    if (!lockNewFile(descriptor)) {
+      ::close(descriptor);
+      continue;
+    }
+    descriptor_ = descriptor;
+    hidden_ = hidden;
+  }
+  if (descriptor_ < 0) fail(EEXIST);
+  if (!old) return;
+  struct stat own {};
+  // Keep the owner where allowed (only the superuser may give a file away).
+  if (::fstat(descriptor_, &own) == 0 && (own.st_uid != old->st_uid || own.st_gid != old->st_gid) &&
+      ::fchown(descriptor_, old->st_uid, old->st_gid) != 0)
+    (void)::fchown(descriptor_, static_cast<uid_t>(-1), old->st_gid);
+  if (::fchmod(descriptor_, old->st_mode & 07777) != 0) fail(errno);
+}
+
+void FileWriter::startDirect(int descriptor) {
+  descriptor_ = descriptor;
+  direct_ = true;
+}
+
+void FileWriter::copyOldBytes() {
+  if (!isOpen() || direct_) fail(EBADF);
+  if (old_ < 0) return;  // a new file
+  std::string piece(kPieceBytes, '\0');
+  for (;;) {
+    stopIfEnding();
+    std::size_t got = 0;
+    if (const int failure = readFully(*calls_, old_, piece.data(), piece.size(), position_, got)) fail(failure);
+    if (got == 0) break;
+    if (const int failure = writeFully(*calls_, descriptor_, piece.data(), got, position_)) fail(failure);
+    position_ += static_cast<std::int64_t>(got);
+  }
+  ::close(std::exchange(old_, -1));
+}
+
+void FileWriter::write(std::string_view bytes) {
+  if (!isOpen()) fail(EBADF);
+  if (buffer_.size() + bytes.size() > kBufferBytes) flushBuffer();
+  if (bytes.size() >= kBufferBytes)
+    writeOut(bytes);
+  else
+    buffer_.append(bytes);
+}
+
+void FileWriter::flushBuffer() {
+  std::string bytes;
+  bytes.swap(buffer_);
+  writeOut(bytes);
+}
+
+void FileWriter::writeOut(std::string_view bytes) {
+  while (!bytes.empty()) {
+    stopIfEnding();
+    const std::string_view piece = bytes.substr(0, kPieceBytes);
+    bytes.remove_prefix(piece.size());
+    if (!direct_) {
+      if (const int failure = writeFully(*calls_, descriptor_, piece.data(), piece.size(), position_)) fail(failure);
+      position_ += static_cast<std::int64_t>(piece.size());
+      continue;
+    }
+    // A pipe, a terminal or a device: what it takes, as it takes it.
+    for (std::string_view rest = piece; !rest.empty();) {
+      const ssize_t written = ::write(descriptor_, rest.data(), rest.size());
+      if (written > 0) {
+        rest.remove_prefix(static_cast<std::size_t>(written));
+        continue;
+      }
+      if (written == 0) fail(ENOSPC);
+      int failure = errno;
+      if (failure == EAGAIN || failure == EWOULDBLOCK) {
+        // Left without blocking by whoever shares the descriptor.
+        pollfd ready{descriptor_, POLLOUT, 0};
+        if (::poll(&ready, 1, -1) >= 0) continue;
+        failure = errno;
+      }
+      if (failure != EINTR) fail(failure);
+      // A signal came: a first one to end lets the output be finished, a
+      // second gives it up.
+      stopIfEnding();
+      if (endInsisted()) fail(EINTR);
+    }
+  }
+}
+
+void FileWriter::complete() {
+  if (!isOpen()) fail(EBADF);
+  flushBuffer();
+  if (direct_) {
+    struct stat status {};
+    const bool regular = ::fstat(descriptor_, &status) == 0 && S_ISREG(status.st_mode);
+    if (regular && calls_->syncFile(descriptor_) != 0 && errno != EINVAL) fail(errno);
+    const int descriptor = std::exchange(descriptor_, -1);
+    direct_ = false;
+    if (::close(descriptor) != 0 && errno != EINTR) throwFileError(errno, name_);
+    return;
+  }
+  stopIfEnding();  // the last moment at which the old file can stay
+  if (old_ >= 0) ::close(std::exchange(old_, -1));
+  if (calls_->syncFile(descriptor_) != 0) fail(errno);
+  // Put in place while the hidden file is still open and locked, so that no
+  // sweep can take it on the way.
+  if (options_.createOnly) {
+    if (const int failure = placeWithoutReplacing(hidden_, target_)) fail(failure);
+    ::unlink(hidden_.c_str());
+  } else if (calls_->renameFile(hidden_.c_str(), target_.c_str()) != 0) {
+    fail(errno);
+  }
+  hidden_.clear();
+  inPlace_ = true;
+  const int closeFailure = ::close(std::exchange(descriptor_, -1)) == 0 || errno == EINTR ? 0 : errno;
+  const int folderFailure = syncFolderOf(*calls_, target_);
+  if (closeFailure != 0 || folderFailure != 0) throwFileError(closeFailure != 0 ? closeFailure : folderFailure, name_);
+}
+
+void FileWriter::abandon() noexcept {
+  if (old_ >= 0) ::close(std::exchange(old_, -1));
+  // Removed while still locked, so that no sweep has it meanwhile.
+  if (!hidden_.empty()) ::unlink(hidden_.c_str());
+  hidden_.clear();
+  if (descriptor_ >= 0) ::close(std::exchange(descriptor_, -1));
+  direct_ = false;
+  position_ = 0;
+  buffer_.clear();
+}
+
+void FileWriter::stopIfEnding() {
+  if (!options_.stopsAtEndSignal) return;
+  if (const int signal = endSignal()) {
+    abandon();
+    throw QuitRequest{128 + signal, false};
+  }
+}
+
+void FileWriter::fail(int errnoValue) {
+  abandon();
+  throwFileError(errnoValue, name_);
+}
+
+void writeWholeFile(const fs::path& path, const std::string& name, std::string_view bytes, const WriteOptions& options,
+                    const FileCalls& calls) {
+  const auto writeBytes = [&](FileWriter& writer) { writer.write(bytes); };
+  writeWholeFile(path, name, writeBytes, options, calls);
+}
+
+void writeWholeFile(const fs::path& path, const std::string& name, const std::function<void(FileWriter&)>& produce,
+                    const WriteOptions& options, const FileCalls& calls) {
+  FileWriter writer(calls);
+  writer.start(path, name, options);
+  produce(writer);
+  writer.complete();
+}
+
+}  // namespace racetime

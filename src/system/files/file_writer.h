@@ -1,0 +1,150 @@
+#pragma once
+// The one writer of whole files: the car file (a race's result, the car
+// editor's changes, the sample cars at the first start), screen shots, the
+// tone log, recordings and the editor's exports.
+//
+// A regular file, new or old, is written under a hidden name of its own in
+// its folder (".racetime-XXXXXXXX.tmp", the same short pattern whatever the
+// file is called), its bytes flushed to disk, renamed over the old file, and
+// the rename flushed: a crash, a kill or a full disk on the way leaves the
+// old file whole. Symbolic links are followed, so the file a link leads to is
+// the one replaced, with its permissions and, where allowed, its owner; the
+// link stays. A file with no write permission at all counts as read-only,
+// even for root, and is not replaced.
+//
+// A terminal, a pipe, a socket, a device, or an open descriptor of this
+// program (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N, through any
+// chain of links) is written directly through that device or descriptor.
+//
+// A hidden file is locked while its writer lives. A writer that starts
+// removes the hidden files in its folder whose locks are free: those of
+// writers that were killed or stopped with the machine, and only those.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <sys/stat.h>
+
+#include "system/files/file_calls.h"
+
+namespace racetime {
+
+struct WriteOptions {
+  // A car file: anything but a regular file is refused (75) rather than
+  // written directly.
+  bool regularOnly = false;
+  // A signal to end (SIGTERM, SIGINT, SIGHUP; system/process/end_signals.h)
+  // cuts the write short: its hidden file is removed and QuitRequest is
+  // thrown. Without it the write is finished, as a run's outputs are.
+  bool stopsAtEndSignal = false;
+  // Creates the file only: when a file of that name appears meanwhile, that
+  // one is kept.
+  bool createOnly = false;
+  // Removes the leftovers in the folder first (see above).
+  bool sweepsLeftovers = true;
+};
+
+// The options of every write of a car file.
+constexpr WriteOptions kCarFileWrite{.regularOnly = true, .stopsAtEndSignal = true};
+
+// One file's new bytes, from start() to complete(). Who calls: the
+// record-file service (the car file's replacement and whole-file writes),
+// OutputFile (a run's outputs, the window's recording from its own thread),
+// the car editor. One writer is used by one thread at a time.
+class FileWriter {
+ public:
+  // Every write, flush and rename goes through `calls`, which must outlive
+  // the writer.
+  explicit FileWriter(const FileCalls& calls);
+  // A write never completed is given up (abandon()). Never throws.
+  ~FileWriter();
+  FileWriter(FileWriter&& other) noexcept;
+  FileWriter& operator=(FileWriter&& other) noexcept;
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+
+  // Called once a write is decided, before any of its bytes: begins the new
+  // bytes of the file at `path` (links followed); `name` is how errors name
+  // it. Gives up a write still under way first, and removes the folder's
+  // leftovers when the options say so. Blocks while the system opens the
+  // file: a pipe until it has a reader (a first signal to end lets it wait on,
+  // a second ends the wait). Throws RuntimeError: 75 for a folder, a
+  // read-only file, one the user may not write, and with `regularOnly`
+  // anything but a regular file; the system's refusals with their numbers.
+  // Throws QuitRequest when a signal to end has come and the options say it
+  // cuts the write short; nothing is made then.
+  void start(const std::filesystem::path& path, const std::string& name, const WriteOptions& options);
+
+  // Called by the record-file service right after start(): the replaced
+  // file's bytes (none for a new file) become the start of the new ones, to
+  // be changed at chosen positions through descriptor(). Blocks while it
+  // copies; throws as write() does.
+  void copyOldBytes();
+
+  // Called for each piece of the new bytes, in order: appends them (gathered
+  // in a buffer, written out in pieces). Blocks while the disk writes, or
+  // while a pipe or a device is full. Throws RuntimeError (a full disk: 57),
+  // or QuitRequest when a signal to end cuts the write short; the write is
+  // given up after either.
+  void write(std::string_view bytes);
+
+  // Called once all bytes are given: writes out the buffer, flushes the file
+  // to disk, renames it over the old one and flushes the folder (a direct
+  // write: flushes a regular file behind the descriptor and closes). Blocks
+  // until the disk has it all. Throws as write() does; afterwards the writer
+  // is closed whether or not it threw, and inPlace() tells whether the new
+  // bytes took the file's place (a failure to flush the folder comes after
+  // that).
+  void complete();
+
+  // Called to give a write up: removes the hidden file and closes all; the
+  // old file stays as it was. Safe at any time, also on a closed writer.
+  // Never blocks for long; never throws.
+  void abandon() noexcept;
+
+  bool isOpen() const { return descriptor_ >= 0; }
+  bool inPlace() const { return inPlace_; }
+  // The new file, for reads and writes at chosen positions (through the
+  // same FileCalls); -1 when closed.
+  int descriptor() const { return descriptor_; }
+
+ private:
+  void startHidden(const std::filesystem::path& target, const struct stat* old);
+  void startDirect(int descriptor);
+  // Writes `bytes` at the end of what is written, in chunks.
+  void writeOut(std::string_view bytes);
+  void flushBuffer();
+  // Throws QuitRequest (after giving up) when a signal to end has come and
+  // the options say it cuts the write short.
+  void stopIfEnding();
+  [[noreturn]] void fail(int errnoValue);
+
+  const FileCalls* calls_;
+  WriteOptions options_;
+  std::string name_;
+  int descriptor_ = -1;
+  int old_ = -1;                  // the file being replaced, until its bytes are copied
+  bool direct_ = false;           // written through a device or a descriptor
+  std::filesystem::path target_;  // the file the hidden one replaces (links followed)
+  std::filesystem::path hidden_;  // the hidden file, until it takes the target's place
+  std::int64_t position_ = 0;     // where the next bytes go in the hidden file
+  std::string buffer_;
+  bool inPlace_ = false;
+};
+
+// Writes the whole of `path` as `bytes`, or as what `produce` writes into the
+// writer it is given, all or nothing; `name` in errors. Blocks and throws as
+// FileWriter does (and whatever `produce` throws gives the write up).
+void writeWholeFile(const std::filesystem::path& path, const std::string& name, std::string_view bytes,
+                    const WriteOptions& options, const FileCalls& calls = systemFileCalls());
+void writeWholeFile(const std::filesystem::path& path, const std::string& name,
+                    const std::function<void(FileWriter&)>& produce, const WriteOptions& options,
+                    const FileCalls& calls = systemFileCalls());
+
+// Whether `name` is the name of a writer's hidden file.
+bool isHiddenFileName(std::string_view name);
+
+}  // namespace racetime

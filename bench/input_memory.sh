@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Peak memory (maximum resident set, /usr/bin/time -v) of the inputs that can
 # be as large as a user likes:
-#  - racetime-cars list, check and set on a 2 GiB sparse car file;
-#  - racetime-cars import of 100 MB of CSV: valid cars, a row of commas, a
-#    50 MB cell;
+#  - racetime-cars list (as a table and as JSON), check and set on a 2 GiB
+#    sparse car file;
+#  - racetime-cars import of 100 MB of CSV: valid cars (from a file and
+#    through a pipe), a row of commas, a 50 MB cell;
 #  - racetime --headless --keys-file of a 64 MiB key script: plain keys,
 #    named and timed keys, and keys all due at one moment.
 # The files are made in a folder of their own and removed at the end.
@@ -31,7 +32,7 @@ peak() { # peak LABEL COMMAND...: the command's maximum resident set
   local kib status
   kib=$(sed -n 's/.*Maximum resident set size (kbytes): //p' time.txt)
   status=$(sed -n 's/.*Exit status: //p' time.txt)
-  printf '%-52s %8.1f MiB  (status %s; %s)\n' "$label" "$(awk -v k="$kib" 'BEGIN { print k / 1024 }')" "$status" \
+  printf '%-56s %8.1f MiB  (status %s; %s)\n' "$label" "$(awk -v k="$kib" 'BEGIN { print k / 1024 }')" "$status" \
     "$(head -c 100 stderr.txt | tr -d '\n' | LC_ALL=C tr -c '[:print:]' '?')"
 }
 
@@ -58,11 +59,16 @@ repeat "{at 0}x" $((67108864 / 7 * 7)) due.keys
 
 cars=$build/racetime-cars
 peak "racetime-cars list (2 GiB car file)" "$cars" --file sparse.REF list
+peak "racetime-cars list --json (2 GiB car file)" "$cars" --file sparse.REF list --json
 peak "racetime-cars check (2 GiB car file)" "$cars" --file sparse.REF check
 cp --sparse=always sparse.REF edited.REF
 peak "racetime-cars set 1 won=3 (2 GiB car file)" "$cars" --file edited.REF set 1 won=3
 rm -f edited.REF
 peak "racetime-cars import (100 MB of cars)" "$cars" --file new.REF import cars.csv --replace
+rm -f new.REF
+# The pipeline's largest process: cat, or the import reading the pipe.
+peak "racetime-cars import - (100 MB of cars through a pipe)" \
+  bash -c 'cat cars.csv | "$0" --file new.REF import - --replace' "$cars"
 rm -f new.REF
 peak "racetime-cars import (a row of 100 MB of commas)" "$cars" --file new.REF import commas.csv --replace
 peak "racetime-cars import (a 50 MB cell)" "$cars" --file new.REF import cell.csv --replace

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -15,8 +16,11 @@
 #include <unistd.h>
 
 #include "model/car_file.h"
+#include "system/command_line/command_mistakes.h"
+#include "system/command_line/help_formatter.h"
 #include "system/files/file_errors.h"
 #include "system/files/file_paths.h"
+#include "system/runtime_error.h"
 #include "system/time/given_time.h"
 #include "system/time/pass_interval.h"
 
@@ -98,6 +102,41 @@ std::optional<std::string> shotsRefusal(const std::filesystem::path& folder, con
   return std::nullopt;
 }
 
+// A recording is a GIF: a file named for one, or a pipe, a terminal, a
+// device or an open descriptor (/dev/stdout), written as it is.
+std::optional<std::string> recordingRefusal(const std::string& path) {
+  std::string ending = path.size() >= 4 ? path.substr(path.size() - 4) : "";
+  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ending == ".gif") return std::nullopt;
+  try {
+    const LinkEnd end = followLinks(path);
+    struct stat status {};
+    if (end.descriptor >= 0 ||
+        (::stat(end.path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)))
+      return std::nullopt;
+  } catch (const RuntimeError&) {
+  }
+  return "--record " + path +
+         ": a recording is an animated GIF: name a file ending in .gif (or a pipe or a device, such as /dev/stdout)";
+}
+
+// Removes the shots an earlier run left in `folder`: the regular files of a
+// shot's name (links and folders of such names are left alone, and are said
+// when a shot cannot be written through them). Returns what went wrong, or
+// an empty text.
+std::string removeEarlierShots(const std::filesystem::path& folder) {
+  std::error_code ec;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (!isShotFileName(entry.path().filename().string())) continue;
+    std::error_code failure;
+    if (!entry.is_regular_file(failure) || entry.is_symlink(failure)) continue;
+    if (!std::filesystem::remove(entry.path(), failure) && failure)
+      return "cannot remove the earlier shot " + entry.path().string() + ": " + failure.message();
+  }
+  if (ec) return "cannot read the folder " + folder.string() + ": " + ec.message();
+  return {};
+}
+
 // The flags that mean something in one mode only.
 struct ModeFlag {
   const CLI::Option* option;
@@ -166,161 +205,281 @@ std::string enterDataFolder(const std::filesystem::path& folder) {
   return {};
 }
 
-std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOptions& options) {
-  CLI::App app{"racetime: a drag race between two cars of the car file CARS.REF"};
-  app.set_version_flag("--version", std::string("racetime ") + RACETIME_VERSION + "\n" + RACETIME_LICENCE_LINE);
-  GivenTexts given;
-  app.add_flag("--headless", options.headless, "Run without a window or audio, on a virtual clock");
-  CLI::Option* keys =
-      app.add_option("--keys", given.keys, "Headless: the keys typed, e.g. \"S3{Enter}\"")->type_name("SCRIPT");
-  CLI::Option* keysFile =
-      app.add_option("--keys-file", given.keysFile, "Headless: the keys typed, read from FILE (- for standard input)")
-          ->type_name("FILE")
-          ->excludes(keys);
-  CLI::Option* shots = app.add_option("--shots", given.shots,
-                                      "Headless: write a PNG and a text shot of the screen at each idle point into DIR")
-                           ->type_name("DIR");
-  CLI::Option* toneLog =
-      app.add_option("--tone-log", given.toneLog, "Headless: write one line per tone into FILE")->type_name("FILE");
-  CLI::Option* startTime = app.add_option("--start-time", given.startTime,
-                                          "Headless: the virtual clock's time of day at start (default 12:00:00)")
-                               ->type_name("HH:MM:SS");
-  CLI::Option* maxSeconds =
-      app.add_option(
-             "--max-seconds", given.maxSeconds,
-             "Headless: end the run with status 3 after S virtual seconds; default 3600, at most " + longestTimeText())
-          ->type_name("S");
-  CLI::Option* passRate =
-      app.add_option("--pass-rate", given.passRate, "Race passes per clock tick, 0.01 to 100000 (default 1)")
-          ->type_name("N");
-  CLI::Option* fullscreen =
-      app.add_flag("--fullscreen", options.windowOptions.fullscreen, "Open the window full screen (Alt+Enter toggles)");
-  CLI::Option* windowSize =
-      app.add_option("--window-size", given.windowSize, "The window's size in pixels, from 640x480 to 7680x4320")
-          ->type_name("WxH");
-  CLI::Option* mute =
-      app.add_flag("--mute", options.windowOptions.mute, "Silence the sound device; timing stays the same");
-  bool userData = false;
-  CLI::Option* dataDir = app.add_option("--data-dir", given.dataDir,
-                                        "Work in DIR (its CARS.REF), made when missing (default: the current folder)")
-                             ->type_name("DIR");
-  app.add_flag("--user-data", userData, "Work in $XDG_DATA_HOME/racetime (~/.local/share/racetime), made when missing")
-      ->excludes(dataDir);
-  std::string record;
-  CLI::Option* recordOption =
-      app.add_option("--record", record, "Record what the screen shows into FILE as an animated GIF")
-          ->type_name("FILE.gif");
-  app.add_option("--record-scale", options.recording.scale,
-                 "Recordings: each screen pixel as N columns by round(2.4 N) rows (default 1 by 1)")
-      ->type_name("N")
-      ->check(CLI::Range(1, 10));
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    const int status = app.exit(e);
-    return status == 0 ? 0 : kExitBadCommandLine;
-  }
-  auto fail = [](const std::string& message) {
-    std::cerr << "racetime: " << message << "\nRun with --help for more information.\n";
-    return std::optional<int>(kExitBadCommandLine);
-  };
+namespace {
 
-  // Flags that mean nothing in the mode chosen, and empty values.
-  const ModeFlag modeFlags[] = {{keys, true},        {keysFile, true},    {shots, true},
-                                {toneLog, true},     {startTime, true},   {maxSeconds, true},
-                                {fullscreen, false}, {windowSize, false}, {mute, false}};
+// The flags as declared, and the texts they were given; each text is checked
+// after the parse.
+struct DeclaredFlags {
+  GivenTexts given;
+  std::string record, recordScale;
+  bool userData = false;
+  CLI::Option *keys, *keysFile, *shots, *toneLog, *startTime, *maxSeconds;            // headless
+  CLI::Option *fullscreen, *windowSize, *mute;                                        // the window
+  CLI::Option *passRate, *dataDir, *userDataFlag, *recordOption, *recordScaleOption;  // either
+};
+
+constexpr const char* kHeadlessGroup = "Headless runs";
+constexpr const char* kWindowGroup = "The window";
+
+// Declaring: the headless run's flags.
+void declareHeadlessFlags(CLI::App& app, DeclaredFlags& flags, RunOptions& options) {
+  GivenTexts& given = flags.given;
+  app.add_flag("--headless", options.headless, "Run without a window or audio, on a virtual clock")
+      ->group(kHeadlessGroup);
+  flags.keys = app.add_option("--keys", given.keys, "The keys typed, in order, e.g. \"S1{Enter}2{Enter}\"")
+                   ->type_name("SCRIPT")
+                   ->group(kHeadlessGroup);
+  flags.keysFile =
+      app.add_option("--keys-file", given.keysFile,
+                     "The keys typed, read from FILE (- for standard input), at most 64 MiB; not with --keys")
+          ->type_name("FILE")
+          ->group(kHeadlessGroup);
+  flags.shots = app.add_option("--shots", given.shots,
+                               "Write the screen as DIR/NNN.png and DIR/NNN.txt at each wait for a key, and as "
+                               "final.png and final.txt at the end; the earlier run's shots in DIR (files of those "
+                               "names) are removed first")
+                    ->type_name("DIR")
+                    ->group(kHeadlessGroup);
+  flags.toneLog = app.add_option("--tone-log", given.toneLog, "Write one line per tone into FILE")
+                      ->type_name("FILE")
+                      ->group(kHeadlessGroup);
+  flags.startTime =
+      app.add_option("--start-time", given.startTime, "The virtual clock's time of day at the start (default 12:00:00)")
+          ->type_name("HH:MM:SS")
+          ->group(kHeadlessGroup);
+  flags.maxSeconds =
+      app.add_option("--max-seconds", given.maxSeconds,
+                     "End the run with status 3 after S virtual seconds (default 3600, at most 315576000, ten years)")
+          ->type_name("S")
+          ->group(kHeadlessGroup);
+}
+
+// Declaring: the window's flags.
+void declareWindowFlags(CLI::App& app, DeclaredFlags& flags, RunOptions& options) {
+  flags.fullscreen =
+      app.add_flag("--fullscreen", options.windowOptions.fullscreen, "Open the window full screen (Alt+Enter toggles)")
+          ->group(kWindowGroup);
+  flags.windowSize = app.add_option("--window-size", flags.given.windowSize,
+                                    "The window's size in pixels, from 640x480 to 7680x4320 (default: as large as "
+                                    "fits the desktop, at most 1280x960)")
+                         ->type_name("WxH")
+                         ->group(kWindowGroup);
+  flags.mute = app.add_flag("--mute", options.windowOptions.mute, "Silence the tones; their timing stays the same")
+                   ->group(kWindowGroup);
+}
+
+// Declaring: the flags of either kind of run.
+void declareRunFlags(CLI::App& app, DeclaredFlags& flags) {
+  GivenTexts& given = flags.given;
+  flags.passRate =
+      app.add_option("--pass-rate", given.passRate, "Race passes per clock tick, from 0.01 to 100000 (default 1)")
+          ->type_name("N");
+  flags.dataDir = app.add_option("--data-dir", given.dataDir,
+                                 "Work in DIR, on its CARS.REF, made when missing (default: the current folder)")
+                      ->type_name("DIR");
+  flags.userDataFlag =
+      app.add_flag("--user-data", flags.userData,
+                   "Work in $XDG_DATA_HOME/racetime (~/.local/share/racetime), made when missing; not with --data-dir");
+  flags.recordOption = app.add_option("--record", flags.record,
+                                      "Record what the screen shows as an animated GIF into FILE.gif, a name ending "
+                                      "in .gif (or a pipe or a device, such as /dev/stdout)")
+                           ->type_name("FILE.gif");
+  flags.recordScaleOption =
+      app.add_option(
+             "--record-scale", flags.recordScale,
+             "Record each screen pixel as N columns by round(2.4 N) rows, N from 1 to 10 (default: 1 column by 1 row)")
+          ->type_name("N");
+}
+
+// Checking: flags that mean nothing in the mode chosen, flags that exclude
+// each other, and empty values.
+std::optional<std::string> misplacedFlag(const DeclaredFlags& flags, bool headless) {
+  const ModeFlag modeFlags[] = {{flags.keys, true},        {flags.keysFile, true},    {flags.shots, true},
+                                {flags.toneLog, true},     {flags.startTime, true},   {flags.maxSeconds, true},
+                                {flags.fullscreen, false}, {flags.windowSize, false}, {flags.mute, false}};
   for (const ModeFlag& flag : modeFlags) {
-    if (flag.option->count() == 0 || flag.headless == options.headless) continue;
-    if (flag.headless) return fail(flag.option->get_name() + " goes with --headless");
-    return fail(flag.option->get_name() + " means nothing with --headless, which has no window");
+    if (flag.option->count() == 0 || flag.headless == headless) continue;
+    if (flag.headless) return flag.option->get_name() + " goes with --headless";
+    return flag.option->get_name() + " means nothing with --headless, which has no window";
   }
-  const std::pair<const CLI::Option*, const std::string*> values[] = {
-      {keys, &given.keys},         {keysFile, &given.keysFile},     {shots, &given.shots},
-      {toneLog, &given.toneLog},   {startTime, &given.startTime},   {maxSeconds, &given.maxSeconds},
-      {passRate, &given.passRate}, {windowSize, &given.windowSize}, {dataDir, &given.dataDir},
-      {recordOption, &record}};
+  if (flags.keys->count() > 0 && flags.keysFile->count() > 0)
+    return "--keys and --keys-file both give the keys: give one of the two";
+  if (flags.dataDir->count() > 0 && flags.userDataFlag->count() > 0)
+    return "--data-dir and --user-data both name the folder to work in: give one of the two";
+  const GivenTexts& given = flags.given;
+  const std::pair<const CLI::Option*, const std::string*> values[] = {{flags.keys, &given.keys},
+                                                                      {flags.keysFile, &given.keysFile},
+                                                                      {flags.shots, &given.shots},
+                                                                      {flags.toneLog, &given.toneLog},
+                                                                      {flags.startTime, &given.startTime},
+                                                                      {flags.maxSeconds, &given.maxSeconds},
+                                                                      {flags.passRate, &given.passRate},
+                                                                      {flags.windowSize, &given.windowSize},
+                                                                      {flags.dataDir, &given.dataDir},
+                                                                      {flags.recordOption, &flags.record},
+                                                                      {flags.recordScaleOption, &flags.recordScale}};
   for (const auto& [option, text] : values)
     if (option->count() > 0 && text->empty())
-      return fail(option->get_name() + " needs a value; it was given an empty one");
+      return option->get_name() + " needs a value; it was given an empty one: " + optionLabel(option);
+  return std::nullopt;
+}
 
-  // The values.
+// Checking: the values of the keys, the times and the window's size.
+std::optional<std::string> takeValues(const DeclaredFlags& flags, RunOptions& options) {
+  const GivenTexts& given = flags.given;
   HeadlessOptions& headless = options.headlessOptions;
-  if (keys->count() > 0) {
+  if (flags.keys->count() > 0) {
     std::string error;
-    if (!parseKeyScript(given.keys, headless.keys, error)) return fail("--keys: " + error);
+    if (!parseKeyScript(given.keys, headless.keys, error)) return "--keys: " + error;
   }
-  if (keysFile->count() > 0) {
+  if (flags.keysFile->count() > 0) {
     std::string script, error;
     if (!readKeyScriptFile(given.keysFile, script, error) || !parseKeyScript(script, headless.keys, error))
-      return fail("--keys-file " + given.keysFile + ": " + error);
+      return "--keys-file " + given.keysFile + ": " + error;
   }
-  if (startTime->count() > 0) {
+  if (flags.startTime->count() > 0) {
     const std::optional<Nanos> timeOfDay = timeOfDayFromText(given.startTime);
-    if (!timeOfDay) return fail("--start-time: expected HH:MM:SS, got " + given.startTime);
+    if (!timeOfDay) return "--start-time: expected HH:MM:SS, got " + given.startTime;
     headless.startTimeOfDay = *timeOfDay;
   }
-  if (maxSeconds->count() > 0) {
+  if (flags.maxSeconds->count() > 0) {
     const std::optional<Nanos> limit = nanosFromText(given.maxSeconds);
     if (!limit || *limit == 0)
-      return fail("--max-seconds: expected a decimal number of seconds above 0 and at most " + longestTimeText() +
-                  ", got " + given.maxSeconds);
+      return "--max-seconds: expected a decimal number of seconds above 0 and at most " + longestTimeText() + ", got " +
+             given.maxSeconds;
     headless.timeLimit = *limit;
   }
-  if (passRate->count() > 0) {
+  if (flags.passRate->count() > 0) {
     options.passInterval = passIntervalFromText(given.passRate);
     if (!options.passInterval)
-      return fail("--pass-rate: expected a decimal number of passes per clock tick from 0.01 to 100000, got " +
-                  given.passRate);
+      return "--pass-rate: expected a decimal number of passes per clock tick from 0.01 to 100000, got " +
+             given.passRate;
   }
-  if (windowSize->count() > 0 &&
+  if (flags.windowSize->count() > 0 &&
       !parseWindowSize(given.windowSize, options.windowOptions.width, options.windowOptions.height))
-    return fail("--window-size: expected WxH from 640x480 to 7680x4320, got " + given.windowSize);
+    return "--window-size: expected WxH from 640x480 to 7680x4320, got " + given.windowSize;
+  if (flags.recordScaleOption->count() > 0 && !wholeNumber(flags.recordScale, options.recording.scale))
+    options.recording.scale = 0;
+  if (flags.recordScaleOption->count() > 0 && (options.recording.scale < 1 || options.recording.scale > 10))
+    return "--record-scale: expected a whole number from 1 to 10, got " + flags.recordScale;
+  return std::nullopt;
+}
 
-  // The data folder, entered only once all is checked.
-  std::filesystem::path dataFolder;
-  if (dataDir->count() > 0) dataFolder = given.dataDir;
-  if (userData) {
-    dataFolder = userDataFolder(::getenv("XDG_DATA_HOME"), ::getenv("HOME"));
-    if (dataFolder.empty()) return fail("--user-data: neither XDG_DATA_HOME nor HOME names a folder");
+// Where the run will work and what it will write: the data folder, and the
+// outputs as paths that keep the meaning they had in the folder the program
+// was started from.
+struct Places {
+  std::filesystem::path dataFolder;  // empty: the current folder
+  std::filesystem::path shotsFolder;
+};
+
+// Checking: the data folder, and outputs that are never the car file.
+std::optional<std::string> takePlaces(const DeclaredFlags& flags, RunOptions& options, Places& places) {
+  const GivenTexts& given = flags.given;
+  if (flags.dataDir->count() > 0) places.dataFolder = given.dataDir;
+  if (flags.userData) {
+    places.dataFolder = userDataFolder(::getenv("XDG_DATA_HOME"), ::getenv("HOME"));
+    if (places.dataFolder.empty()) return "--user-data: neither XDG_DATA_HOME nor HOME names a folder";
   }
   const std::filesystem::path carFile =
-      dataFolder.empty() ? std::filesystem::path(kCarFileName) : dataFolder / kCarFileName;
-
-  // Outputs: never the car file. They keep the meaning they had in the folder
-  // the program was started from.
+      places.dataFolder.empty() ? std::filesystem::path(kCarFileName) : places.dataFolder / kCarFileName;
   const auto whereTyped = [&](const std::string& path) {
-    return dataFolder.empty() ? std::filesystem::path(path) : std::filesystem::absolute(path);
+    return places.dataFolder.empty() ? std::filesystem::path(path) : std::filesystem::absolute(path);
   };
-  if (toneLog->count() > 0) {
-    if (auto refusal = carFileRefusal("--tone-log", given.toneLog, carFile)) return fail(*refusal);
+  HeadlessOptions& headless = options.headlessOptions;
+  if (flags.toneLog->count() > 0) {
+    if (auto refusal = carFileRefusal("--tone-log", given.toneLog, carFile)) return refusal;
     headless.toneLog = whereTyped(given.toneLog);
   }
-  if (recordOption->count() > 0) {
-    if (auto refusal = carFileRefusal("--record", record, carFile)) return fail(*refusal);
-    options.recording.path = whereTyped(record);
+  if (flags.recordOption->count() > 0) {
+    if (auto refusal = carFileRefusal("--record", flags.record, carFile)) return refusal;
+    if (auto refusal = recordingRefusal(flags.record)) return refusal;
+    options.recording.path = whereTyped(flags.record);
   }
-  std::filesystem::path shotsFolder;
-  if (shots->count() > 0) {
-    if (auto refusal = shotsRefusal(given.shots, carFile)) return fail(*refusal);
-    shotsFolder = whereTyped(given.shots);
+  if (flags.shots->count() > 0) {
+    if (auto refusal = shotsRefusal(given.shots, carFile)) return refusal;
+    places.shotsFolder = whereTyped(given.shots);
   }
+  return std::nullopt;
+}
 
-  // Only now is anything made.
-  if (!dataFolder.empty()) {
-    const std::string error = enterDataFolder(dataFolder);
-    if (!error.empty()) {
-      std::cerr << "racetime: " << (userData ? "--user-data" : "--data-dir") << ": " << error << "\n";
+// The parse; an exit status when it ends the program (the help, the
+// version, a command line the parser cannot take).
+std::optional<int> parseFlags(CLI::App& app, int argc, const char* const* argv) {
+  std::optional<std::string> mistake;
+  try {
+    app.parse(argc, argv);
+    mistake = leftOverMistake(app);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return 0;
+  } catch (const CLI::CallForVersion& e) {
+    std::cout << e.what() << "\n";
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    mistake = parseMistake(app, e);
+  }
+  if (!mistake) return std::nullopt;
+  std::cerr << *mistake << "\n";
+  return kExitBadCommandLine;
+}
+
+// Carrying out: the shots' folder, made once all is checked, the shots of
+// an earlier run removed from it. Returns what went wrong, or nothing.
+std::optional<std::string> makeShotsFolder(const Places& places, const DeclaredFlags& flags,
+                                           HeadlessOptions& headless) {
+  if (!places.shotsFolder.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(places.shotsFolder, ec);
+    if (ec || !std::filesystem::is_directory(places.shotsFolder))
+      return "--shots: cannot make the folder " + flags.given.shots;
+    if (const std::string error = removeEarlierShots(places.shotsFolder); !error.empty()) return "--shots: " + error;
+    headless.shotsDirectory = places.shotsFolder;
+  }
+  headless.carFile = std::filesystem::path(kCarFileName);  // in the current folder, the data folder
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOptions& options) {
+  CLI::App app{
+      "racetime: a drag race between two cars of the car file CARS.REF, in the manner of 1980s PC "
+      "software. It opens a window; --headless runs without one, for scripts and tests.",
+      "racetime"};
+  setUpCommandLine(app)->setUsage(
+      "racetime",
+      "racetime [--fullscreen] [--window-size WxH] [--mute] [OPTIONS]\n"
+      "racetime --headless [--keys SCRIPT | --keys-file FILE] [--shots DIR] [--tone-log FILE] [OPTIONS]");
+  app.set_version_flag("--version", std::string("racetime ") + RACETIME_VERSION + "\n" + RACETIME_LICENCE_LINE,
+                       "Print the version and the licence and exit");
+  app.footer(
+      "Exit status: 0 a normal end, 1 a run-time error, 2 a bad command line, no display, or a data folder that "
+      "cannot be made or written, 3 a headless run that passed --max-seconds, 4 a normal end that lost a shot, the "
+      "tone log or the recording.");
+  DeclaredFlags flags;
+  declareRunFlags(app, flags);
+  declareHeadlessFlags(app, flags, options);
+  declareWindowFlags(app, flags, options);
+  if (const std::optional<int> status = parseFlags(app, argc, argv)) return status;
+  Places places;
+  std::optional<std::string> refusal = misplacedFlag(flags, options.headless);
+  if (!refusal) refusal = takeValues(flags, options);
+  if (!refusal) refusal = takePlaces(flags, options, places);
+  if (refusal) {
+    std::cerr << mistakeMessage(app, *refusal) << "\n";
+    return kExitBadCommandLine;
+  }
+  if (!places.dataFolder.empty()) {
+    if (const std::string error = enterDataFolder(places.dataFolder); !error.empty()) {
+      std::cerr << "racetime: " << (flags.userData ? "--user-data" : "--data-dir") << ": " << error << "\n";
       return kExitBadCommandLine;
     }
   }
-  if (!shotsFolder.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(shotsFolder, ec);
-    if (ec || !std::filesystem::is_directory(shotsFolder))
-      return fail("--shots: cannot make the folder " + given.shots);
-    headless.shotsDirectory = shotsFolder;
+  if (const std::optional<std::string> error = makeShotsFolder(places, flags, options.headlessOptions)) {
+    std::cerr << mistakeMessage(app, *error) << "\n";
+    return kExitBadCommandLine;
   }
-  headless.carFile = std::filesystem::path(kCarFileName);  // in the current folder, the data folder
   return std::nullopt;
 }
 

@@ -233,10 +233,34 @@ const ParseCase kParseCases[] = {
      2,
      "--keys-file /dev/zero: longer than 64 MiB, the most a key script may be"},
     {{"--headless", "--keys-file", "CARS.REF"}, 2, "--keys-file CARS.REF: line 1, column 26: character code 0"},
-    {{"--headless", "--keys", "E", "--keys-file", "script.txt"}, 2, "--keys excludes --keys-file", goodScriptFile},
+    {{"--headless", "--keys", "E", "--keys-file", "script.txt"},
+     2,
+     "--keys and --keys-file both give the keys: give one of the two; see racetime --help",
+     goodScriptFile},
+    // A recording is a GIF: a name ending in .gif, or a pipe or a device.
+    {{"--headless", "--record", "race.txt"},
+     2,
+     "racetime: --record race.txt: a recording is an animated GIF: name a file ending in .gif (or a pipe or a "
+     "device, such as /dev/stdout); see racetime --help"},
+    {{"--headless", "--record", "race"}, 2, "--record race: a recording is an animated GIF"},
+    {{"--record", "sub"}, 2, "--record sub: a recording is an animated GIF", aFolder},
+    {{"--headless", "--record", "RACE.GIF"}, std::nullopt, ""},
+    {{"--headless", "--record", "/dev/stdout"}, std::nullopt, ""},
+    {{"--headless", "--record", "/dev/null"}, std::nullopt, ""},
+    {{"--record-scale", "1.5"}, 2, "racetime: --record-scale: expected a whole number from 1 to 10, got 1.5"},
+    {{"--record-scale", "+2"}, 2, "--record-scale: expected a whole number from 1 to 10, got +2"},
+    // Flags that exclude each other.
+    {{"--data-dir", "data", "--user-data"},
+     2,
+     "racetime: --data-dir and --user-data both name the folder to work in: give one of the two; see racetime "
+     "--help"},
     // What the parser itself refuses.
-    {{"--nope"}, 2, "The following argument was not expected: --nope"},
-    {{"--headless", "--keys"}, 2, "--keys: 1 required"},
+    {{"--mutee"}, 2, "racetime: there is no flag --mutee (did you mean --mute?); see racetime --help"},
+    {{"--mute=1"}, 2, "racetime: --mute is a flag and takes no value; see racetime --help"},
+    {{"extra"}, 2, "racetime: \"extra\" is no flag: racetime takes flags only; see racetime --help"},
+    {{"--headless", "--keys", "E", "--keys", "F"}, 2, "racetime: --keys is given more than once; give it once"},
+    {{"--nope"}, 2, "racetime: there is no flag --nope; see racetime --help"},
+    {{"--headless", "--keys"}, 2, "racetime: --keys needs a value: --keys SCRIPT, the keys typed"},
 };
 
 TEST(CommandLine, RefusesWhatIsWrongWithStatusTwoBeforeWritingAnything) {
@@ -320,10 +344,12 @@ void carFileIsAFolder() {
 
 const RunCase kRunCases[] = {
     {"a normal end", "--headless --keys E --shots shots --tone-log tones.txt", 0, ""},
+    {"no keys", "--headless", 0, "racetime: no keys left at the first wait for a key; ended\n"},
+    {"keys that end before the exit key", "--headless --keys H --shots shots", 0,
+     "racetime: no keys left at the 2nd wait for a key; ended\n"},
     {"keys from standard input", "--headless --keys-file - --shots shots", 0, "", nullptr, "H{Esc}\nE\n"},
     {"the tone log would write the car file", "--headless --keys E --tone-log CARS.REF", 2,
-     "racetime: --tone-log CARS.REF would write over the car file CARS.REF; name another file\n"
-     "Run with --help for more information.\n"},
+     "racetime: --tone-log CARS.REF would write over the car file CARS.REF; name another file; see racetime --help\n"},
     {"a tone log on a full device", "--headless --keys E --tone-log /dev/full", 4,
      "racetime: --tone-log: /dev/full: no space left on device; the run goes on without it\n"},
     {"a tone log under /proc", "--headless --keys E --tone-log /proc/racetime-tones.txt", 4,
@@ -340,14 +366,14 @@ const RunCase kRunCases[] = {
      "too\n",
      shotLinksToTheCarFile},
     {"a shots folder that cannot be made", "--headless --keys E --shots /proc/racetime-shots", 2,
-     "racetime: --shots: cannot make the folder /proc/racetime-shots\nRun with --help for more information.\n"},
+     "racetime: --shots: cannot make the folder /proc/racetime-shots; see racetime --help\n"},
     {"a key past ten years", "--headless --keys '{at 1e10}E'", 2,
      "racetime: --keys: line 1, column 1: {at 1e10} needs a time from 0 to 315576000 seconds (ten "
-     "years), in decimal\nRun with --help for more information.\n"},
+     "years), in decimal; see racetime --help\n"},
     {"a time limit of 1e10", "--headless --keys E --max-seconds 1e10", 2,
      "racetime: --max-seconds: expected a decimal number of seconds above 0 and at most 315576000 seconds (ten "
      "years), got "
-     "1e10\nRun with --help for more information.\n"},
+     "1e10; see racetime --help\n"},
     {"a run past its time limit", "--headless --keys '{at 100}E' --max-seconds 5", 3,
      "racetime: the run passed its time limit of 5 virtual seconds\n"},
     {"a key at ten years and a limit of ten years", "--headless --keys '{at 315576000}E' --max-seconds 315576000", 0,
@@ -412,6 +438,32 @@ TEST(CommandLine, ALostShotDoesNotStopTheLaterOnes) {
     EXPECT_GT(fs::file_size(name), 0u) << name;
 }
 
+// A run's shots take the place of an earlier run's: the files of a shot's
+// name in the folder are removed before the first shot, and only those.
+TEST(CommandLine, TheShotsOfAnEarlierRunAreRemovedFirst) {
+  TestFolder folder;
+  InsideFolder inside(folder.path);
+  writeFileBytes("CARS.REF", kCarFile);
+  fs::create_directories("shots/004.png");
+  for (const char* name : {"shots/001.png", "shots/003.txt", "shots/0999.png", "shots/final.txt", "shots/notes.txt",
+                           "shots/12.png", "shots/001.gif"})
+    writeFileBytes(name, "earlier");
+  fs::create_symlink("notes.txt", "shots/005.png");
+  const std::string command = std::string("'") + RACETIME_BINARY + "' --headless --keys E --shots shots 2>/dev/null";
+  const int result = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(result));
+  EXPECT_EQ(WEXITSTATUS(result), 0);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator("shots")) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"001.gif", "001.png", "001.txt", "004.png", "005.png", "12.png",
+                                             "final.png", "final.txt", "notes.txt"}));
+  EXPECT_NE(readFileBytes("shots/001.png"), "earlier");
+  EXPECT_TRUE(fs::is_directory("shots/004.png")) << "a folder is left alone";
+  EXPECT_TRUE(fs::is_symlink("shots/005.png")) << "a link is left alone";
+  EXPECT_EQ(readFileBytes("shots/notes.txt"), "earlier");
+}
+
 // A key script file of the largest size is kept in at most three times its
 // size: each run here may take no more memory for its data than that and a
 // little for the program itself.
@@ -430,7 +482,7 @@ TEST(CommandLine, AKeyScriptFileOfTheLargestSizeIsKeptInBoundedMemory) {
   const Case cases[] = {
       {"plain keys", "x", 3, timeLimit},
       // All at once: the type-ahead takes 15, and the script has ended.
-      {"timed keys", "{at 0}x", 0, ""},
+      {"timed keys", "{at 0}x", 0, "racetime: no keys left at the first wait for a key; ended\n"},
       {"named and timed keys", "ab{Enter}{at 12.5}x\n", 3, timeLimit},
   };
   for (const Case& c : cases) {

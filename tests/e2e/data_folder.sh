@@ -33,7 +33,7 @@ cases=(
   "--data-dir plain-file|--data-dir: plain-file is not a folder"
   "--data-dir plain-file/sub|--data-dir: cannot make the folder plain-file/sub: Not a directory"
   "--data-dir /proc|--data-dir: cannot write in the folder /proc: "
-  "--data-dir x --user-data|--data-dir excludes --user-data"
+  "--data-dir x --user-data|--data-dir and --user-data both name the folder to work in"
 )
 for case in "${cases[@]}"; do
   args=${case%%|*}

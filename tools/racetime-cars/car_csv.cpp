@@ -45,6 +45,7 @@ struct CsvBytes {
 struct Row {
   std::int64_t line = 0;  // where the row starts
   std::vector<std::string> cells;
+  bool lineEnded = false;  // by a line end rather than the end of the text
 };
 
 std::string lineText(std::int64_t line) { return "line " + std::to_string(line) + ": "; }
@@ -56,60 +57,68 @@ std::string cellName(std::span<const CarField* const> columns, std::size_t index
   return "cell " + std::to_string(index + 1) + ": ";
 }
 
-// Reads the next row, blank lines skipped. False at the end of the text, and
-// at a fault, with `error` set.
-bool readRow(CsvBytes& in, Row& row, std::span<const CarField* const> columns, std::string& error) {
-  for (;;) {
-    if (in.peek() < 0) return false;
-    row.line = in.line;
-    row.cells.assign(1, std::string());
-    bool cellStarted = false;  // anything read into the current cell
-    std::size_t rowBytes = 0;
-    const auto fault = [&](std::int64_t line, const std::string& message) {
-      error = lineText(line) + message;
-      return false;
-    };
-    // Takes the next byte into the row's count; false past the limits.
-    const auto take = [&]() {
-      in.skip();
-      return ++rowBytes <= kMaxCsvRowBytes;
-    };
-    const auto rowTooLong = [&]() {
-      return fault(row.line,
-                   "a row of more than " + std::to_string(kMaxCsvRowBytes) + " bytes; a car's row takes far fewer");
-    };
-    const auto add = [&](char c) {
-      std::string& text = row.cells.back();
-      text += c;
-      return text.size() <= kMaxCsvCellBytes;
-    };
-    const auto cellTooLong = [&]() {
-      return fault(row.line, cellName(columns, row.cells.size() - 1) + "a cell of more than " +
-                                 std::to_string(kMaxCsvCellBytes) + " bytes, starting " +
-                                 quotedStart(row.cells.back()) + "...");
-    };
-    bool rowDone = false;
-    while (!rowDone) {
-      const int c = in.peek();
-      if (c < 0) break;
-      if (c == '"' && !cellStarted) {
-        const std::int64_t quoteLine = in.line;
+// One row read a byte at a time, within the limits of a cell and a row.
+struct RowReader {
+  CsvBytes& in;
+  Row& row;
+  std::span<const CarField* const> columns;
+  std::string& error;
+  std::size_t rowBytes = 0;
+  bool cellStarted = false;  // anything read into the current cell
+
+  bool fault(std::int64_t line, const std::string& message) {
+    error = lineText(line) + message;
+    return false;
+  }
+  // Takes the next byte into the row's count; false past the limits.
+  bool take() {
+    in.skip();
+    return ++rowBytes <= kMaxCsvRowBytes;
+  }
+  bool rowTooLong() {
+    return fault(row.line,
+                 "a row of more than " + std::to_string(kMaxCsvRowBytes) + " bytes; a car's row takes far fewer");
+  }
+  bool add(char c) {
+    std::string& text = row.cells.back();
+    text += c;
+    return text.size() <= kMaxCsvCellBytes;
+  }
+  bool cellTooLong() {
+    return fault(row.line, cellName(columns, row.cells.size() - 1) + "a cell of more than " +
+                               std::to_string(kMaxCsvCellBytes) + " bytes, starting " + quotedStart(row.cells.back()) +
+                               "...");
+  }
+
+  // A cell in quotes, from its opening quote to just after its closing one.
+  bool quotedCell() {
+    const std::int64_t quoteLine = in.line;
+    if (!take()) return rowTooLong();
+    for (;;) {
+      const int q = in.peek();
+      if (q < 0) return fault(quoteLine, "a quoted cell is never closed");
+      if (!take()) return rowTooLong();
+      if (q == '"') {
+        if (in.peek() != '"') break;
         if (!take()) return rowTooLong();
-        for (;;) {
-          const int q = in.peek();
-          if (q < 0) return fault(quoteLine, "a quoted cell is never closed");
-          if (!take()) return rowTooLong();
-          if (q == '"') {
-            if (in.peek() != '"') break;
-            if (!take()) return rowTooLong();
-          }
-          if (q == '\n') ++in.line;
-          if (!add(static_cast<char>(q))) return cellTooLong();
-        }
-        const int after = in.peek();
-        if (after >= 0 && after != ',' && after != '\n' && after != '\r')
-          return fault(in.line, "text after the closing quote of a cell");
-        cellStarted = true;
+      }
+      if (q == '\n') ++in.line;
+      if (!add(static_cast<char>(q))) return cellTooLong();
+    }
+    const int after = in.peek();
+    if (after >= 0 && after != ',' && after != '\n' && after != '\r')
+      return fault(in.line, "text after the closing quote of a cell");
+    cellStarted = true;
+    return true;
+  }
+
+  // The row's cells, up to its line end or the end of the text.
+  bool cells() {
+    for (;;) {
+      const int c = in.peek();
+      if (c < 0) return true;
+      if (c == '"' && !cellStarted) {
+        if (!quotedCell()) return false;
         continue;
       }
       if (c == '"') return fault(in.line, "a quote inside a cell that does not start with one");
@@ -117,23 +126,33 @@ bool readRow(CsvBytes& in, Row& row, std::span<const CarField* const> columns, s
       if (c == ',') {
         row.cells.emplace_back();
         cellStarted = false;
-      } else if (c == '\n') {
-        ++in.line;
-        rowDone = true;
-      } else if (c == '\r') {
-        if (in.peek() != '\n')
+      } else if (c == '\n' || c == '\r') {
+        if (c == '\r' && in.peek() != '\n')
           return fault(in.line,
-                       "a line ends in CR alone, as in old Mac files; save the file with LF or CR LF "
-                       "line ends");
-        if (!take()) return rowTooLong();
+                       "a line ends in CR alone, as in old Mac files; save the file with LF or CR LF line ends");
+        if (c == '\r' && !take()) return rowTooLong();
         ++in.line;
-        rowDone = true;
+        row.lineEnded = true;
+        return true;
       } else {
         if (!add(static_cast<char>(c))) return cellTooLong();
         cellStarted = true;
       }
     }
-    const bool blank = row.cells.size() == 1 && row.cells[0].empty() && !cellStarted;
+  }
+};
+
+// Reads the next row, blank lines skipped. False at the end of the text, and
+// at a fault, with `error` set.
+bool readRow(CsvBytes& in, Row& row, std::span<const CarField* const> columns, std::string& error) {
+  for (;;) {
+    if (in.peek() < 0) return false;
+    row.line = in.line;
+    row.cells.assign(1, std::string());
+    row.lineEnded = false;
+    RowReader reader{in, row, columns, error};
+    if (!reader.cells()) return false;
+    const bool blank = row.cells.size() == 1 && row.cells[0].empty() && !reader.cellStarted;
     if (!blank) return true;
   }
 }
@@ -219,7 +238,7 @@ std::string importRefusal(const CarRecord& car) {
   return {};
 }
 
-std::string importCsv(const CsvSource& source, const std::function<void(std::string_view record)>& take) {
+std::string importCsv(const CsvSource& source, const std::function<void(std::string_view record)>& take, CsvEnd end) {
   CsvBytes in{source};
   if (in.ready(kByteOrderMark.size()) >= kByteOrderMark.size() &&
       std::string_view(in.piece).substr(0, kByteOrderMark.size()) == kByteOrderMark)
@@ -230,8 +249,13 @@ std::string importCsv(const CsvSource& source, const std::function<void(std::str
   if (!readRow(in, row, columns, error)) {
     return error.empty() ? "line 1: no header row (name,trans,won,lost,t30,...,t100,c9,c10)" : error;
   }
+  const auto cutShort = [&] {
+    return lineText(row.line) + "the input ends inside this row, before its line end: it was cut short";
+  };
+  if (end == CsvEnd::afterLineEnd && !row.lineEnded) return cutShort();
   if (!readHeader(row, columns, error)) return error;
   while (readRow(in, row, columns, error)) {
+    if (end == CsvEnd::afterLineEnd && !row.lineEnded) return cutShort();
     const std::string where = lineText(row.line);
     if (row.cells.size() != columns.size())
       return where + std::to_string(row.cells.size()) + " cells, the header has " + std::to_string(columns.size());

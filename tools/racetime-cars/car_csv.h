@@ -53,7 +53,12 @@ using CsvSource = std::function<std::size_t(std::span<char> bytes)>;
 // otherwise "line N: ..." for the first fault (a line ending in CR alone, a
 // cell or row longer than the limits above, a quote out of place, a wrong
 // value); the records given before it are then to be thrown away.
-std::string importCsv(const CsvSource& source, const std::function<void(std::string_view record)>& take);
+// With CsvEnd::afterLineEnd the last row must end with a line end, as every
+// row a program writes does: an input that ends inside a row (a pipe whose
+// writer was stopped part way) is refused, "line N: ... cut short".
+enum class CsvEnd { anywhere, afterLineEnd };
+std::string importCsv(const CsvSource& source, const std::function<void(std::string_view record)>& take,
+                      CsvEnd end = CsvEnd::anywhere);
 
 struct CsvImport {
   std::string records;  // the cars as records in the written form, 116 bytes each

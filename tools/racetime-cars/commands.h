@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "output_form.h"
 #include "system/files/record_file.h"
 
 namespace racetime {
@@ -53,8 +54,7 @@ struct LeagueOptions {
   std::string startTime = "12:00:00";  // when every race's clock starts, HH:MM:SS
   bool bothWays = false;
   bool record = false;  // the wins and losses into the car file
-  bool csv = false;
-  bool json = false;
+  OutputForm form = OutputForm::table;
   bool progress = false;  // a progress line on standard error (a terminal) for a league over a second
   unsigned threads = 0;   // 0: chosen by the league's size
   // Called once the races are run, before anything is written: where a test
@@ -62,8 +62,9 @@ struct LeagueOptions {
   std::function<void()> raced;
 };
 
-void listCars(Editor& editor, bool json);
-void showCar(Editor& editor, const std::string& number);
+void listCars(Editor& editor, OutputForm form);
+// As JSON, the fields as list gives them and the fillers that are not blanks.
+void showCar(Editor& editor, const std::string& number, OutputForm form);
 void addCar(Editor& editor, const AddOptions& options);
 void setFields(Editor& editor, const std::string& number, const std::vector<std::string>& assignments);
 void removeCar(Editor& editor, const std::string& number);
@@ -71,7 +72,7 @@ void resetCounts(Editor& editor, const std::string& number, bool all);
 void exportCars(Editor& editor, const std::string& csvFile);
 void importCars(Editor& editor, const std::string& csvFile, bool replace);
 // Returns kExitFailed when it found anything.
-int checkCars(Editor& editor);
+int checkCars(Editor& editor, OutputForm form);
 void newCarFile(Editor& editor, bool samples, bool force);
 // Races every car against every other and prints the standings; with
 // `record` adds the wins and losses to the car file as the races would have,

@@ -1,9 +1,9 @@
 #include "league_table.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdlib>
+#include <sstream>
 
-#include "car_csv.h"
 #include "car_text.h"
 #include "console/text/template.h"
 
@@ -29,12 +29,6 @@ std::string tableLine(const Row& row) {
          padLeft(row.lost, kCountColumns) + " " + padLeft(row.ties, kCountColumns) + " " +
          padLeft(row.share, kPercentColumns) + " " + padLeft(row.best, kPercentColumns) + " " +
          padLeft(row.average, kPercentColumns) + "\n";
-}
-
-std::string shortestText(double value) {
-  char text[32];
-  const auto [end, failure] = std::to_chars(text, text + sizeof text, value);
-  return failure == std::errc() ? std::string(text, end) : "0";
 }
 
 }  // namespace
@@ -76,44 +70,53 @@ std::string standingsTable(std::span<const Standing> standings, std::span<const 
   return text;
 }
 
+OutputRow standingRow(std::size_t rank, const Standing& standing, const CarRecord& car, TextForm form) {
+  const CarTally& tally = standing.tally;
+  const bool wins = tally.won > 0;
+  const auto percent = [](double value) { return numberValue(std::strtod(percentText(value).c_str(), nullptr)); };
+  OutputRow row;
+  row["rank"] = rank;
+  row["record"] = standing.record;
+  row["name"] = form == TextForm::csv ? nameText(car.name) : nameUtf8(car.name);
+  row["won"] = tally.won;
+  row["lost"] = tally.lost;
+  row["ties"] = tally.ties;
+  row["won_percent"] = percent(wonPercent(tally));
+  row["best_takeover_percent"] = wins ? percent(tally.bestTakeover) : OutputRow(nullptr);
+  row["average_takeover_percent"] = wins ? percent(tally.averageTakeover()) : OutputRow(nullptr);
+  return row;
+}
+
 std::string standingsCsv(std::span<const Standing> standings, std::span<const CarRecord> cars) {
-  std::string text = "rank,record,name,won,lost,ties,won_percent,best_takeover_percent,average_takeover_percent\n";
-  for (std::size_t rank = 1; rank <= standings.size(); ++rank) {
-    const Standing& standing = standings[rank - 1];
-    const CarTally& tally = standing.tally;
-    const bool wins = tally.won > 0;
-    text += std::to_string(rank) + "," + std::to_string(standing.record) + "," +
-            csvCell(nameText(cars[standing.record - 1].name)) + "," + std::to_string(tally.won) + "," +
-            std::to_string(tally.lost) + "," + std::to_string(tally.ties) + "," + percentText(wonPercent(tally)) + "," +
-            (wins ? percentText(tally.bestTakeover) : "") + "," + (wins ? percentText(tally.averageTakeover()) : "") +
-            "\n";
-  }
-  return text;
+  std::ostringstream text;
+  RowWriter rows(text, OutputForm::csv, standingRow(1, Standing{}, CarRecord{}, TextForm::csv));
+  for (std::size_t rank = 1; rank <= standings.size(); ++rank)
+    rows.add(standingRow(rank, standings[rank - 1], cars[standings[rank - 1].record - 1], TextForm::csv));
+  rows.end();
+  return text.str();
 }
 
 std::string standingsJson(std::span<const Standing> standings, std::span<const CarRecord> cars,
                           const LeagueSettings& settings) {
   std::int64_t races = 0;
   for (const Standing& standing : standings) races += standing.tally.races();
-  std::string text =
-      "{\"scale\": " + jsonString(settings.scale) + ", \"passRate\": " + shortestText(settings.passRate) +
-      ", \"startTime\": " + jsonString(settings.startTime) +
-      ", \"bothWays\": " + (settings.bothWays ? "true" : "false") + ", \"cars\": " + std::to_string(standings.size()) +
-      ", \"races\": " + std::to_string(races / 2) + ",\n \"standings\": [";
-  for (std::size_t rank = 1; rank <= standings.size(); ++rank) {
-    const Standing& standing = standings[rank - 1];
-    const CarTally& tally = standing.tally;
-    const bool wins = tally.won > 0;
-    text += std::string(rank > 1 ? ",\n  " : "\n  ") + "{\"rank\": " + std::to_string(rank) +
-            ", \"record\": " + std::to_string(standing.record) +
-            ", \"name\": " + jsonString(nameUtf8(cars[standing.record - 1].name)) +
-            ", \"won\": " + std::to_string(tally.won) + ", \"lost\": " + std::to_string(tally.lost) +
-            ", \"ties\": " + std::to_string(tally.ties) + ", \"wonPercent\": " + percentText(wonPercent(tally)) +
-            ", \"bestTakeoverPercent\": " + (wins ? percentText(tally.bestTakeover) : "null") +
-            ", \"averageTakeoverPercent\": " + (wins ? percentText(tally.averageTakeover()) : "null") + "}";
-  }
-  text += standings.empty() ? "]}\n" : "\n ]}\n";
-  return text;
+  OutputRow league;
+  league["scale"] = settings.scale;
+  league["pass_rate"] = numberValue(settings.passRate);
+  league["start_time"] = settings.startTime;
+  league["both_ways"] = settings.bothWays;
+  league["cars"] = standings.size();
+  league["races"] = races / 2;
+  std::string head = jsonText(league);
+  head.pop_back();  // the object goes on with the standings
+  std::ostringstream text;
+  text << head << ",\"standings\":";
+  RowWriter rows(text, OutputForm::json, OutputRow());
+  for (std::size_t rank = 1; rank <= standings.size(); ++rank)
+    rows.add(standingRow(rank, standings[rank - 1], cars[standings[rank - 1].record - 1], TextForm::json));
+  rows.end();
+  text << "}\n";
+  return text.str();
 }
 
 }  // namespace racetime

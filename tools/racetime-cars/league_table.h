@@ -10,6 +10,7 @@
 
 #include "league.h"
 #include "model/car_record.h"
+#include "output_rows.h"
 
 namespace racetime {
 
@@ -39,13 +40,16 @@ std::string percentText(double percent);
 // won, the best and the average takeover of its wins ("-" without a win).
 std::string standingsTable(std::span<const Standing> standings, std::span<const CarRecord> cars);
 
-// A header row (rank, record, name, won, lost, ties, won_percent,
-// best_takeover_percent, average_takeover_percent), then one row a car;
-// percentages without the sign, empty without a win.
+// A car's standing as the CSV and the JSON give it: rank, record, name, won,
+// lost, ties, won_percent, best_takeover_percent, average_takeover_percent;
+// percentages without the sign, null without a win.
+OutputRow standingRow(std::size_t rank, const Standing& standing, const CarRecord& car, TextForm form);
+
+// A header row, then one row a car.
 std::string standingsCsv(std::span<const Standing> standings, std::span<const CarRecord> cars);
 
-// An object with the league's settings, its count of cars and races, and the
-// standings as an array; percentages as numbers, null without a win.
+// An object with the league's settings (scale, pass_rate, start_time,
+// both_ways), its count of cars and races, and the standings as an array.
 std::string standingsJson(std::span<const Standing> standings, std::span<const CarRecord> cars,
                           const LeagueSettings& settings);
 

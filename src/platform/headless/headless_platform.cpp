@@ -29,6 +29,22 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
   }
 }
 
+namespace {
+
+// "the first wait for a key", "the 12th wait for a key".
+std::string waitForKeyText(int wait) {
+  if (wait == 1) return "the first wait for a key";
+  const int lastTwo = wait % 100;
+  const char* ending = lastTwo >= 11 && lastTwo <= 13 ? "th"
+                       : wait % 10 == 1               ? "st"
+                       : wait % 10 == 2               ? "nd"
+                       : wait % 10 == 3               ? "rd"
+                                                      : "th";
+  return "the " + std::to_string(wait) + ending + " wait for a key";
+}
+
+}  // namespace
+
 bool isShotFileName(std::string_view name) {
   const std::size_t dot = name.find('.');
   if (dot == std::string_view::npos) return false;
@@ -165,6 +181,7 @@ void HeadlessPlatform::waitForInput(const Screen& screen) {
     while (pending_.empty()) {
       if (scriptEnded(options_.keys, nextScriptKey_)) {
         presenter_.presentWithin(screen, now_, now_);
+        std::cerr << "racetime: no keys left at " << waitForKeyText(idlePoints_) << "; ended\n";
         throw QuitRequest{0, true};
       }
       std::size_t after = 0;

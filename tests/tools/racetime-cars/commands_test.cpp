@@ -3,6 +3,7 @@
 // process, where the test changes the file between the races and the record.
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -87,7 +88,7 @@ TEST_F(RacetimeCars, ListsOneLineACar) {
   EXPECT_EQ(carBytes(), kThreeCars);
 }
 
-TEST_F(RacetimeCars, ListsEveryFieldAsJson) {
+TEST_F(RacetimeCars, ListsEveryFieldAsJsonAndAsCsv) {
   writeFileBytes(carFile(),
                  charlie(kJunk) + testRecord("Odd\"\\", {NAN, INFINITY, 0, 0, 0, 0, 0, 0, 0, 0}, 9, 0, 0, "   "));
   const EditorRun listed = run({"list", "--json"});
@@ -95,13 +96,23 @@ TEST_F(RacetimeCars, ListsEveryFieldAsJson) {
   EXPECT_EQ(
       listed.out,
       "[\n"
-      " {\"record\": 1, \"name\": \"Charlie\", \"trans\": 7, \"transText\": \"3/sp Auto\", \"won\": 0, \"lost\": 9, "
-      "\"t30\": 3, \"t40\": 4, \"t50\": 5, \"t60\": 6, \"t70\": 7, \"t80\": 8, \"t90\": 9, \"t100\": 10, "
-      "\"c9\": 1.5, \"c10\": -2},\n"
-      " {\"record\": 2, \"name\": \"Odd\\\"\\\\\", \"trans\": 9, \"transText\": null, \"won\": 0, \"lost\": 0, "
-      "\"t30\": \"NaN\", \"t40\": \"Inf\", \"t50\": 0, \"t60\": 0, \"t70\": 0, \"t80\": 0, \"t90\": 0, \"t100\": 0, "
-      "\"c9\": 0, \"c10\": 0}\n"
-      "]\n");
+      "{\"record\":1,\"name\":\"Charlie\",\"trans\":7,\"trans_text\":\"3/sp Auto\",\"won\":0,\"lost\":9,"
+      "\"t30\":3,\"t40\":4,\"t50\":5,\"t60\":6,\"t70\":7,\"t80\":8,\"t90\":9,\"t100\":10,\"c9\":1.5,\"c10\":-2},\n"
+      "{\"record\":2,\"name\":\"Odd\\\"\\\\\",\"trans\":9,\"trans_text\":null,\"won\":0,\"lost\":0,"
+      "\"t30\":null,\"t40\":null,\"t50\":0,\"t60\":0,\"t70\":0,\"t80\":0,\"t90\":null,\"t100\":null,\"c9\":0,"
+      "\"c10\":0}\n"
+      "]\n")
+      << "NaN, infinite and no data (0 at 90 and 100 mph) are null";
+  const EditorRun csv = run({"list", "--csv"});
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out,
+            "record,name,trans,trans_text,won,lost,t30,t40,t50,t60,t70,t80,t90,t100,c9,c10\n"
+            "1,Charlie,7,3/sp Auto,0,9,3,4,5,6,7,8,9,10,1.5,-2\n"
+            "2,\"Odd\"\"\\\\\",9,,0,0,,,0,0,0,0,,,0,0\n");
+  writeFileBytes(carFile(), "");
+  EXPECT_EQ(run({"list", "--json"}).out, "[]\n");
+  EXPECT_EQ(run({"list", "--csv"}).out,
+            "record,name,trans,trans_text,won,lost,t30,t40,t50,t60,t70,t80,t90,t100,c9,c10\n");
 }
 
 TEST_F(RacetimeCars, ShowsEveryFieldAndTheFillersThatAreNotBlanks) {
@@ -338,9 +349,12 @@ const RefusalCase kRefusals[] = {
     {"NameNotUtf8", {"set", "1", "name=Caf\xE9"}, 2, "name: \"Caf\\xE9\" is not valid UTF-8 (byte xE9 at position 4)"},
     {"AddNameTooLong", {"add", "12345678901234567890123456", "--trans", "1", "--times", "30=1"}, 2, "26 bytes long"},
     // Adding.
-    {"AddWithoutTrans", {"add", "Hotel", "--times", "30=1"}, 2, "--trans is required"},
+    {"AddWithoutTrans", {"add", "Hotel", "--times", "30=1"}, 2, "add needs --trans CODE: the transmission code"},
     {"AddWithoutTimes", {"add", "Hotel", "--trans", "1"}, 2, "give the car's times with --times or --road-test"},
-    {"AddWithBoth", {"add", "Hotel", "--trans", "1", "--times", "30=1", "--road-test", "0-30=1,0-60=3"}, 2, "excludes"},
+    {"AddWithBoth",
+     {"add", "Hotel", "--trans", "1", "--times", "30=1", "--road-test", "0-30=1,0-60=3"},
+     2,
+     "give the car's times with --times or --road-test, one of the two; see racetime-cars add --help"},
     {"AddBadTrans",
      {"add", "Hotel", "--trans", "9", "--times", "30=1"},
      2,
@@ -369,14 +383,17 @@ const RefusalCase kRefusals[] = {
      2,
      "--road-test: 0-30: \"0\" is not a number of seconds above 0"},
     // The command line.
-    {"NoSubcommand", {}, 2, "A subcommand is required"},
-    {"UnknownSubcommand", {"paint"}, 2, "A subcommand is required"},
+    {"NoSubcommand", {}, 2, "racetime-cars: no command given: give one of list, show, add,"},
+    {"UnknownSubcommand", {"paint"}, 2, "racetime-cars: \"paint\" is no command; the commands are list, show,"},
     {"UnknownOption", {"list", "--colour"}, 2, "--colour"},
     {"NewOverAnOldFile", {"new"}, 1, "CARS.REF is there already; --force replaces it"},
     {"ImportMissingCsv", {"import", "none.csv"}, 1, "cannot read none.csv: no such file"},
     {"ExportOverTheCarFile", {"export", "./CARS.REF"}, 2, "./CARS.REF is the car file: the CSV would take the place"},
     // The league.
-    {"LeagueScaleUnknown", {"league", "--scale", "fast", "--record"}, 2, "--scale: fast not in {short,medium,long}"},
+    {"LeagueScaleUnknown",
+     {"league", "--scale", "fast", "--record"},
+     2,
+     "--scale: \"fast\" is none of short, medium, long; see racetime-cars league --help"},
     {"LeaguePassRateZero",
      {"league", "--pass-rate", "0", "--record"},
      2,
@@ -390,7 +407,7 @@ const RefusalCase kRefusals[] = {
      2,
      "--start-time: expected HH:MM:SS, got 24:00:00"},
     {"LeagueStartTimeWithoutSeconds", {"league", "--start-time", "12:00"}, 2, "--start-time: expected HH:MM:SS"},
-    {"LeagueCsvAndJson", {"league", "--csv", "--json"}, 2, "--csv excludes --json"},
+    {"LeagueCsvAndJson", {"league", "--csv", "--json"}, 2, "--csv and --json: give one of the two"},
     {"LeagueOfAMissingFile", {"--file", "none.ref", "league"}, 1, "cannot read none.ref: no such file"},
 };
 
@@ -665,14 +682,14 @@ TEST_F(RacetimeCars, ALeagueRanksTheCarsAndChangesNothing) {
   const EditorRun csv = run({"league", "--both-ways", "--csv"});
   EXPECT_EQ(csv.out,
             "rank,record,name,won,lost,ties,won_percent,best_takeover_percent,average_takeover_percent\n"
-            "1,1,Alpha,4,0,0,100.00,22.69,20.57\n"
-            "2,3,Charlie,2,2,0,50.00,7.25,7.25\n"
-            "3,2,Bravo,0,4,0,0.00,,\n");
+            "1,1,Alpha,4,0,0,100,22.69,20.57\n"
+            "2,3,Charlie,2,2,0,50,7.25,7.25\n"
+            "3,2,Bravo,0,4,0,0,,\n");
   const EditorRun json = run({"league", "--json", "--scale", "short", "--pass-rate", "2e0", "--start-time", "9:30:0"});
   EXPECT_EQ(json.status, 0) << json.err;
   EXPECT_TRUE(
-      json.out.starts_with("{\"scale\": \"short\", \"passRate\": 2, \"startTime\": \"09:30:00\", "
-                           "\"bothWays\": false, \"cars\": 3, \"races\": 3,\n \"standings\": [\n  {\"rank\": 1,"))
+      json.out.starts_with("{\"scale\":\"short\",\"pass_rate\":2,\"start_time\":\"09:30:00\","
+                           "\"both_ways\":false,\"cars\":3,\"races\":3,\"standings\":[\n{\"rank\":1,"))
       << json.out;
   EXPECT_EQ(carBytes(), kThreeCars);
 }
@@ -757,8 +774,9 @@ TEST_F(RacetimeCars, HelpForTheProgramAndEachSubcommandAndTheVersion) {
   }
   const EditorRun help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("Exit status: 0 done, 1 the operation failed or check found problems, 2 a bad command line"),
-            std::string::npos);
+  EXPECT_NE(help.out.find("Exit status: 0 done, 1 the operation failed or check found problems, 2 a bad\ncommand line"),
+            std::string::npos)
+      << help.out;
   const EditorRun version = run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out,
@@ -890,7 +908,8 @@ TEST_F(RacetimeCars, CsvTextInAMessageIsEscapedAndShortened) {
   }
 }
 
-// A FIFO is no car file and no CSV: refused at once, never waited on.
+// A FIFO is no car file: refused at once, never waited on (as the CSV of an
+// import it is read, as a pipe is).
 TEST_F(RacetimeCars, AFifoIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo((folder.path / "fifo").c_str(), 0600), 0);
   struct Case {
@@ -905,8 +924,8 @@ TEST_F(RacetimeCars, AFifoIsRefusedAtOnce) {
       {{"--file", "fifo", "set", "1", "won=1"}, "cannot read fifo: not a regular file"},
       {{"--file", "fifo", "add", "Lima", "--trans", "1", "--times", "30=1"}, "cannot read fifo: not a regular file"},
       {{"--file", "fifo", "new", "--force"}, "cannot write fifo: not a regular file"},
-      {{"import", "fifo"}, "cannot read fifo: not a regular file"},
-      {{"--file", "fifo", "import", "fifo", "--replace"}, "cannot read fifo: not a regular file"},
+      {{"--file", "fifo", "import", "cars.csv"}, "cannot read fifo: not a regular file"},
+      {{"--file", "fifo", "import", "fifo", "--replace"}, "cannot write fifo: not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
@@ -1288,7 +1307,9 @@ TEST_F(RacetimeCarsUnderSignals, AHiddenFileLeftBySigkillGoesAtTheNextChange) {
     {
       FolderEvents watched(folder.path);
       ChildProcess child(importing);
-      watched.next(child.endDescriptor());  // its hidden file is made
+      // Its hidden file is made once the whole CSV is read.
+      for (std::optional<FolderEvent> event; (event = watched.next(child.endDescriptor()));)
+        if ((event->mask & IN_CREATE) && event->name.starts_with(".racetime-")) break;
       child.signal(SIGKILL);
       child.wait();
     }

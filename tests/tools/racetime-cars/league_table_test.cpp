@@ -88,24 +88,33 @@ TEST(LeagueTable, TheStandingsAsCsv) {
   cars[0] = named("Alpha, \"the first\"");
   EXPECT_EQ(standingsCsv(standingsOf(kTallies), cars),
             "rank,record,name,won,lost,ties,won_percent,best_takeover_percent,average_takeover_percent\n"
-            "1,2,Bravo,4,0,0,100.00,50.00,22.00\n"
-            "2,1,\"Alpha, \"\"the first\"\"\",1,2,1,25.00,25.00,25.00\n"
-            "3,3,Charlie,0,3,1,0.00,,\n");
+            "1,2,Bravo,4,0,0,100,50,22\n"
+            "2,1,\"Alpha, \"\"the first\"\"\",1,2,1,25,25,25\n"
+            "3,3,Charlie,0,3,1,0,,\n");
 }
 
 TEST(LeagueTable, TheStandingsAsJson) {
-  EXPECT_EQ(
-      standingsJson(standingsOf(kTallies), kCars, {"long", 2.5, "23:59:58", true}),
-      "{\"scale\": \"long\", \"passRate\": 2.5, \"startTime\": \"23:59:58\", \"bothWays\": true, \"cars\": 3, "
-      "\"races\": 6,\n"
-      " \"standings\": [\n"
-      "  {\"rank\": 1, \"record\": 2, \"name\": \"Bravo\", \"won\": 4, \"lost\": 0, \"ties\": 0, \"wonPercent\": "
-      "100.00, \"bestTakeoverPercent\": 50.00, \"averageTakeoverPercent\": 22.00},\n"
-      "  {\"rank\": 2, \"record\": 1, \"name\": \"Alpha\", \"won\": 1, \"lost\": 2, \"ties\": 1, \"wonPercent\": "
-      "25.00, \"bestTakeoverPercent\": 25.00, \"averageTakeoverPercent\": 25.00},\n"
-      "  {\"rank\": 3, \"record\": 3, \"name\": \"Charlie\", \"won\": 0, \"lost\": 3, \"ties\": 1, \"wonPercent\": "
-      "0.00, \"bestTakeoverPercent\": null, \"averageTakeoverPercent\": null}\n"
-      " ]}\n");
+  EXPECT_EQ(standingsJson(standingsOf(kTallies), kCars, {"long", 2.5, "23:59:58", true}),
+            "{\"scale\":\"long\",\"pass_rate\":2.5,\"start_time\":\"23:59:58\",\"both_ways\":true,\"cars\":3,"
+            "\"races\":6,\"standings\":[\n"
+            "{\"rank\":1,\"record\":2,\"name\":\"Bravo\",\"won\":4,\"lost\":0,\"ties\":0,\"won_percent\":100,"
+            "\"best_takeover_percent\":50,\"average_takeover_percent\":22},\n"
+            "{\"rank\":2,\"record\":1,\"name\":\"Alpha\",\"won\":1,\"lost\":2,\"ties\":1,\"won_percent\":25,"
+            "\"best_takeover_percent\":25,\"average_takeover_percent\":25},\n"
+            "{\"rank\":3,\"record\":3,\"name\":\"Charlie\",\"won\":0,\"lost\":3,\"ties\":1,\"won_percent\":0,"
+            "\"best_takeover_percent\":null,\"average_takeover_percent\":null}\n"
+            "]}\n");
+}
+
+TEST(LeagueTable, TheCsvAndTheJsonNameTheFieldsAlike) {
+  const Standing standing = standingsOf(kTallies).front();
+  const OutputRow csv = standingRow(1, standing, kCars[1], TextForm::csv);
+  const OutputRow json = standingRow(1, standing, kCars[1], TextForm::json);
+  std::vector<std::string> csvNames, jsonNames;
+  for (auto field = csv.begin(); field != csv.end(); ++field) csvNames.push_back(field.key());
+  for (auto field = json.begin(); field != json.end(); ++field) jsonNames.push_back(field.key());
+  EXPECT_EQ(csvNames, jsonNames);
+  EXPECT_EQ(csvHeaderLine(csv), standingsCsv({}, {}));
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+#include "car_file_rewrite.h"
+
+#include <optional>
+#include <ostream>
+
+#include "car_check.h"
+#include "car_text.h"
+#include "system/files/file_paths.h"
+
+namespace racetime {
+
+void failWith(int status, const std::string& message) { throw CommandFailure{status, message}; }
+
+std::string shownPath(const std::filesystem::path& path) { return terminalSafe(path.string()); }
+
+std::string reasonOf(const RuntimeError& error) {
+  return error.reason.empty() ? "error " + std::to_string(error.errorNumber) : terminalSafe(error.reason);
+}
+
+CarFileReading openCars(const Editor& editor) {
+  return CarFileReading{reading(
+                            editor.file, [&] { return openForReading(editor.file); }, " (racetime-cars new makes one)"),
+                        editor.file};
+}
+
+std::string recordOf(const CarFileReading& cars, std::size_t number) {
+  std::string record(kRecordLength, '\0');
+  const std::size_t got = reading(
+      cars.path, [&] { return readAt(cars.file, static_cast<std::int64_t>((number - 1) * kRecordLength), record); });
+  if (got < kRecordLength)
+    failWith(kExitFailed, "cannot read " + shownPath(cars.path) + ": it became shorter while being read");
+  return record;
+}
+
+CarRecord carOf(const CarFileReading& cars, std::size_t number) { return decodeCarRecord(recordOf(cars, number)); }
+
+Rewrite startRewrite(Editor& editor, const std::filesystem::path& path, const WriteOptions& options) {
+  Rewrite rewrite(editor, path);
+  writing(path, [&] { rewrite.writer.start(path, path.string(), options); });
+  return rewrite;
+}
+
+void put(Rewrite& rewrite, std::string_view bytes) {
+  writing(rewrite.path, [&] { rewrite.writer.write(bytes); });
+}
+
+void finish(Rewrite& rewrite) {
+  writing(rewrite.path, [&] { rewrite.writer.complete(); });
+}
+
+void copyBytes(const CarFileReading& cars, std::int64_t begin, std::int64_t end, Rewrite& rewrite) {
+  std::string piece(kRecordsAPiece * kRecordLength, '\0');
+  while (begin < end) {
+    const std::span<char> bytes =
+        std::span<char>(piece).first(static_cast<std::size_t>(std::min<std::int64_t>(end - begin, piece.size())));
+    const std::size_t got = reading(cars.path, [&] { return readAt(cars.file, begin, bytes); });
+    if (got < bytes.size())
+      failWith(kExitFailed, "cannot read " + shownPath(cars.path) + ": it became shorter while being read");
+    put(rewrite, std::string_view(bytes.data(), got));
+    begin += static_cast<std::int64_t>(got);
+  }
+}
+
+void rewriteRecord(Editor& editor, const CarFileReading& cars, std::size_t number, std::string_view record) {
+  Rewrite rewrite = startRewrite(editor, editor.file);
+  const auto at = static_cast<std::int64_t>((number - 1) * kRecordLength);
+  copyBytes(cars, 0, at, rewrite);
+  put(rewrite, record);
+  copyBytes(cars, at + static_cast<std::int64_t>(kRecordLength), cars.file.size, rewrite);
+  finish(rewrite);
+}
+
+void tell(Editor& editor, const std::string& message) { editor.err << "racetime-cars: " << message << "\n"; }
+
+FileLock lockForChange(Editor& editor) {
+  FileLock lock;
+  LockOutcome outcome = LockOutcome::noFile;
+  try {
+    outcome = lockFile(
+        editor.file, lock,
+        [&] {
+          tell(editor, shownPath(editor.file) + " is being changed by another program; waiting up to " +
+                           std::to_string(kLockPatience.count()) + " seconds");
+        },
+        kLockPatience);
+  } catch (const RuntimeError& error) {
+    failWith(kExitFailed, "cannot lock " + shownPath(editor.file) + ": " + reasonOf(error) + "; nothing changed");
+  }
+  if (outcome == LockOutcome::timedOut)
+    failWith(kExitFailed, shownPath(editor.file) + " was still being changed by another program after " +
+                              std::to_string(kLockPatience.count()) + " seconds; nothing changed, try again");
+  return lock;
+}
+
+std::string quotedName(const CarRecord& car) { return "\"" + nameText(car.name) + "\""; }
+
+std::size_t recordNumber(const std::string& text, const CarFileReading& file, const Editor& editor) {
+  const std::optional<long long> number = parseWholeNumber(text, 1, 1LL << 40);
+  if (!number)
+    failWith(kExitBadCommand, "\"" + terminalSafe(text) + "\" is no record number: a whole number from 1 up");
+  if (static_cast<unsigned long long>(*number) > file.count())
+    failWith(kExitFailed, "there is no record " + text + ": " + shownPath(editor.file) + " holds " +
+                              std::to_string(file.count()) + (file.count() == 1 ? " car" : " cars"));
+  return static_cast<std::size_t>(*number);
+}
+
+void refusePartialRecord(const Editor& editor, const CarFileReading& file) {
+  if (file.partialBytes())
+    failWith(kExitFailed, shownPath(editor.file) + " ends with a partial record of " +
+                              std::to_string(file.partialBytes()) +
+                              " bytes, after which no new record would line up (racetime-cars check tells more)");
+}
+
+void warnAbout(Editor& editor, std::size_t number, const CarRecord& car) {
+  for (const std::string& text : checkCar(car)) tell(editor, "warning: record " + std::to_string(number) + ": " + text);
+}
+
+void warnIfUnreachable(Editor& editor, std::size_t first, std::size_t last) {
+  const std::string text = unreachableRecords(static_cast<std::int64_t>(first), static_cast<std::int64_t>(last));
+  if (!text.empty()) tell(editor, "warning: " + text);
+}
+
+}  // namespace racetime

@@ -200,7 +200,7 @@ async function holdClock(page) {
 // the key is pressed when the page's own timer says, which leaves the page's
 // later passes most of a tick to be late in. Returns the headless run of the
 // race.
-async function pressStartKey(page, run, keys, {press, startKey = 'x', after = '', carFile, name = 'race', clock}) {
+async function startRaceInStep(page, run, keys, {press, startKey = 'x', after = '', carFile, name = 'race', clock}) {
   let now = await timeOfDayMillis(page);
   // Room on either side of midnight for the headless start and the race.
   while (now < 30000 || now > 86400000 - 60000) {
@@ -230,20 +230,16 @@ async function pressStartKey(page, run, keys, {press, startKey = 'x', after = ''
   return run(name, keys + `{at ${keySecond}}${startKey}${after}`, {startTime, carFile});
 }
 
-// A race started in the page's own time, with a page that goes on meanwhile
-// (another tab asks for the program while it races): see pressStartKey.
-const startRaceInStep = (page, run, keys, options) => pressStartKey(page, run, keys, options);
-
 // The longest a race and its finish may take, in the page's time.
 const kLongestRaceMillis = 300000;
 
-// A race on the page's held clock (see holdClock, pressStartKey), moved on a
+// A race on the page's held clock (see holdClock, startRaceInStep), moved on a
 // second at a time until the page says that the race is over (its live
 // region gives the continue prompt), where it stays. Returns the headless
 // run of the race, whose finish the page's is to be.
 async function raceOnHeldClock(page, run, keys, options) {
   const clock = await holdClock(page);
-  const race = await pressStartKey(page, run, keys, {...options, clock});
+  const race = await startRaceInStep(page, run, keys, {...options, clock});
   const said = () => page.evaluate(() => document.getElementById('prompt').textContent);
   for (let moved = 0; (await said()) !== kContinuePromptLine; moved += 1000) {
     if (moved >= kLongestRaceMillis)

@@ -18,10 +18,12 @@ DIST_BUILD ?= build-dist
 FUZZ_SECONDS ?=
 WEB_BUILD  ?= build-web
 WEB_CMAKE_BUILD ?= build-emscripten
+# Sources the page's build takes from Debian's source packages (giflib).
+WEB_DEPS   ?= build-web-deps
 WEB_PORT   ?= 8000
 # What the page is served from, and nothing else.
-WEB_FILES  := index.html racetime.js racetime.wasm LICENSE.txt manifest.webmanifest racetime-sw.js icon-192.png \
-              icon-512.png
+WEB_FILES  := index.html racetime.js racetime.wasm LICENSE.txt giflib-licence.txt help.html manifest.webmanifest \
+              racetime-sw.js icon-192.png icon-512.png
 # Emscripten's optimizer loads Debian's node modules, which a node installed
 # elsewhere and first on the path does not look for.
 WEB_ENV    := NODE_PATH=/usr/share/nodejs
@@ -156,7 +158,9 @@ dist: ## the source tarball of the committed tree in build-dist/
 
 web: ## builds the web page into build-web/ (installing Emscripten when missing)
 	@./scripts/install-deps web
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE_BUILD) -DCMAKE_BUILD_TYPE=Release -DRACETIME_WERROR=$(WERROR) >/dev/null
+	@./scripts/fetch-giflib-source $(WEB_DEPS)
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE_BUILD) -DCMAKE_BUILD_TYPE=Release -DRACETIME_WERROR=$(WERROR) \
+	  -DRACETIME_GIFLIB_SOURCE=$(abspath $(WEB_DEPS))/giflib >/dev/null
 	$(WEB_ENV) $(NICE) cmake --build $(WEB_CMAKE_BUILD) -j $(JOBS)
 	rm -rf $(WEB_BUILD)
 	mkdir -p $(WEB_BUILD)
@@ -170,4 +174,5 @@ bench: build-tests ## runs every benchmark of bench/*.cpp
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean: ## removes every build folder
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(DIST_BUILD) $(WEB_BUILD) $(WEB_CMAKE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(DIST_BUILD) $(WEB_BUILD) $(WEB_CMAKE_BUILD) \
+	  $(WEB_DEPS)

@@ -96,12 +96,24 @@ async function main() {
   // a key brings the list back.
   const shares = [];
   const taskShares = [];
+  const gifBytes = [];
+  const wholeRaces = [];
+  const longTasks = [];
+  // The main thread's tasks of 50 ms and more (a picture late by a frame or
+  // more), during the races.
+  await page.evaluate(() => {
+    window.racetimeLongTasks = [];
+    new PerformanceObserver(list => list.getEntries().forEach(entry => window.racetimeLongTasks.push(entry.duration)))
+        .observe({type: 'longtask'});
+  });
   for (let race = 0; race < kRaces; ++race) {
     for (const key of ['S', '1', 'Enter', 'S', '2', 'Enter']) await page.keyboard.press(key);
     await sleep(1000);
     await page.keyboard.press('x');
     await sleep(1000);
+    const wholeBefore = await metric('TaskDuration');
     await page.keyboard.press('x');
+    await page.evaluate(() => { window.racetimeLongTasks.length = 0; });
     await sleep(kRaceDelayMillis);
     const raceTaskBefore = await metric('TaskDuration');
     const raceTicksBefore = treeTicks(browser.process().pid);
@@ -109,6 +121,11 @@ async function main() {
     taskShares.push(((await metric('TaskDuration')) - raceTaskBefore) / kRaceSeconds * 100);
     shares.push((treeTicks(browser.process().pid) - raceTicksBefore) / hertz / kRaceSeconds * 100);
     await sleep(3000);  // the finish
+    wholeRaces.push(((await metric('TaskDuration')) - wholeBefore) * 1000);
+    longTasks.push(...(await page.evaluate(() => window.racetimeLongTasks)));
+    // The race's GIF, for Share race (a page that records races).
+    gifBytes.push(await page.evaluate(() => typeof racetime.raceGif === 'undefined' || !racetime.raceGif ? 0
+                                                                                                          : racetime.raceGif.size));
     await page.keyboard.press('x');
     await sleep(1000);
   }
@@ -116,6 +133,12 @@ async function main() {
   console.log(`during a race (${kRaces} races, ${kRaceSeconds} s of each): all of Chromium median ` +
               `${median(shares).toFixed(1)} % of one core (${list(shares)}); the page's main thread median ` +
               `${median(taskShares).toFixed(1)} % (${list(taskShares)})`);
+  console.log(`a whole race, from its start key to about 2 s after its finish: the page's main thread busy median ` +
+              `${median(wholeRaces).toFixed(0)} ms (${list(wholeRaces)})`);
+  console.log(`during the races, from the start key to the finish: ${longTasks.length} main-thread tasks of 50 ms ` +
+              `or more${longTasks.length ? ' (' + list(longTasks) + ' ms)' : ''}`);
+  if (gifBytes.some(bytes => bytes > 0))
+    console.log(`each race's GIF (Share race): ${gifBytes.join(', ')} bytes`);
   await browser.close();
 }
 

@@ -4,7 +4,8 @@
 # them), the time from navigation to the first picture over fresh visits (a
 # desktop window and a phone's viewport), the CPU used over 10 s of waiting
 # at the command menu and during races, by the page's main thread and by all
-# of Chromium.
+# of Chromium; and a whole race's main-thread time, its long tasks and its GIF
+# (the race recorded for Share race).
 # Usage: bash bench/web_page.sh
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)

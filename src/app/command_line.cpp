@@ -20,7 +20,10 @@
 #include "system/command_line/help_formatter.h"
 #include "system/files/file_errors.h"
 #include "system/files/file_paths.h"
+#include "system/files/file_writer.h"
+#include "system/files/write_note.h"
 #include "system/runtime_error.h"
+#include "system/standard_error.h"
 #include "system/time/given_time.h"
 #include "system/time/pass_interval.h"
 
@@ -116,7 +119,7 @@ std::optional<std::string> recordingRefusal(const std::string& path) {
       return std::nullopt;
   } catch (const RuntimeError&) {
   }
-  return "--record " + path +
+  return "--record " + shownInMessage(path, kLongestShownPath) +
          ": a recording is an animated GIF: name a file ending in .gif (or a pipe or a device, such as /dev/stdout)";
 }
 
@@ -147,9 +150,10 @@ struct ModeFlag {
 
 std::optional<std::string> carFileRefusal(std::string_view flag, const std::filesystem::path& path,
                                           const std::filesystem::path& carFile) {
+  const std::string shown = shownInMessage(path.string(), kLongestShownPath);
+  if (namesHiddenFile(path)) return std::string(flag) + " " + shown + ": " + kHiddenNameRefusal;
   if (!sameFile(path, carFile)) return std::nullopt;
-  return std::string(flag) + " " + path.string() + " would write over the car file " + carFile.string() +
-         "; name another file";
+  return std::string(flag) + " " + shown + " would write over the car file " + carFile.string() + "; name another file";
 }
 
 std::filesystem::path userDataFolder(const char* xdgDataHome, const char* home) {
@@ -175,7 +179,7 @@ std::optional<std::filesystem::path> danglingLinkOn(const std::filesystem::path&
 }  // namespace
 
 std::string enterDataFolder(const std::filesystem::path& folder) {
-  const std::string name = folder.string();
+  const std::string name = shownInMessage(folder.string(), kLongestShownPath);
   std::error_code ec;
   if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec))
     return name + " is not a folder";
@@ -335,33 +339,33 @@ std::optional<std::string> takeValues(const DeclaredFlags& flags, RunOptions& op
   if (flags.keysFile->count() > 0) {
     std::string script, error;
     if (!readKeyScriptFile(given.keysFile, script, error) || !parseKeyScript(script, headless.keys, error))
-      return "--keys-file " + given.keysFile + ": " + error;
+      return "--keys-file " + shownInMessage(given.keysFile, kLongestShownPath) + ": " + error;
   }
   if (flags.startTime->count() > 0) {
     const std::optional<Nanos> timeOfDay = timeOfDayFromText(given.startTime);
-    if (!timeOfDay) return "--start-time: expected HH:MM:SS, got " + given.startTime;
+    if (!timeOfDay) return "--start-time: expected HH:MM:SS, got " + shownInMessage(given.startTime);
     headless.startTimeOfDay = *timeOfDay;
   }
   if (flags.maxSeconds->count() > 0) {
     const std::optional<Nanos> limit = nanosFromText(given.maxSeconds);
     if (!limit || *limit == 0)
       return "--max-seconds: expected a decimal number of seconds above 0 and at most " + longestTimeText() + ", got " +
-             given.maxSeconds;
+             shownInMessage(given.maxSeconds);
     headless.timeLimit = *limit;
   }
   if (flags.passRate->count() > 0) {
     options.passInterval = passIntervalFromText(given.passRate);
     if (!options.passInterval)
       return "--pass-rate: expected a decimal number of passes per clock tick from 0.01 to 100000, got " +
-             given.passRate;
+             shownInMessage(given.passRate);
   }
   if (flags.windowSize->count() > 0 &&
       !parseWindowSize(given.windowSize, options.windowOptions.width, options.windowOptions.height))
-    return "--window-size: expected WxH from 640x480 to 7680x4320, got " + given.windowSize;
+    return "--window-size: expected WxH from 640x480 to 7680x4320, got " + shownInMessage(given.windowSize);
   if (flags.recordScaleOption->count() > 0 && !wholeNumber(flags.recordScale, options.recording.scale))
     options.recording.scale = 0;
   if (flags.recordScaleOption->count() > 0 && (options.recording.scale < 1 || options.recording.scale > 10))
-    return "--record-scale: expected a whole number from 1 to 10, got " + flags.recordScale;
+    return "--record-scale: expected a whole number from 1 to 10, got " + shownInMessage(flags.recordScale);
   return std::nullopt;
 }
 
@@ -383,6 +387,7 @@ std::optional<std::string> takePlaces(const DeclaredFlags& flags, RunOptions& op
   }
   const std::filesystem::path carFile =
       places.dataFolder.empty() ? std::filesystem::path(kCarFileName) : places.dataFolder / kCarFileName;
+  if (namesHiddenFile(carFile)) return "the car file " + carFile.string() + " leads to " + kHiddenNameRefusal;
   const auto whereTyped = [&](const std::string& path) {
     return places.dataFolder.empty() ? std::filesystem::path(path) : std::filesystem::absolute(path);
   };
@@ -432,7 +437,7 @@ std::optional<std::string> makeShotsFolder(const Places& places, const DeclaredF
     std::error_code ec;
     std::filesystem::create_directories(places.shotsFolder, ec);
     if (ec || !std::filesystem::is_directory(places.shotsFolder))
-      return "--shots: cannot make the folder " + flags.given.shots;
+      return "--shots: cannot make the folder " + shownInMessage(flags.given.shots, kLongestShownPath);
     if (const std::string error = removeEarlierShots(places.shotsFolder); !error.empty()) return "--shots: " + error;
     headless.shotsDirectory = places.shotsFolder;
   }
@@ -480,6 +485,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
     std::cerr << mistakeMessage(app, *error) << "\n";
     return kExitBadCommandLine;
   }
+  options.noteFolder = noteFolderFrom(::getenv("XDG_STATE_HOME"), ::getenv("HOME"));
   return std::nullopt;
 }
 

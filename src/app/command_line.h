@@ -40,6 +40,9 @@ struct RunOptions {
   GifRecordingOptions recording;
   // The time between race passes; nothing = one pass per clock tick.
   std::optional<Nanos> passInterval;
+  // Where notes of results written in place are kept: the user's state
+  // folder (console/files/write_note.h), from the environment.
+  std::filesystem::path noteFolder;
 };
 
 // The time between race passes the command line asked for, or one clock tick.
@@ -57,7 +60,8 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
 // The one check every output path goes through: the message refusing the
 // output `path` of `flag` when writing it would write the car file
 // `carFile` (the same file, or the same path once links are resolved), or
-// nothing when it is safe. Once parseCommandLine has returned, the car file
+// when its name (links followed) is of the hidden files' pattern, which the
+// file writer keeps for itself; nothing when it is safe. Once parseCommandLine has returned, the car file
 // is CARS.REF in the current folder, the default.
 std::optional<std::string> carFileRefusal(std::string_view flag, const std::filesystem::path& path,
                                           const std::filesystem::path& carFile = std::string(kCarFileName));

@@ -13,7 +13,7 @@ int runHeadless(RunOptions& options) {
   {
     options.headlessOptions.recording = options.recording;
     HeadlessPlatform platform(std::move(options.headlessOptions));
-    status = runProgram(platform, racePassInterval(options));
+    status = runProgram(platform, racePassInterval(options), options.noteFolder);
   }
   if (const int signal = endSignal()) endBySignal(signal);
   return status;

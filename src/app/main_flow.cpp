@@ -120,8 +120,9 @@ int runProgram(Console& console, Nanos passInterval) {
   return status;
 }
 
-int runProgram(Platform& platform, Nanos passInterval) {
+int runProgram(Platform& platform, Nanos passInterval, const std::filesystem::path& noteFolder) {
   const auto console = std::make_unique<Console>(platform);
+  console->files.noteFolder = noteFolder;
   return runProgram(*console, passInterval);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Start-up, the cycle of stages and the end of the program.
 
+#include <filesystem>
+
 #include "program/program.h"
 
 namespace racetime {
@@ -33,7 +35,8 @@ constexpr int kExitOutputLost = 4;
 int runProgram(Console& console, Nanos passInterval = kNanosPerClockTick);
 
 // The same over a console of its own on `platform` (kept on the heap: a page
-// has a small stack), as every main runs it.
-int runProgram(Platform& platform, Nanos passInterval);
+// has a small stack), as every main runs it; the notes of results written in
+// place are kept in `noteFolder` (system/files/write_note.h), none when empty.
+int runProgram(Platform& platform, Nanos passInterval, const std::filesystem::path& noteFolder = {});
 
 }  // namespace racetime

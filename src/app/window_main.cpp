@@ -9,12 +9,14 @@
 #include "app/main_flow.h"
 #include "console/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "system/process/broken_pipes.h"
 #include "system/process/end_signals.h"
 #include "system/process/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   using namespace racetime;
   openMissingStandardDescriptors();
+  ignoreBrokenPipes();
   RunOptions options;
   if (auto status = parseCommandLine(argc, argv, options)) return *status;
   if (options.headless) {
@@ -30,5 +32,5 @@ int main(int argc, char** argv) {
     std::cerr << "racetime: " << error << "\n";
     return kExitBadCommandLine;
   }
-  return runProgram(*platform, racePassInterval(options));
+  return runProgram(*platform, racePassInterval(options), options.noteFolder);
 }

@@ -63,6 +63,28 @@ class Platform {
   // never throws.
   virtual void filesChanged() = 0;
 
+  // Called by the console's wait for a file's lock that another program
+  // holds (console/lock_wait.h): whether this platform lives on while a
+  // thread of the system blocks for the lock, through wake() and
+  // waitUntilWoken() (the window). The headless platform and the page block
+  // in the system instead. Never blocks.
+  virtual bool waitsBeside() const { return false; }
+
+  // Called from any thread, once what a waitUntilWoken() waits for has
+  // happened: ends the wait under way, or the next one at once. Never blocks.
+  virtual void wake() {}
+
+  // Called by the console's wait for a lock, where waitsBeside(): shows
+  // `screen` as every wait does and blocks until wake() has been called since
+  // the last such wait (true) or now() reaches `deadline` (false); keys typed
+  // meanwhile stay queued. May throw QuitRequest (the window closed, a signal
+  // to end).
+  virtual bool waitUntilWoken(const Screen& screen, Nanos deadline) {
+    (void)screen;
+    (void)deadline;
+    return true;
+  }
+
   // Called by the shell after a run-time error report was written: keeps the
   // report in view until the user has seen it (a window waits for a key or its
   // closing). May block.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace racetime {
 
@@ -38,6 +39,13 @@ bool changedRectangle(const Screen& a, const Screen& b, int& left, int& top, int
   return true;
 }
 
+// "16 MiB", or "1000 bytes" for a size of no whole MiB.
+std::string sizeText(std::size_t bytes) {
+  constexpr std::size_t kMebibyte = std::size_t{1} << 20;
+  if (bytes % kMebibyte == 0 && bytes > 0) return std::to_string(bytes / kMebibyte) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
 }  // namespace
 
 GifPixelSize gifPixelSize(int scale) {
@@ -50,40 +58,54 @@ GifPixelSize gifPixelSize(int scale) {
 std::unique_ptr<GifWriter> GifWriter::start(const std::filesystem::path& path, int scale, std::string& error) {
   std::unique_ptr<GifWriter> self(new GifWriter());
   self->path_ = path;
-  self->pixel_ = gifPixelSize(scale);
-  self->line_ = std::make_unique<std::uint8_t[]>(kScreenWidth * self->pixel_.columns);
   // Written under a name of its own and put in place when finished, as
   // every output of a run is: a recording cut short leaves no half file.
   if (!self->output_.open(path, error)) {
     error = "cannot record into " + error;
     return nullptr;
   }
+  if (!self->begin(scale, error)) return nullptr;
+  return self;
+}
+
+std::unique_ptr<GifWriter> GifWriter::startInMemory(const std::filesystem::path& name, int scale,
+                                                    std::size_t limitBytes, std::string& error) {
+  std::unique_ptr<GifWriter> self(new GifWriter());
+  self->path_ = name;
+  self->inMemory_ = true;
+  self->memoryLimit_ = limitBytes;
+  if (!self->begin(scale, error)) return nullptr;
+  return self;
+}
+
+bool GifWriter::begin(int scale, std::string& error) {
+  pixel_ = gifPixelSize(scale);
+  line_ = std::make_unique<std::uint8_t[]>(kScreenWidth * pixel_.columns);
   int gifError = 0;
-  self->gif_ = EGifOpen(self.get(), &GifWriter::output, &gifError);
-  if (!self->gif_) {
-    error = "cannot record into " + path.string() + ": " + GifErrorString(gifError);
-    return nullptr;
+  gif_ = EGifOpen(this, &GifWriter::output, &gifError);
+  if (!gif_) {
+    error = "cannot record into " + path_.string() + ": " + GifErrorString(gifError);
+    return false;
   }
-  EGifSetGifVersion(self->gif_, true);
+  EGifSetGifVersion(gif_, true);
   GifColorType colours[16];
   for (int i = 0; i < 16; ++i) colours[i] = {kPalette[i].r, kPalette[i].g, kPalette[i].b};
   ColorMapObject* map = GifMakeMapObject(16, colours);
-  int status = map ? EGifPutScreenDesc(self->gif_, kScreenWidth * self->pixel_.columns,
-                                       kScreenHeight * self->pixel_.rows, 8, 0, map)
-                   : GIF_ERROR;
+  int status =
+      map ? EGifPutScreenDesc(gif_, kScreenWidth * pixel_.columns, kScreenHeight * pixel_.rows, 8, 0, map) : GIF_ERROR;
   GifFreeMapObject(map);
   // Played over and over, as pictures of this kind are shown on the web.
   static const GifByteType kLoopName[] = "NETSCAPE2.0";
   static const GifByteType kLoopForever[] = {1, 0, 0};
-  if (status == GIF_OK) status = EGifPutExtensionLeader(self->gif_, APPLICATION_EXT_FUNC_CODE);
-  if (status == GIF_OK) status = EGifPutExtensionBlock(self->gif_, 11, kLoopName);
-  if (status == GIF_OK) status = EGifPutExtensionBlock(self->gif_, 3, kLoopForever);
-  if (status == GIF_OK) status = EGifPutExtensionTrailer(self->gif_);
+  if (status == GIF_OK) status = EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE);
+  if (status == GIF_OK) status = EGifPutExtensionBlock(gif_, 11, kLoopName);
+  if (status == GIF_OK) status = EGifPutExtensionBlock(gif_, 3, kLoopForever);
+  if (status == GIF_OK) status = EGifPutExtensionTrailer(gif_);
   if (status != GIF_OK) {
-    error = "cannot record into " + self->closeAfterFailure();
-    return nullptr;
+    error = "cannot record into " + closeAfterFailure();
+    return false;
   }
-  return self;
+  return true;
 }
 
 GifWriter::~GifWriter() {
@@ -130,7 +152,7 @@ bool GifWriter::finish(Nanos moment, std::string& error) {
   // The trailer goes through output(), which notes a failure.
   EGifCloseFile(gif_, nullptr);
   gif_ = nullptr;
-  if (outputError_.empty()) output_.complete(outputError_);
+  if (outputError_.empty() && !inMemory_) output_.complete(outputError_);
   if (outputError_.empty()) return true;
   error = "the recording stopped: " + outputError_;
   return false;
@@ -180,11 +202,20 @@ bool GifWriter::writeFrame(int left, int top, int width, int height, int delay, 
 int GifWriter::output(GifFileType* gif, const GifByteType* bytes, int length) {
   auto* self = static_cast<GifWriter*>(gif->UserData);
   std::string error;
-  if (self->output_.write({reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)}, error))
-    return length;
+  if (self->write({reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)}, error)) return length;
   // The first failure is the one to say; the output is abandoned after it.
   if (self->outputError_.empty()) self->outputError_ = error;
   return 0;
+}
+
+bool GifWriter::write(std::string_view bytes, std::string& error) {
+  if (!inMemory_) return output_.write(bytes, error);
+  if (bytes.size() > memoryLimit_ - std::min(memory_.size(), memoryLimit_)) {
+    error = path_.string() + ": longer than the " + sizeText(memoryLimit_) + " a recording is kept in";
+    return false;
+  }
+  memory_.append(bytes);
+  return true;
 }
 
 std::string GifWriter::closeAfterFailure() {

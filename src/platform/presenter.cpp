@@ -83,6 +83,19 @@ void Presenter::sleepUntil(const Screen& screen, Nanos deadline, EventLoop& loop
   }
 }
 
+bool Presenter::sleepUntilWoken(const Screen& screen, Nanos deadline, EventLoop& loop, std::atomic<bool>& woken) {
+  for (;;) {
+    loop.takeEvents();
+    if (woken.exchange(false)) return true;
+    const Nanos presentAt = loop.now();
+    const Nanos nextPresent = presentWithin(screen, presentAt, presentAt);
+    const Nanos now = loop.now();
+    loop.runTonesTo(now);
+    if (now >= deadline) return false;
+    waitOn(loop, std::min(deadline, nextPresent));
+  }
+}
+
 void Presenter::holdErrorReport(const Screen& screen, EventLoop& loop) {
   typed_.keys.clear();
   waitForInput(screen, loop);

@@ -13,6 +13,7 @@
 // The headless platform, whose clock jumps from one moment to the next,
 // presents through presentWithin() alone.
 
+#include <atomic>
 #include <bitset>
 #include <filesystem>
 #include <memory>
@@ -133,6 +134,11 @@ class Presenter {
   void waitForInput(const Screen& screen, EventLoop& loop);
   void sleepUntil(const Screen& screen, Nanos deadline, EventLoop& loop);
   void holdErrorReport(const Screen& screen, EventLoop& loop);
+  // Called by a backend's Platform::waitUntilWoken: as sleepUntil, but
+  // returns true as soon as `woken` is set (by another thread, which then
+  // wakes `loop` with an event of its own), clearing it. May throw
+  // QuitRequest from the loop.
+  bool sleepUntilWoken(const Screen& screen, Nanos deadline, EventLoop& loop, std::atomic<bool>& woken);
 
  private:
   // Blocks on `loop` until an event or `until`; not at all once it has passed.

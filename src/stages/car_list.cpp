@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/keys/keyboard.h"
+#include "console/lock_wait.h"
 #include "console/text/template.h"
 #include "console/text/text_output.h"
 #include "model/car_file.h"
@@ -50,7 +51,13 @@ Stage listEntry(Program& program) {
   endLine(console);
   printAt(console, 3, 3, kListRule);
   endLine(console);
-  state.resultWriting = openCarFile(program.files);
+  // A result another run cut short is completed first, which may wait for
+  // the file's lock.
+  CarFileCalls calls;
+  calls.whenBusy = [] { sayOnStandardError(kWaitingToList); };
+  calls.waitForLock = lockWaiterFor(console, {});
+  calls.tell = [](const std::string& line) { sayOnStandardError(line); };
+  state.resultWriting = openCarFile(program.files, calls);
   if (state.resultWriting == ResultWriting::inPlace && !state.inPlaceSaid) {
     sayOnStandardError(kInPlaceNote);
     state.inPlaceSaid = true;

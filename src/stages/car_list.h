@@ -13,6 +13,12 @@ inline constexpr const char* kNoCarsMessage = "NO CARS IN CARS.REF";
 inline constexpr const char* kInPlaceNote =
     "race results are written into CARS.REF in place, because its folder is read-only";
 
+// Said on standard error when a result another run cut short is to be
+// completed as the list opens the car file, and another program holds its
+// lock.
+inline constexpr const char* kWaitingToList =
+    "CARS.REF is being changed by another program; the list comes as soon as it is done";
+
 // Clears the frame's inside, prints the header, opens the car file and starts
 // the list at record 1. When the folder takes no new file (results are then
 // written in place) it says so on standard error, once a run.

@@ -15,6 +15,9 @@ struct RuntimeError {
   std::string fileName = {};
   std::string reason = {};       // the system's reason, "no space left on device"
   std::string consequence = {};  // what the program cannot do, added by its caller
+  // The system's errno behind a file error (EPIPE: a pipe whose reader has
+  // gone), 0 when the program refused the file itself.
+  int systemError = 0;
 };
 
 // Error numbers the program can meet.

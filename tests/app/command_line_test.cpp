@@ -41,6 +41,11 @@ void carFileIsALinkIntoTheShots() {
   fs::create_symlink("shots/001.png", "CARS.REF");
 }
 void aFolder() { fs::create_directory("sub"); }
+void linkToAHiddenName() { fs::create_symlink("sub/.racetime-abcdefgh.tmp", "link.gif"); }
+void carFileIsALinkToAHiddenName() {
+  fs::rename("CARS.REF", ".racetime-abcdefgh.tmp");
+  fs::create_symlink(".racetime-abcdefgh.tmp", "CARS.REF");
+}
 void dataFolderWithCars() {
   fs::create_directory("data");
   writeFileBytes("data/CARS.REF", "other cars");
@@ -139,6 +144,17 @@ const ParseCase kParseCases[] = {
      dataFolderWithCars},
     {{"--headless", "--data-dir", "data", "--tone-log", "CARS.REF"}, std::nullopt, "", dataFolderWithCars},
     {{"--headless", "--data-dir", "", "--tone-log", "t.txt"}, 2, "--data-dir needs a value"},
+    // Names of the hidden files' pattern, which a later write's sweep could
+    // take for a writer's leftover.
+    {{"--headless", "--tone-log", ".racetime-abcdefgh.tmp"},
+     2,
+     "--tone-log .racetime-abcdefgh.tmp: a name of the form .racetime-XXXXXXXX.tmp, which racetime keeps for the "
+     "hidden files of its writes"},
+    {{"--record", "link.gif"}, 2, "--record link.gif: a name of the form .racetime-XXXXXXXX.tmp", linkToAHiddenName},
+    {{"--headless", "--keys", "E"},
+     2,
+     "the car file CARS.REF leads to a name of the form",
+     carFileIsALinkToAHiddenName},
     // Flags that mean nothing in the mode chosen.
     {{"--headless", "--fullscreen"}, 2, "--fullscreen means nothing with --headless"},
     {{"--headless", "--window-size", "800x600"}, 2, "--window-size means nothing with --headless"},
@@ -285,6 +301,32 @@ TEST(CommandLine, RefusesWhatIsWrongWithStatusTwoBeforeWritingAnything) {
       EXPECT_EQ(fs::current_path(), folder.path);
       EXPECT_EQ(everything(), before) << "nothing is made by a refused command line";
     }
+  }
+}
+
+// A bad argument of any length makes a message of a line or two: shown by
+// its start and its length, as the car editor shows one.
+TEST(CommandLine, ALongBadArgumentIsShownByItsStart) {
+  const std::string longText(100000, '7');
+  const std::vector<std::string> cases[] = {
+      {"--headless", "--pass-rate", longText},
+      {"--headless", "--start-time", longText},
+      {"--headless", "--max-seconds", longText},
+      {"--window-size", longText},
+      {"--headless", longText},
+      {"--headless", "--keys", "{" + longText + "}"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args[args.size() - 2]);
+    TestFolder folder;
+    InsideFolder inside(folder.path);
+    const Parsed parsed = parse(args);
+    EXPECT_EQ(parsed.status, 2);
+    // Its start (in quotes where the message quotes it), then its length.
+    EXPECT_NE(parsed.errors.find(std::string(40, '7')), std::string::npos) << parsed.errors.substr(0, 300);
+    EXPECT_EQ(parsed.errors.find(std::string(41, '7')), std::string::npos) << parsed.errors.substr(0, 300);
+    EXPECT_NE(parsed.errors.find("... (100000 bytes)"), std::string::npos) << parsed.errors.substr(0, 300);
+    EXPECT_LT(parsed.errors.size(), 300u);
   }
 }
 

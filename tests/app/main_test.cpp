@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -120,6 +121,31 @@ TEST(Racetime, OutputsMayHaveTheLongestNames) {
   EXPECT_EQ(child.wait().exitStatus, 0);
   EXPECT_TRUE(isGif(folder.path / (name + ".gif")));
   EXPECT_NE(readFileBytes(folder.path / name).find("20 1990 10\n"), std::string::npos);
+}
+
+// Where writes cost no flush to a disk, when there is such a place.
+fs::path quickFolder();
+
+// A run of more than 999 idle points: its shots take a fourth digit at the
+// 1000th, the earlier ones renamed, so that the names sort in the order the
+// shots were taken; a shorter run keeps three digits.
+TEST(Racetime, ShotsPast999AreNamedInFourDigitsAndSortInOrder) {
+  TestFolder folder(quickFolder());
+  ChildOptions options;
+  options.binary = RACETIME_BINARY;
+  options.args = {"--headless", "--keys", std::string(1000, 'x') + "E", "--shots", "shots"};
+  options.folder = folder.path;
+  ChildProcess child(options);
+  ASSERT_EQ(child.wait().exitStatus, 0);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder.path / "shots")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 2u * 1001 + 2);
+  EXPECT_EQ(names[0], "0001.png");
+  EXPECT_EQ(names[2 * 998], "0999.png");
+  EXPECT_EQ(names[2 * 999], "1000.png");
+  EXPECT_EQ(names[2 * 1000 + 1], "1001.txt");
+  EXPECT_EQ(names.back(), "final.txt");
 }
 
 // Started with descriptors closed, racetime writes its messages to nothing,

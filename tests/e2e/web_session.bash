@@ -2,10 +2,11 @@
 # web_folder for a page of its own): checks the toolchain, builds the page
 # (make web) into web_folder/page (its CMake tree in web_folder/cmake; without
 # web_folder, make web's own build-web/ and build-emscripten/), installs
-# puppeteer-core from npm into the CMake tree (from the committed
-# package-lock.json), and serves the page on 127.0.0.1 at `page_url`, with a
-# temporary folder `work`; both are gone at exit. Skips (status 77, which
-# CTest counts as skipped) where Emscripten, Chromium, node or the npm
+# puppeteer-core and axe-core from npm into the CMake tree (from the committed
+# package-lock.json, by install_node_modules), and serves the page on
+# 127.0.0.1 at `page_url`, with a temporary folder `work`; both are gone at
+# exit (as are the servers a script adds to `servers`). Skips (status 77,
+# which CTest counts as skipped) where Emscripten, Chromium, node or the npm
 # registry is not to be had.
 
 skip() {
@@ -23,9 +24,11 @@ chromium=$(command -v chromium || true)
 command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 || skip "node and npm are not installed"
 
 work=$(mktemp -d)
+# The web servers started (the page's, and any a script adds): ended at exit.
 server=""
+servers=()
 cleanup() {
-  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; fi
+  for pid in $server "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -44,15 +47,21 @@ make -C "$source_dir" --no-print-directory web WEB_BUILD="$page_folder" WEB_CMAK
   JOBS="${JOBS:-$((cores < 4 ? cores : 4))}" >"$work/make-web.log" 2>&1 ||
   fail "make web failed: $(tail -n 30 "$work/make-web.log")"
 
+# Installs the node modules of the committed package.json and
+# package-lock.json in folder `from` into folder `into` (again when the lock
+# changed); returns 1 when npm fails, its log in `into`/npm.log.
+install_node_modules() {
+  local from=$1 into=$2
+  cmp -s "$from/package-lock.json" "$into/package-lock.json" && [ -f "$into/.installed" ] && return 0
+  rm -rf "$into"
+  mkdir -p "$into"
+  cp "$from/package.json" "$from/package-lock.json" "$into/"
+  (cd "$into" && npm ci --no-audit --no-fund >npm.log 2>&1) || return 1
+  touch "$into/.installed"
+}
 node_modules_dir="$page_cmake_build/test-node"
-if ! cmp -s "$source_dir/tests/e2e/web/package-lock.json" "$node_modules_dir/package-lock.json" ||
-   [ ! -d "$node_modules_dir/node_modules/puppeteer-core" ]; then
-  rm -rf "$node_modules_dir"
-  mkdir -p "$node_modules_dir"
-  cp "$source_dir/tests/e2e/web/package.json" "$source_dir/tests/e2e/web/package-lock.json" "$node_modules_dir/"
-  (cd "$node_modules_dir" && npm ci --no-audit --no-fund >npm.log 2>&1) ||
-    skip "npm could not install puppeteer-core: $(tail -n 5 "$node_modules_dir/npm.log")"
-fi
+install_node_modules "$source_dir/tests/e2e/web" "$node_modules_dir" ||
+  skip "npm could not install puppeteer-core: $(tail -n 5 "$node_modules_dir/npm.log")"
 export NODE_PATH="$node_modules_dir/node_modules"
 export RACETIME_CHROMIUM="$chromium"
 

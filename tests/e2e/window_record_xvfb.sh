@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Recording in the real window under Xvfb: a recording from --record cut by
 # SIGTERM is a complete GIF; Scroll Lock starts and ends recordings of its own,
-# saying so on standard error, and one still running at SIGTERM is completed.
+# saying so on standard error, and one still running at SIGTERM is completed;
+# a recording into a pipe whose reader has gone is lost, and the window lives
+# (its pictures at scale 10 fill the writer's buffer from the first one).
 # Usage: bash window_record_xvfb.sh <racetime binary> <source dir> <gif_frames binary>
 set -euo pipefail
 binary=$(realpath "$1")
@@ -57,4 +59,21 @@ for gif in $(sed -n 's/^racetime: recording written to \(racetime-.*\.gif\)$/\1/
   [ "$size" = 1280x1000 ] || fail "$gif is $size with --record-scale 2"
   [ "$hundredths" -ge 50 ] || fail "$gif lasts only $hundredths hundredths"
 done
-echo "window_record_xvfb: SIGTERM completes cut.gif ($frames frames); Scroll Lock recorded twice"
+# A recording into a pipe whose reader has gone: the window's writer thread
+# meets EPIPE, says so once, and the window goes on; SIGTERM then ends it
+# with status 4, the recording lost.
+cd ..
+mkdir pipe
+cd pipe
+"$binary" --window-size 1280x960 --record /dev/fd/3 --record-scale 10 3> >(true) 2>stderr.txt &
+program=$!
+find_window "$program" stderr.txt >/dev/null
+wait_for_lines '^racetime: the recording stopped: /dev/fd/3: broken pipe$' 1
+kill -0 "$program" || fail "the window ended at the closed pipe: $(cat stderr.txt)"
+kill -TERM "$program"
+status=0
+wait "$program" || status=$?
+program=""
+[ "$status" = 4 ] || fail "a recording into a closed pipe ended with status $status, not 4: $(cat stderr.txt)"
+[ "$(grep -c 'broken pipe' stderr.txt)" = 1 ] || fail "the closed pipe was not said once: $(cat stderr.txt)"
+echo "window_record_xvfb: SIGTERM completes cut.gif ($frames frames); Scroll Lock recorded twice; a closed pipe is a lost recording"

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -111,6 +112,29 @@ TEST_F(CarFileTest, MissingFileAtALaterOpenIsCreatedEmpty) {
   openCarFile(files);
   closeAllFiles(files);
   EXPECT_EQ(fs::file_size(carFile()), 0u);
+}
+
+// A CARS.REF that another user planted as a link in a shared folder (as
+// /tmp): refused as the list opens it, with its reason, and not followed.
+TEST_F(CarFileTest, ALinkAnotherUserPlantedInASharedFolderIsRefusedAtTheOpen) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+  writeFileBytes(folder.path / "cars.bin", sampleCarFileBytes());
+  fs::create_directory(folder.path / "shared");
+  fs::permissions(folder.path / "shared", fs::perms(01777));
+  fs::create_symlink(folder.path / "cars.bin", folder.path / "shared" / "CARS.REF");
+  ASSERT_EQ(::lchown((folder.path / "shared" / "CARS.REF").c_str(), 65534, 65534), 0);
+  files.folder = folder.path / "shared";
+  try {
+    openCarFile(files);
+    FAIL() << "opened";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.errorNumber, error::permissionDenied);
+    EXPECT_EQ(plainWords(error), (folder.path / "shared" / "CARS.REF").string() +
+                                     ": a link in a shared folder that belongs to another user: " +
+                                     (folder.path / "shared" / "CARS.REF").string() +
+                                     ", so race results cannot be recorded");
+  }
+  EXPECT_TRUE(files.open.empty());
 }
 
 TEST_F(CarFileTest, EachRunHasItsOwnFirstOpen) {
@@ -326,12 +350,14 @@ TEST_F(WriteBackTest, WaitsForTheLockAndWritesIntoTheFileTheHolderLeft) {
   HeldLock holder(carFile());
   const std::string raisedMeanwhile = withCounts(withCounts(before, 1, 5, 3), 3, 0, 12);
   int busy = 0;
-  const ResultRecorded recorded = writeRaceResult(files, result(), ResultWriting::replaceFile, [&] {
+  CarFileCalls calls;
+  calls.whenBusy = [&] {
     ++busy;
     writeFileBytes(folder.path / "new", raisedMeanwhile);
     fs::rename(folder.path / "new", carFile());
     holder.release();
-  });
+  };
+  const ResultRecorded recorded = writeRaceResult(files, result(), ResultWriting::replaceFile, calls);
   EXPECT_EQ(recorded, ResultRecorded::recorded);
   EXPECT_EQ(busy, 1);
   EXPECT_EQ(readFileBytes(carFile()), withCounts(withCounts(raisedMeanwhile, 1, 6, 3), 3, 0, 13));
@@ -502,6 +528,156 @@ TEST_F(WriteBackTest, KilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
     }
   }
   EXPECT_TRUE(reachedTheEnd);
+}
+
+// In place, with the user's state folder for notes: the two records are
+// both written or neither, once the next program has opened the file.
+class InPlaceNoteTest : public WriteBackTest {
+ protected:
+  void SetUp() override {
+    WriteBackTest::SetUp();
+    files.noteFolder = state.path / "racetime";
+    calls.tell = [this](const std::string& line) { told.push_back(line); };
+  }
+  // The notes kept, by name.
+  std::vector<std::string> notes() const {
+    std::vector<std::string> names;
+    std::error_code none;
+    for (const auto& entry : fs::directory_iterator(files.noteFolder, none))
+      if (entry.path().filename().string().starts_with("in-place-")) names.push_back(entry.path().filename());
+    return names;
+  }
+  // The file as a kill between the two records' writes leaves it: car 1's
+  // record new, car 2's old.
+  std::string half() const { return expectedResult().substr(0, 232) + before.substr(232); }
+  // What the next program to open the file does first.
+  void openAsTheNextProgram() {
+    openCarFile(files, calls);
+    closeAllFiles(files);
+  }
+
+  TestFolder state;
+  CarFileCalls calls;
+  std::vector<std::string> told;
+};
+
+// A kill at any step of the write (the process ends on the spot): the note
+// goes to disk before the first record, so a kill between the two records
+// leaves it, and the next open completes the result. After that open the
+// file holds both new records or neither.
+TEST_F(InPlaceNoteTest, AKillBetweenTheTwoRecordsIsCompletedByTheNextOpen) {
+  bool reachedTheEnd = false;
+  int halves = 0;
+  for (int step = 1; !reachedTheEnd && step < 30; ++step) {
+    SCOPED_TRACE(step);
+    writeFileBytes(carFile(), before);
+    told.clear();
+    const int status = exitStatusInChild([&] {
+      exitAtFileStep(files.calls, step);
+      writeResult(ResultWriting::inPlace);
+      return 0;
+    });
+    ASSERT_NE(status, -1);
+    ASSERT_NE(status, 1) << "the write-back failed";
+    reachedTheEnd = status == 0;
+    const std::string killed = readFileBytes(carFile());
+    EXPECT_TRUE(killed == before || killed == half() || killed == expectedResult());
+    const bool noted = !notes().empty();
+    if (killed == half()) {
+      ++halves;
+      EXPECT_TRUE(noted) << "a half result has its note";
+    }
+    openAsTheNextProgram();
+    const std::string after = readFileBytes(carFile());
+    EXPECT_EQ(after, noted ? expectedResult() : killed);
+    EXPECT_TRUE(after == before || after == expectedResult());
+    EXPECT_EQ(notes(), std::vector<std::string>{});
+    if (killed != after) {
+      EXPECT_EQ(told, std::vector<std::string>{kResultCompleted});
+    }
+  }
+  EXPECT_TRUE(reachedTheEnd);
+  EXPECT_EQ(halves, 1) << "one step lies between the two records' writes";
+}
+
+// The steps: the note written whole and flushed, then the two records, then
+// the file flushed and the note removed.
+TEST_F(InPlaceNoteTest, TheNoteIsOnDiskBeforeTheFirstRecordIsTouched) {
+  std::vector<std::string> steps;
+  const FileCalls real = files.calls;
+  files.calls.writeAt = [&](int fd, const void* bytes, std::size_t size, std::int64_t position) {
+    steps.push_back(size == 116 ? "record at " + std::to_string(position) : "note");
+    return real.writeAt(fd, bytes, size, position);
+  };
+  files.calls.syncFile = [&](int fd) {
+    steps.push_back("flush");
+    return real.syncFile(fd);
+  };
+  files.calls.renameFile = [&](const char* from, const char* to) {
+    steps.push_back("note in place");
+    return real.renameFile(from, to);
+  };
+  EXPECT_EQ(writeRaceResult(files, result(), ResultWriting::inPlace, calls), ResultRecorded::recorded);
+  EXPECT_EQ(steps, (std::vector<std::string>{"note", "flush", "note in place", "flush", "record at 0", "record at 232",
+                                             "flush"}));
+  EXPECT_EQ(readFileBytes(carFile()), expectedResult());
+  EXPECT_EQ(notes(), std::vector<std::string>{});
+  EXPECT_EQ(told, std::vector<std::string>{});
+}
+
+// Neighbouring records go in one write, car 2's before car 1's as well.
+TEST_F(InPlaceNoteTest, NeighboursAreWrittenInOneWrite) {
+  for (const bool car1First : {true, false}) {
+    SCOPED_TRACE(car1First ? "car 1 first" : "car 2 first");
+    writeFileBytes(carFile(), before);
+    RaceResult race =
+        car1First ? RaceResult{2, record(2), 3, record(3), true} : RaceResult{3, record(3), 2, record(2), true};
+    std::vector<std::string> writes;
+    const FileCalls real = files.calls;
+    files.calls.writeAt = [&](int fd, const void* bytes, std::size_t size, std::int64_t position) {
+      if (size % 116 == 0) writes.push_back(std::to_string(size) + " at " + std::to_string(position));
+      return real.writeAt(fd, bytes, size, position);
+    };
+    EXPECT_EQ(writeRaceResult(files, race, ResultWriting::inPlace, calls), ResultRecorded::recorded);
+    files.calls = real;
+    EXPECT_EQ(writes, std::vector<std::string>{"232 at 116"});
+    race.car1.won += 1;
+    race.car2.lost += 1;
+    const std::string expected = before.substr(0, 116) + encodeCarRecord(car1First ? race.car1 : race.car2) +
+                                 encodeCarRecord(car1First ? race.car2 : race.car1);
+    EXPECT_EQ(readFileBytes(carFile()), expected);
+  }
+}
+
+// A note whose records the file no longer holds, before or after (changed by
+// hand or by an older program since): dropped, and nothing written.
+TEST_F(InPlaceNoteTest, ANoteTheFileNoLongerMatchesIsDropped) {
+  const int status = exitStatusInChild([&] {
+    exitAtFileStep(files.calls, 6);  // the second record's write
+    writeResult(ResultWriting::inPlace);
+    return 0;
+  });
+  ASSERT_EQ(status, 9);
+  ASSERT_EQ(readFileBytes(carFile()), half());
+  const std::string changed = withCounts(half(), 3, 40, 40);
+  writeFileBytes(carFile(), changed);
+  openAsTheNextProgram();
+  EXPECT_EQ(readFileBytes(carFile()), changed);
+  EXPECT_EQ(notes(), std::vector<std::string>{});
+  EXPECT_EQ(told, std::vector<std::string>{kNoteDropped});
+}
+
+// No note can be kept (the state folder cannot be made): the records are
+// written one after the other, and the user is told what a kill would leave.
+TEST_F(InPlaceNoteTest, WithoutAPlaceForTheNoteTheRecordsAreWrittenAndThatIsSaid) {
+  writeFileBytes(state.path / "racetime", "a file where the folder would be");
+  EXPECT_EQ(writeRaceResult(files, result(), ResultWriting::inPlace, calls), ResultRecorded::recorded);
+  EXPECT_EQ(readFileBytes(carFile()), expectedResult());
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].starts_with("the result was written into CARS.REF in place without a note of it (" +
+                                  (state.path / "racetime").string() + ": "))
+      << told[0];
+  EXPECT_TRUE(told[0].ends_with("so a kill as it was written could have left car 1's new count without car 2's"));
 }
 
 }  // namespace

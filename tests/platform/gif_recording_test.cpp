@@ -12,6 +12,7 @@
 #include "support/captured_errors.h"
 #include "support/gif_decode.h"
 #include "support/test_folder.h"
+#include "system/process/broken_pipes.h"
 
 namespace racetime {
 
@@ -55,13 +56,18 @@ TEST_P(BothWritings, AFileIsCompleteWithTheLastPictureAndTheWholeTime) {
   }
 }
 
-TEST_P(BothWritings, AWriteFailureIsSaidOnceAndEndsTheRecording) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+// Records into `path` as the platforms feed a recording (by the presenter of
+// what is shown), 400 pictures or until the recording stops, then ends it:
+// what standard error said, and whether the recording failed.
+struct Recorded {
+  std::string errors;
+  bool failed = false;
+};
+Recorded recordInto(const std::string& path, GifWriting writing) {
   CapturedErrors errors;
   std::string error;
-  std::unique_ptr<GifRecording> recording = GifRecording::start("/dev/full", 0, GetParam(), error);
-  ASSERT_TRUE(recording) << error;
-  // Fed as the platforms feed it: by the presenter of what is shown.
+  std::unique_ptr<GifRecording> recording = GifRecording::start(path, 0, writing, error);
+  EXPECT_TRUE(recording) << error;
   Presenter presenter(nullptr, kNanosPerDisplayFrame);
   presenter.startRecording(std::move(recording), 0);
   for (int i = 0; i < 400 && presenter.recording(); ++i) {
@@ -71,7 +77,29 @@ TEST_P(BothWritings, AWriteFailureIsSaidOnceAndEndsTheRecording) {
   }
   presenter.endRecording(20 * kNanosPerSecond);
   EXPECT_FALSE(presenter.recording());
-  EXPECT_EQ(errors.text.str(), "racetime: the recording stopped: /dev/full: no space left on device\n");
+  return {errors.text.str(), presenter.recordingFailed()};
+}
+
+TEST_P(BothWritings, AWriteFailureIsSaidOnceAndEndsTheRecording) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const Recorded recorded = recordInto("/dev/full", GetParam());
+  EXPECT_TRUE(recorded.failed);
+  EXPECT_EQ(recorded.errors, "racetime: the recording stopped: /dev/full: no space left on device\n");
+}
+
+// A pipe whose reader has gone, as the programs meet it (SIGPIPE ignored):
+// the writer, the window's thread included, says it once and the recording
+// is over; nothing else ends.
+TEST_P(BothWritings, APipeWhoseReaderHasGoneEndsTheRecordingOnly) {
+  ignoreBrokenPipes();
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  ::close(pipeEnds[0]);
+  const std::string path = "/dev/fd/" + std::to_string(pipeEnds[1]);
+  const Recorded recorded = recordInto(path, GetParam());
+  ::close(pipeEnds[1]);
+  EXPECT_TRUE(recorded.failed);
+  EXPECT_EQ(recorded.errors, "racetime: the recording stopped: " + path + ": broken pipe\n");
 }
 
 TEST_P(BothWritings, AnUnwritablePathIsSaidAtTheStart) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/gif_decode.h"
+#include "support/noise_screen.h"
 #include "support/test_folder.h"
 
 namespace racetime {
@@ -199,6 +200,44 @@ TEST(GifWriter, AFullDiskFailsTheWriteThatMeetsItAndNothingAfter) {
   if (!writer->finish(20 * kNanosPerSecond, error)) ++failures;
   EXPECT_EQ(failures, 1);
   EXPECT_EQ(error, "the recording stopped: /dev/full: no space left on device");
+}
+
+TEST(GifWriter, InMemoryHoldsTheBytesTheFileWouldHold) {
+  TestFolder folder;
+  const std::vector<Screen> pictures = {Screen{}, screenWithBox(100, 20, 109, 29, 14), screenWithBox(0, 0, 639, 9, 3)};
+  const std::vector<Nanos> moments = {0, 100 * kMilli, 250 * kMilli};
+  recordPictures(folder.path / "file.gif", pictures, moments, 900 * kMilli, 2);
+  std::string error;
+  auto writer = GifWriter::startInMemory("race.gif", 2, std::size_t{1} << 20, error);
+  ASSERT_TRUE(writer) << error;
+  for (std::size_t i = 0; i < pictures.size(); ++i)
+    ASSERT_TRUE(writer->present(pictures[i], moments[i], error)) << error;
+  ASSERT_TRUE(writer->finish(900 * kMilli, error)) << error;
+  EXPECT_EQ(writer->bytes(), readFileBytes(folder.path / "file.gif"));
+  EXPECT_EQ(writer->takeBytes(), readFileBytes(folder.path / "file.gif"));
+  EXPECT_TRUE(writer->bytes().empty());
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"file.gif"}));  // nothing written beside it
+}
+
+TEST(GifWriter, InMemoryStopsAtThePictureThatWouldPassTheLimit) {
+  struct Case {
+    std::size_t limit;
+    const char* said;
+  };
+  for (const Case& c : {Case{20000, "20000 bytes"}, Case{std::size_t{1} << 20, "1 MiB"}}) {
+    std::string error;
+    auto writer = GifWriter::startInMemory("race.gif", 1, c.limit, error);
+    ASSERT_TRUE(writer) << error;
+    // Pictures that compress badly: noise, new in every frame.
+    std::uint32_t noise = 1;
+    int presented = 0;
+    for (; presented < 400; ++presented)
+      if (!writer->present(noiseScreen(noise), presented * 50 * kMilli, error)) break;
+    EXPECT_LT(presented, 400) << c.said;
+    EXPECT_EQ(error,
+              std::string("the recording stopped: race.gif: longer than the ") + c.said + " a recording is kept in");
+    EXPECT_LE(writer->bytes().size(), c.limit);
+  }
 }
 
 TEST(GifWriter, ARecordingThatSawNoPictureHoldsTheBlankScreen) {

@@ -71,6 +71,8 @@ bool makeOwnDev() {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  // As a shell starts it: a write into a pipe without a reader would end it.
+  ::signal(SIGPIPE, SIG_DFL);
   std::vector<std::string> words = {options.binary};
   words.insert(words.end(), options.args.begin(), options.args.end());
   std::vector<char*> argv;

@@ -29,7 +29,8 @@ Screen DecodedGif::screenOf(const std::vector<std::uint8_t>& canvas) {
   return screen;
 }
 
-bool decodeGif(const std::filesystem::path& path, DecodedGif& out, std::string& error, bool keepCanvases) {
+bool decodeGif(const std::filesystem::path& path, DecodedGif& out, std::string& error, bool keepCanvases,
+               bool endsOnly) {
   int gifError = 0;
   std::unique_ptr<GifFileType, void (*)(GifFileType*)> gif(DGifOpenFileName(path.c_str(), &gifError),
                                                            [](GifFileType* g) { DGifCloseFile(g, nullptr); });
@@ -82,7 +83,7 @@ bool decodeGif(const std::filesystem::path& path, DecodedGif& out, std::string& 
         if (frame.transparent && index == control.TransparentColor) continue;
         canvas[static_cast<std::size_t>(frame.top + y) * out.width + frame.left + x] = index;
       }
-    if (keepCanvases) frame.canvas = canvas;
+    if (keepCanvases && (!endsOnly || i == 0 || i + 1 == gif->ImageCount)) frame.canvas = canvas;
     out.frames.push_back(std::move(frame));
   }
   if (out.frames.empty()) {

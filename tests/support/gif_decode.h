@@ -34,7 +34,9 @@ struct DecodedGif {
 };
 
 // Returns false and sets `error` when `path` is no complete GIF. Without
-// `keepCanvases` the frames' canvases stay empty.
-bool decodeGif(const std::filesystem::path& path, DecodedGif& out, std::string& error, bool keepCanvases = true);
+// `keepCanvases` the frames' canvases stay empty; with `endsOnly` only the
+// first and the last frame keep theirs (a long recording's in little memory).
+bool decodeGif(const std::filesystem::path& path, DecodedGif& out, std::string& error, bool keepCanvases = true,
+               bool endsOnly = false);
 
 }  // namespace racetime

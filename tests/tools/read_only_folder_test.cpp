@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +60,12 @@ class ReadOnlyFolder : public ::testing::Test {
     const TestUser user = testUser(program);
     if (!user.possible) GTEST_SKIP() << "cannot run the program as a user without rights to a folder";
     runAs = user.uid;
+    // The notes of results written in place go to a state folder of the
+    // test's, the user's own.
+    if (runAs) {
+      ASSERT_EQ(::chown(state.path.c_str(), *runAs, *runAs), 0);
+    }
+    ::setenv("XDG_STATE_HOME", state.path.c_str(), 1);
   }
   void TearDown() override { fs::permissions(folder.path, fs::perms::owner_all, fs::perm_options::add); }
 
@@ -99,6 +106,7 @@ class ReadOnlyFolder : public ::testing::Test {
   const std::string program = (place.path / "racetime").string();
   std::optional<uid_t> runAs;
   TestFolder folder{place.path};
+  TestFolder state{place.path};
 };
 
 TEST_F(ReadOnlyFolder, ResultIsWrittenInPlaceWithTheBytesOfAWritableFolder) {
@@ -115,6 +123,8 @@ TEST_F(ReadOnlyFolder, ResultIsWrittenInPlaceWithTheBytesOfAWritableFolder) {
   ASSERT_EQ(::stat(carFile().c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, written in place";
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"CARS.REF"});
+  EXPECT_EQ(state.entries(), std::vector<std::string>{"racetime"}) << "the notes' folder, made";
+  EXPECT_TRUE(fs::is_empty(state.path / "racetime")) << "no note left";
 }
 
 TEST_F(ReadOnlyFolder, GivenAsTheDataFolderItIsTakenToo) {
@@ -149,6 +159,24 @@ TEST_F(ReadOnlyFolder, AReadOnlyFileIsStillError75AtTheList) {
   EXPECT_NE(ended.err.find("Error 75 at pgm-ctr: 1400"), std::string::npos) << ended.err;
   EXPECT_NE(ended.err.find("so race results cannot be recorded"), std::string::npos) << ended.err;
   EXPECT_EQ(ended.err.find(kInPlaceNote), std::string::npos) << ended.err;
+  EXPECT_EQ(readFileBytes(carFile()), sampleCarFileBytes());
+}
+
+// The editor cannot put a new file beside the car file there: it says that
+// the folder is what refuses, not the file, which its user may write.
+TEST_F(ReadOnlyFolder, TheEditorNamesTheFolderThatCannotBeWritten) {
+  makeFolder(fs::perms(0555));
+  StartedProgram set = startProgram(RACETIME_CARS_BINARY, folder.path, {"set", "1", "won=3"}, runAs);
+  const EditorRun ended = finishProgram(set);
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_EQ(ended.err,
+            "racetime-cars: cannot write CARS.REF: the current folder cannot be written: permission denied; nothing "
+            "changed\n");
+  StartedProgram elsewhere =
+      startProgram(RACETIME_CARS_BINARY, "/", {"--file", carFile().string(), "set", "1", "won=3"}, runAs);
+  EXPECT_EQ(finishProgram(elsewhere).err, "racetime-cars: cannot write " + carFile().string() + ": its folder " +
+                                              folder.path.string() +
+                                              " cannot be written: permission denied; nothing changed\n");
   EXPECT_EQ(readFileBytes(carFile()), sampleCarFileBytes());
 }
 

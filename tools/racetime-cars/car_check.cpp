@@ -20,6 +20,8 @@ void checkCount(const CarRecord& car, const CarField& field, std::vector<std::st
     found.push_back(named(field, value) + " is not a number of races");
   else if (value < 0)
     found.push_back(named(field, value) + " is negative");
+  else if (std::signbit(value))
+    found.push_back(named(field, value) + " is a negative zero (set it to 0)");
   else if (std::trunc(value) != value)
     found.push_back(named(field, value) + " is not a whole number");
   else if (value >= static_cast<float>(kMaxCount))
@@ -56,6 +58,8 @@ std::vector<std::string> checkCar(const CarRecord& car) {
       found.push_back(named(field, value) + " is infinite");
     } else if (value < 0) {
       found.push_back(named(field, value) + " is negative");
+    } else if (std::signbit(value)) {
+      found.push_back(named(field, value) + " is a negative zero (set it to 0)");
     } else if (value == 0 && field.recordField >= k90MphField) {
       continue;
     } else if (previous) {

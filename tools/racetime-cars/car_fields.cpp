@@ -82,11 +82,18 @@ bool setCarField(CarRecord& car, const CarField& field, std::string_view text, s
       break;
   }
   if (!fits) {
+    if (const std::string range = singleRangeRefusal(text); !range.empty()) error = range;
     error = quotedText(text) + " " + error;
     return false;
   }
   error.clear();
   setNumber(car, field.recordField, *value);
+  return true;
+}
+
+bool setTypedCarField(CarRecord& car, const CarField& field, std::string_view text, std::string& error) {
+  if (!setCarField(car, field, text, error)) return false;
+  if (field.kind != FieldKind::name && numberOf(car, field.recordField) == 0) setNumber(car, field.recordField, 0);
   return true;
 }
 

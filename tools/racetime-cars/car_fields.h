@@ -46,6 +46,12 @@ void setNumber(CarRecord& car, int recordField, float value);
 // field takes; the caller names the field).
 bool setCarField(CarRecord& car, const CarField& field, std::string_view text, std::string& error);
 
+// The same for a value typed on the command line (set, add): a zero is
+// stored as 0 whatever its sign ("-0" is 0 to the one who types it), where
+// setCarField, which an import uses, keeps the sign of an exported -0 so that
+// the file comes back as it was.
+bool setTypedCarField(CarRecord& car, const CarField& field, std::string_view text, std::string& error);
+
 // The field's value as the editor shows it (names in their shown form).
 std::string carFieldText(const CarRecord& car, const CarField& field);
 

@@ -3,15 +3,60 @@
 #include <optional>
 #include <ostream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "car_check.h"
 #include "car_text.h"
+#include "system/files/file_errors.h"
 #include "system/files/file_paths.h"
+#include "system/files/write_note.h"
+#include "system/process/broken_pipes.h"
 
 namespace racetime {
 
 void failWith(int status, const std::string& message) { throw CommandFailure{status, message}; }
 
 std::string shownPath(const std::filesystem::path& path) { return terminalSafe(path.string()); }
+
+void checkOutput(const Editor& editor) {
+  if (!editor.out) failWith(kExitFailed, outputClosed(editor) ? "" : "cannot write to standard output");
+}
+
+bool outputClosed(const Editor& editor) { return editor.outDescriptor >= 0 && readerGone(editor.outDescriptor); }
+
+void completeUnfinishedResult(Editor& editor) {
+  if (editor.files.noteFolder.empty()) return;
+  const auto openCarFile = [&](int mode) {
+    return ::open(editor.file.c_str(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  };
+  const int look = openCarFile(O_RDONLY);
+  if (look < 0) return;  // the command itself says what is wrong with the file
+  const bool kept = noteKeptFor(editor.files.noteFolder, look);
+  ::close(look);
+  if (!kept) return;
+  const FileLock lock = lockForChange(editor);
+  const std::string cutShort = "a race result that was cut short as it was written into " + shownPath(editor.file);
+  const int file = openCarFile(O_RDWR);
+  if (file < 0) {
+    tell(editor, "cannot complete " + cutShort + ": " + systemReason(errno));
+    return;
+  }
+  NoteOutcome outcome = NoteOutcome::none;
+  try {
+    outcome = completeNote(editor.files.calls, file, editor.file.string(), editor.files.noteFolder);
+  } catch (const RuntimeError& error) {
+    ::close(file);
+    failWith(kExitFailed, "cannot complete " + cutShort + ": " + reasonOf(error));
+  }
+  ::close(file);
+  if (outcome == NoteOutcome::completed)
+    tell(editor, "the result of a race that was cut short as it was written into " + shownPath(editor.file) +
+                     " is complete now");
+  else if (outcome == NoteOutcome::dropped)
+    tell(editor, "a note of a race result cut short as it was written into " + shownPath(editor.file) +
+                     " no longer matches the file, which was changed since; the note is dropped");
+}
 
 std::string reasonOf(const RuntimeError& error) {
   return error.reason.empty() ? "error " + std::to_string(error.errorNumber) : terminalSafe(error.reason);

@@ -6,6 +6,7 @@
 // and the reason.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -29,6 +30,10 @@ constexpr auto kRecordLength = static_cast<std::size_t>(kCarRecordLength);
 
 std::string shownPath(const std::filesystem::path& path);
 
+// Data that standard output no longer takes: the command ends at once, with
+// status 1, quietly when a pipe's reader has gone.
+void checkOutput(const Editor& editor);
+
 // Why a file operation failed, in the file layer's plain words ("read-only
 // file", "no space left on device").
 std::string reasonOf(const RuntimeError& error);
@@ -46,12 +51,15 @@ decltype(auto) reading(const std::filesystem::path& path, Call&& call, const std
   }
 }
 
-// The same for a write: "cannot write PATH: reason; nothing changed".
+// The same for a write: "cannot write PATH: reason; nothing changed". An
+// export into a pipe or a FIFO whose reader has gone ends quietly, as
+// command-line filters end.
 template <typename Call>
 decltype(auto) writing(const std::filesystem::path& path, Call&& call) {
   try {
     return call();
   } catch (const RuntimeError& error) {
+    if (error.systemError == EPIPE) failWith(kExitFailed, "");
     failWith(kExitFailed, "cannot write " + shownPath(path) + ": " + reasonOf(error) + "; nothing changed");
   }
 }

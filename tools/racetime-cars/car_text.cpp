@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "console/text/pc_characters.h"
 #include "model/car_record.h"
@@ -188,6 +189,20 @@ std::optional<float> parseNumber(std::string_view text) {
   if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
     return std::nullopt;
   return value;
+}
+
+std::string singleRangeRefusal(std::string_view text) {
+  float single = 0;
+  const std::from_chars_result asSingle = std::from_chars(text.data(), text.data() + text.size(), single);
+  if (text.empty() || asSingle.ec != std::errc::result_out_of_range || asSingle.ptr != text.data() + text.size())
+    return {};
+  // Read wider (the text is a plain decimal number, as from_chars found): a
+  // magnitude above 1 lies past the top of the range, one below it past 0.
+  const std::string wide(text);
+  const long double value = std::strtold(wide.c_str(), nullptr);
+  const bool large = std::fabs(value) > 1;
+  return large ? "overflows: it is past the largest number a single holds (3.4e38)"
+               : "underflows: it is nearer 0 than the smallest number a single holds (1.4e-45) and would be 0";
 }
 
 std::optional<float> parseExactWholeNumber(std::string_view text, long long least, long long most) {

@@ -53,6 +53,11 @@ std::string numberText(float value);
 // infinity, nothing past the single's range, no blanks, no trailing text.
 std::optional<float> parseNumber(std::string_view text);
 
+// Why parseNumber refuses a text that is a number, only not one a single
+// holds: "overflows" past the single's range, "underflows" so close to 0
+// that it would be 0; empty for any other text.
+std::string singleRangeRefusal(std::string_view text);
+
 // A number as parseNumber takes it ("12", "1e+07", "3.0", "-0") whose exact
 // value, as written, is a whole number from `least` to `most` (at most
 // 2^24, which a single holds exactly): "16777217", "0.9999999999" and

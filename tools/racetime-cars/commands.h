@@ -39,7 +39,14 @@ struct Editor {
   std::ostream& out;           // data
   std::ostream& err;           // messages
   RecordFiles files;
+  // The descriptor behind `out`, when it has one: data that cannot go out
+  // there because a pipe's reader has gone ends the command quietly.
+  int outDescriptor = -1;
 };
+
+// Whether a failure of `out` is a pipe whose reader has gone: the command
+// then ends with status 1 and says nothing, as command-line filters end.
+bool outputClosed(const Editor& editor);
 
 struct AddOptions {
   std::string name;
@@ -61,6 +68,12 @@ struct LeagueOptions {
   // changes the file under the league.
   std::function<void()> raced;
 };
+
+// Called before any command reads the car file: a race result that racetime
+// cut short as it wrote it into the file in place (killed, or the machine
+// stopped), and kept a note of, is completed from the note, holding the
+// file's lock, as racetime itself completes it at its next list.
+void completeUnfinishedResult(Editor& editor);
 
 void listCars(Editor& editor, OutputForm form);
 // As JSON, the fields as list gives them and the fillers that are not blanks.

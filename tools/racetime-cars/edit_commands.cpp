@@ -45,7 +45,7 @@ void setLadderFromTimes(CarRecord& car, const std::string& times) {
         failWith(kExitBadCommand, "--times: " + speed + " mph twice; give each speed once");
     given.push_back(field->recordField);
     std::string error;
-    if (!setCarField(car, *field, seconds, error)) failWith(kExitBadCommand, "--times: " + speed + ": " + error);
+    if (!setTypedCarField(car, *field, seconds, error)) failWith(kExitBadCommand, "--times: " + speed + ": " + error);
   }
 }
 
@@ -122,7 +122,7 @@ void setFields(Editor& editor, const std::string& number, const std::vector<std:
       if (other == field->recordField)
         failWith(kExitBadCommand, std::string(field->name) + " given twice; give each field once");
     std::string error;
-    if (!setCarField(car, *field, assignment.substr(equals + 1), error))
+    if (!setTypedCarField(car, *field, assignment.substr(equals + 1), error))
       failWith(kExitBadCommand, std::string(field->name) + ": " + error);
     recordFields.push_back(field->recordField);
     names += (names.empty() ? "" : ", ") + std::string(field->name);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <iostream>
@@ -18,6 +19,9 @@
 #include "commands.h"
 #include "system/command_line/command_mistakes.h"
 #include "system/command_line/help_formatter.h"
+#include "system/files/file_writer.h"
+#include "system/files/write_note.h"
+#include "system/process/broken_pipes.h"
 #include "system/process/end_signals.h"
 #include "system/process/standard_descriptors.h"
 #include "system/runtime_error.h"
@@ -212,6 +216,8 @@ std::optional<std::string> checkCommandLine(const CLI::App& app, const CommandVa
   if (std::optional<std::string> mistake = leftOverMistake(app)) return mistake;
   const CLI::App& chosen = chosenCommand(app);
   if (v.csv && v.json) return mistakeMessage(chosen, "--csv and --json: give one of the two");
+  // A later write's sweep could take a car file of such a name for a leftover.
+  if (namesHiddenFile(v.file)) return mistakeMessage(app, "--file " + terminalSafe(v.file) + ": " + kHiddenNameRefusal);
   std::vector<std::string> names;
   for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
     names.push_back(sub->get_name());
@@ -245,21 +251,27 @@ std::optional<int> parseCommands(CLI::App& app, const CommandValues& v, int argc
 // Carrying out: the chosen command, its failure said on standard error; a
 // bad value of the command line also says where the help is.
 int carryOut(const CLI::App& app, const std::vector<Command>& commands, CommandValues& v) {
-  Editor editor{v.file, std::cout, std::cerr, {}};
+  Editor editor{v.file, std::cout, std::cerr, {}, STDOUT_FILENO};
+  editor.files.noteFolder = noteFolderFrom(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
   v.league.progress = ::isatty(STDERR_FILENO) == 1;
   try {
     int status = kExitDone;
+    // Before a command reads the car file (help reads none).
+    if (chosenCommand(app).get_name() != "help") completeUnfinishedResult(editor);
     for (const Command& command : commands)
       if (command.app->parsed()) status = command.carryOut(editor);
     std::cout.flush();
     if (!std::cout) {
-      std::cerr << "racetime-cars: cannot write to standard output\n";
+      // A pipe whose reader has gone is no news to the user who closed it.
+      if (!outputClosed(editor)) std::cerr << "racetime-cars: cannot write to standard output\n";
       return kExitFailed;
     }
     return status;
   } catch (const CommandFailure& failure) {
     std::cout.flush();
-    if (failure.status == kExitBadCommand)
+    if (failure.message.empty())
+      ;  // said nothing: data into a pipe whose reader has gone
+    else if (failure.status == kExitBadCommand)
       std::cerr << mistakeMessage(chosenCommand(app), failure.message) << "\n";
     else
       std::cerr << "racetime-cars: " << failure.message << "\n";
@@ -291,6 +303,7 @@ int runCommand(int argc, char** argv) {
 // editor then ends by that signal.
 int main(int argc, char** argv) {
   openMissingStandardDescriptors();
+  ignoreBrokenPipes();
   const int status = runCommand(argc, argv);
   if (const int signal = endSignal()) endBySignal(signal);
   return status;

@@ -47,6 +47,7 @@ void listTable(Editor& editor, const CarFileReading& file) {
                << padRight(text ? text : "(" + numberText(car.transCode) + ")", 13) << "  "
                << padLeft(numberText(car.won), 5) << "  " << padLeft(numberText(car.lost), 5) << "  "
                << padLeft(numberText(car.curve[3]), 5) << "\n";
+    checkOutput(editor);
   });
 }
 
@@ -62,6 +63,7 @@ void listCars(Editor& editor, OutputForm form) {
     RowWriter rows(editor.out, form, carRow(0, CarRecord{}, textFormOf(form)));
     forEachRecord(file, 1, file.count(), [&](std::size_t n, std::string_view record) {
       rows.add(carRow(n, decodeCarRecord(record), textFormOf(form)));
+      checkOutput(editor);
     });
     rows.end();
     if (form == OutputForm::json) editor.out << "\n";
@@ -114,14 +116,17 @@ void exportCars(Editor& editor, const std::string& csvFile) {
   if (toFile && sameFile(csvFile, editor.file))
     failWith(kExitBadCommand,
              terminalSafe(csvFile) + " is the car file: the CSV would take the place of its cars; name another file");
+  if (toFile && namesHiddenFile(csvFile)) failWith(kExitBadCommand, terminalSafe(csvFile) + ": " + kHiddenNameRefusal);
   const CarFileReading file = openCars(editor);
   std::optional<Rewrite> csv;
   if (toFile) csv = startRewrite(editor, csvFile, kExportWrite);
   const auto write = [&](const std::string& text) {
-    if (csv)
+    if (csv) {
       put(*csv, text);
-    else
-      editor.out << text;
+      return;
+    }
+    editor.out << text;
+    checkOutput(editor);
   };
   // A value the editor does not take (a NaN, a code of 9) comes out as it is,
   // but would not go back in: the first such row is said now rather than at

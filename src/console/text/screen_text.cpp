@@ -36,7 +36,7 @@ std::uint64_t cellPattern(const Screen& screen, int row, int column) {
 
 }  // namespace
 
-std::string readScreenRow(const Screen& screen, int row) {
+std::string readScreenRow(const Screen& screen, int row, char unmatched) {
   static const std::unordered_map<std::uint64_t, unsigned char> lookup = buildLookup();
   std::string text;
   text.reserve(kTextColumns);
@@ -47,15 +47,15 @@ std::string readScreenRow(const Screen& screen, int row) {
       continue;
     }
     auto found = lookup.find(pattern);
-    text += found == lookup.end() ? '?' : static_cast<char>(found->second);
+    text += found == lookup.end() ? unmatched : static_cast<char>(found->second);
   }
   return text;
 }
 
-std::string readScreenText(const Screen& screen) {
+std::string readScreenText(const Screen& screen, char unmatched) {
   std::string text;
   for (int row = 1; row <= kTextRows; ++row) {
-    for (char c : readScreenRow(screen, row)) text += cp437ToUtf8(static_cast<unsigned char>(c));
+    for (char c : readScreenRow(screen, row, unmatched)) text += cp437ToUtf8(static_cast<unsigned char>(c));
     text += '\n';
   }
   return text;

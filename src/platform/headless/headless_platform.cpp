@@ -174,9 +174,8 @@ void HeadlessPlatform::waitForInput(const Screen& screen) {
   if (pending_.empty()) {
     ++idlePoints_;
     if (options_.shotsDirectory) {
-      char name[16];
-      std::snprintf(name, sizeof name, "%03d", idlePoints_);
-      writeShot(screen, name);
+      if (idlePoints_ == shotNumberLimit_) widenShotNames();
+      writeShot(screen, shotName(idlePoints_, shotDigits_));
     }
     while (pending_.empty()) {
       if (scriptEnded(options_.keys, nextScriptKey_)) {
@@ -217,6 +216,24 @@ void HeadlessPlatform::finish(const Screen& screen) {
   if (options_.shotsDirectory) writeShot(screen, "final");
   std::string error;
   if (toneLog_.isOpen() && !toneLog_.complete(error)) toneLogLost(error);
+}
+
+std::string shotName(int idlePoint, int digits) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%0*d", digits, idlePoint);
+  return name;
+}
+
+void HeadlessPlatform::widenShotNames() {
+  // The shots so far take the wider names, so that every name has as many
+  // digits and they sort in the order they were taken.
+  const std::filesystem::path& folder = *options_.shotsDirectory;
+  for (int n = 1; n < idlePoints_; ++n)
+    for (const char* extension : {".png", ".txt"})
+      ::rename((folder / (shotName(n, shotDigits_) + extension)).c_str(),
+               (folder / (shotName(n, shotDigits_ + 1) + extension)).c_str());
+  ++shotDigits_;
+  shotNumberLimit_ *= 10;
 }
 
 void HeadlessPlatform::writeShot(const Screen& screen, const std::string& name) {

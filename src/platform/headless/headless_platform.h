@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,10 @@ constexpr int kExitTimeLimit = 3;
 // Whether a shot may have this file name: NNN.png and NNN.txt (three digits
 // or more), final.png and final.txt.
 bool isShotFileName(std::string_view name);
+
+// The name of the shot of idle point `idlePoint` without its extension, in
+// `digits` digits: "007" in three.
+std::string shotName(int idlePoint, int digits);
 
 // A shot, the tone log or the recording that cannot be written is said once
 // on standard error and the run goes on; outputLost() tells the shell
@@ -95,6 +100,9 @@ class HeadlessPlatform : public Platform {
   // moment has come stops the run.
   void scheduleTimedKeys();
   void writeShot(const Screen& screen, const std::string& name);
+  // At the idle point whose number needs a digit more: the shots taken so far
+  // are renamed to that many digits (999.png to 0999.png at the 1000th).
+  void widenShotNames();
   void toneLogLost(const std::string& error);
 
   HeadlessOptions options_;
@@ -112,6 +120,10 @@ class HeadlessPlatform : public Platform {
   OutputFile toneLog_;
   bool shotLost_ = false;
   bool shotsSwept_ = false;  // the shots folder's leftovers removed
+  // Shots are named in three digits (001.png) until idle point 1000, then in
+  // four, and so on.
+  int shotDigits_ = 3;
+  int shotNumberLimit_ = 1000;
   bool outputLost_ = false;
   std::vector<ToneStart> started_;
   // Presents to the recording where a window would present, on the virtual

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "console/keys/key_codes.h"
+#include "system/standard_error.h"
 #include "system/time/given_time.h"
 
 namespace racetime {
@@ -56,14 +57,6 @@ constexpr std::uint16_t kExtendedCode = 0x100;  // + the scan code
 constexpr std::uint16_t kTimeMark = 0x200;      // then the moment in four codes, low first, then the key
 constexpr std::uint16_t kStopCode = 0x201;      // a stop, in the place of a key
 constexpr int kTimeCodes = 4;
-
-// A name from the script as a message may show it: control characters as "?".
-std::string shown(std::string_view name) {
-  std::string text(name);
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  return text;
-}
 
 // "line 2, column 7: " for the character at `index`.
 std::string placeOf(std::string_view script, std::size_t index) {
@@ -157,14 +150,15 @@ bool parseKeyScript(std::string_view script, KeyScript& keys, std::string& error
       if (name.substr(0, 3) == "at ") {
         if (at) return fail(i, "a second {at} before the key of the first; one key, one time");
         at = nanosFromText(name.substr(3));
-        if (!at) return fail(i, "{" + shown(name) + "} needs a time from 0 to " + longestTimeText() + ", in decimal");
+        if (!at)
+          return fail(i, "{" + shownInMessage(name) + "} needs a time from 0 to " + longestTimeText() + ", in decimal");
         atIndex = i;
       } else if (name == "stop") {
         addScriptStop(keys, std::exchange(at, std::nullopt));
       } else if (const Key* key = namedKey(name)) {
         press(*key);
       } else {
-        return fail(i, "unknown key {" + shown(name) + "}");
+        return fail(i, "unknown key {" + shownInMessage(name) + "}");
       }
       i = close;
       continue;

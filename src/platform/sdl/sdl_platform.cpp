@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -93,6 +94,13 @@ class SdlPlatform final : public Platform, EventLoop, Display {
   // The files are on disk: nothing to save.
   void filesChanged() override {}
   void holdErrorReport(const Screen& screen) override { presenter_.holdErrorReport(screen, *this); }
+  // The window lives on while a thread waits for a lock: that thread wakes
+  // the event loop with an event of its own.
+  bool waitsBeside() const override { return wakeEvent_ != static_cast<Uint32>(-1); }
+  void wake() override;
+  bool waitUntilWoken(const Screen& screen, Nanos deadline) override {
+    return presenter_.sleepUntilWoken(screen, deadline, *this, woken_);
+  }
   void finish(const Screen& screen) override;
   // Only the recording --record asked for counts; those of Scroll Lock are
   // said on standard error alone.
@@ -131,6 +139,9 @@ class SdlPlatform final : public Platform, EventLoop, Display {
   std::vector<Key> textKeys_;
   bool closed_ = false;
   bool logPresents_ = false;
+  // Set by wake() from another thread, and the event that wakes the loop.
+  std::atomic<bool> woken_{false};
+  Uint32 wakeEvent_ = static_cast<Uint32>(-1);
   // The recording was started by its key, and its end is said too.
   bool recordingByKey_ = false;
   // The recording --record asked for could not be started, or failed before
@@ -180,6 +191,7 @@ bool SdlPlatform::open(std::string& error) {
                       SDL_MOUSEWHEEL, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION, SDL_AUDIODEVICEADDED})
     SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
+  wakeEvent_ = SDL_RegisterEvents(1);
   const char* log = std::getenv(kPresentLogVariable);
   logPresents_ = log && *log;
   if (logPresents_) {
@@ -233,6 +245,15 @@ void SdlPlatform::finish(const Screen&) {
   if (audio_) audio_->close(!closed_);
   audio_.reset();
   window_.reset();
+}
+
+void SdlPlatform::wake() {
+  woken_ = true;
+  // The loop's wait ends at the event; it carries nothing, and handleEvent
+  // passes it by.
+  SDL_Event event{};
+  event.type = wakeEvent_;
+  SDL_PushEvent(&event);
 }
 
 void SdlPlatform::throwIfClosed() const {

@@ -22,10 +22,11 @@
 #include "platform/presenter.h"
 #include "platform/tone_device.h"
 #include "platform/web/changed_rows.h"
+#include "platform/web/race_recording.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_text_mirror.h"
 
-// The page's side, in web_glue.js.
+// The page's side, in page_*.js.
 extern "C" {
 void racetime_page_open(void* platform, int carRecordLength);
 void racetime_page_show(const std::uint8_t* rgba, int firstRow, int rows);
@@ -34,7 +35,10 @@ void racetime_page_wait(int timeoutMillis);
 void racetime_page_idle();
 void racetime_page_wake();
 void racetime_page_mirror(const char* text, const char* prompt);
-void racetime_page_ended();
+void racetime_page_race_started();
+void racetime_page_race_recorded(const char* gif, int length);
+void racetime_page_race_lost(const char* reason);
+void racetime_page_ended(int afterError);
 void racetime_page_close();
 int racetime_storage_open(const char* folder, const char* carFileName);
 void racetime_storage_save();
@@ -68,7 +72,7 @@ class WebPlatform final : public Platform, EventLoop, Display {
   void sleepUntil(const Screen& screen, Nanos deadline) override;
   void attachSound(Sound& sound) override;
   void filesChanged() override { racetime_storage_save(); }
-  void holdErrorReport(const Screen& screen) override { presenter_.holdErrorReport(screen, *this); }
+  void holdErrorReport(const Screen& screen) override;
   void finish(const Screen& screen) override;
 
   // From the page: a key-down on the canvas; true when the browser's own use
@@ -96,6 +100,8 @@ class WebPlatform final : public Platform, EventLoop, Display {
   void show(const Screen& screen, const ChangedRows& changed) override;
   // Gives the page the screen's text and its prompt line, when they changed.
   void mirror(const Screen& screen);
+  // Tells the page what a wait for a key did to the race's recording.
+  void tellRecording(RaceRecorder::Outcome outcome);
   // The keys of a key-down, typed; wakes the program when there are any.
   void type(const BrowserKeyDown& down);
   // The program's clock, without running the tone player on.
@@ -108,6 +114,9 @@ class WebPlatform final : public Platform, EventLoop, Display {
   Presenter presenter_{this, kNanosPerDisplayFrame};
   std::vector<Key> keyDownKeys_;
   std::string mirrored_;
+  std::string prompt_;
+  RaceRecorder raceRecorder_;
+  bool errorReported_ = false;
   bool waitingForKey_ = false;
   std::array<std::uint32_t, kScreenWidth * kScreenHeight> rgba_{};
   std::array<std::uint32_t, 16> paletteRgba_{};
@@ -152,9 +161,29 @@ void WebPlatform::attachSound(Sound& sound) {
 
 void WebPlatform::waitForInput(const Screen& screen) {
   mirror(screen);
+  tellRecording(raceRecorder_.keyWaitStarts(prompt_, screen, now(), presenter_));
   waitingForKey_ = true;
   presenter_.waitForInput(screen, *this);
   waitingForKey_ = false;
+  tellRecording(raceRecorder_.keyWaitEnded(prompt_, screen, now(), presenter_));
+}
+
+void WebPlatform::tellRecording(RaceRecorder::Outcome outcome) {
+  switch (outcome) {
+    case RaceRecorder::Outcome::none: break;
+    case RaceRecorder::Outcome::started: racetime_page_race_started(); break;
+    case RaceRecorder::Outcome::recorded:
+      // The page keeps a copy: the program's own is let go at once.
+      racetime_page_race_recorded(raceRecorder_.gif().data(), static_cast<int>(raceRecorder_.gif().size()));
+      raceRecorder_.drop();
+      break;
+    case RaceRecorder::Outcome::lost: racetime_page_race_lost(raceRecorder_.lostReason().c_str()); break;
+  }
+}
+
+void WebPlatform::holdErrorReport(const Screen& screen) {
+  errorReported_ = true;
+  presenter_.holdErrorReport(screen, *this);
 }
 
 void WebPlatform::waitForEvent(int timeoutMillis) {
@@ -173,7 +202,7 @@ void WebPlatform::finish(const Screen& screen) {
   show(screen, all.set());
   if (audio_) racetime_audio_close();
   audio_.reset();
-  racetime_page_ended();
+  racetime_page_ended(errorReported_ ? 1 : 0);
 }
 
 bool WebPlatform::keyDown(const EmscriptenKeyboardEvent& event) {
@@ -212,12 +241,14 @@ void WebPlatform::show(const Screen& screen, const ChangedRows& changed) {
 }
 
 // At key waits only: during a race the text changes with every pass, and
-// a screen reader would be flooded with it.
+// a screen reader would be flooded with it. A cell that shows no character
+// is a blank there.
 void WebPlatform::mirror(const Screen& screen) {
-  std::string text = readScreenText(screen);
+  std::string text = readScreenText(screen, ' ');
   if (text == mirrored_) return;
   mirrored_ = std::move(text);
-  racetime_page_mirror(mirrored_.c_str(), promptLine(mirrored_).c_str());
+  prompt_ = promptLine(mirrored_);
+  racetime_page_mirror(readerText(mirrored_).c_str(), prompt_.c_str());
 }
 
 }  // namespace

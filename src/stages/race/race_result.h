@@ -36,6 +36,16 @@ constexpr int kStatusWidth = 39;  // columns 5 to 43, inside the status window's
 
 void showNotRecorded(Console& console);
 
+// In the window, when the wait for another program's lock has lasted
+// kLockNoticeDelay (console/lock_wait.h): two lines on the same rows, in the
+// same colour, until the result is written.
+inline constexpr const char* kWaitingNotice[2] = {"waiting for another program to finish", "changing the car file"};
+
+// Said on standard error when the window is closed, or a signal ends the
+// program, while the result waits for another program's lock.
+inline constexpr const char* kEndedWhileWaiting =
+    "ended while waiting for another program to finish changing CARS.REF; this result was not recorded";
+
 // Car 1 has won (car 2's position is less than car 1's): its name and " WON"
 // typed out, the takeover of the finish shown, the counts raised and both
 // records written back, car 1's first, to the cars that raced: when the file

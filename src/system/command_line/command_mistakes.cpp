@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "system/command_line/help_formatter.h"
+#include "system/standard_error.h"
 
 namespace racetime {
 
@@ -37,33 +38,10 @@ std::string didYouMean(std::string_view typed, const std::vector<std::string>& n
   return nearest.empty() ? "" : " (did you mean " + alternatives(nearest) + "?)";
 }
 
-// How much of a text from the command line a message shows.
-constexpr std::size_t kShown = 40;
-
-// The start of a text from the command line as a message shows it, control
-// characters as \xNN.
-std::string escapedStart(std::string_view text) {
-  std::string shown;
-  for (const char c : text.substr(0, kShown)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      constexpr char kHex[] = "0123456789ABCDEF";
-      shown += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
-std::string lengthOfLong(std::string_view text) {
-  return text.size() > kShown ? "... (" + std::to_string(text.size()) + " bytes)" : "";
-}
-
 // A text from the command line as a message shows it: "text", or for a long
 // one "its start"... (N bytes).
-std::string inQuotes(std::string_view text) { return "\"" + escapedStart(text) + "\"" + lengthOfLong(text); }
-std::string escaped(std::string_view text) { return escapedStart(text) + lengthOfLong(text); }
+std::string inQuotes(std::string_view text) { return "\"" + shownStart(text) + "\"" + cutLength(text); }
+std::string escaped(std::string_view text) { return shownInMessage(text); }
 
 std::vector<std::string> flagNames(const CLI::App& app) {
   std::vector<std::string> names;

@@ -42,7 +42,8 @@ std::string systemReason(int errnoValue) {
 }
 
 void throwFileError(int errnoValue, const std::string& fileName) {
-  throw RuntimeError{fileErrorNumber(errnoValue), place::recordFile, fileName, systemReason(errnoValue)};
+  throw RuntimeError{
+      fileErrorNumber(errnoValue), place::recordFile, fileName, systemReason(errnoValue), {}, errnoValue};
 }
 
 void throwFileRefusal(int errorNumber, const std::string& fileName, const std::string& reason) {

@@ -122,7 +122,7 @@ void releaseLock(FileLock& lock) {
 }
 
 LockOutcome lockFile(const std::filesystem::path& path, FileLock& lock, const std::function<void()>& whenBusy,
-                     std::optional<std::chrono::milliseconds> patience) {
+                     std::optional<std::chrono::milliseconds> patience, const LockWaiter& waiter) {
   releaseLock(lock);
   const std::string name = path.string();
   std::optional<AlarmAfter> alarm;
@@ -149,6 +149,14 @@ LockOutcome lockFile(const std::filesystem::path& path, FileLock& lock, const st
       if (errno != EWOULDBLOCK && errno != EINTR) throwFileError(errno, name);
       if (!toldBusy && whenBusy) whenBusy();
       toldBusy = true;
+      if (waiter) {
+        if (const int failure = waiter(held.descriptor)) throwFileError(failure, name);
+        if (stillNamed(path, held.descriptor)) {
+          lock = std::move(held);
+          return LockOutcome::locked;
+        }
+        continue;
+      }
       if (patience && !alarm) alarm.emplace(*patience);
       // A signal to end (system/process/end_signals.h) ends the wait too.
       const auto endIfSignalled = [] {

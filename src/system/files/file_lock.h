@@ -34,16 +34,24 @@ enum class LockOutcome {
   timedOut,  // another program held the lock for all of the patience given
 };
 
+// A program's own way to spend a wait for a lock another program holds:
+// returns 0 once the exclusive lock of the open file `descriptor` is taken
+// (for instance on a LockOnThread, system/files/lock_on_thread.h, while a
+// window lives on), or the system's
+// errno when the wait failed; throws QuitRequest to give the wait up.
+using LockWaiter = std::function<int(int descriptor)>;
+
 // Takes the exclusive lock of the file that `path` names (symbolic links
 // followed). When another program holds it, `whenBusy` is called once and
-// the call waits, blocked in the system, until the lock is free: for as long
-// as that takes, or at most `patience` (which uses SIGALRM and the real-time
-// interval timer while it waits, so only a program that uses neither
-// otherwise may give one). Errors of the system other than a missing file
-// are thrown as file errors naming `path`; a signal to end while it waits
+// the call waits until the lock is free: through `waiter` when one is given,
+// else blocked in the system, for as long as that takes or at most `patience`
+// (which uses SIGALRM and the real-time interval timer while it waits, so
+// only a program that uses neither otherwise may give one). Errors of the
+// system other than a missing file are thrown as file errors naming `path`;
+// a signal to end while it waits in the system
 // (system/process/end_signals.h) ends the wait with QuitRequest.
 LockOutcome lockFile(const std::filesystem::path& path, FileLock& lock, const std::function<void()>& whenBusy,
-                     std::optional<std::chrono::milliseconds> patience = std::nullopt);
+                     std::optional<std::chrono::milliseconds> patience = std::nullopt, const LockWaiter& waiter = {});
 
 // Releases the lock now (as destroying it does).
 void releaseLock(FileLock& lock);

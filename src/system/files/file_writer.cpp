@@ -33,15 +33,52 @@ constexpr std::size_t kHiddenRandomChars = 8;
 constexpr std::string_view kHiddenChars = "abcdefghijklmnopqrstuvwxyz0123456789";
 // 36^8 names: a clash is rare, so a few tries always find a free one.
 constexpr int kMaxNameTries = 100;
+// The folder of a hidden file, held for making and removing the file in it.
+#if defined(O_PATH) && !defined(__EMSCRIPTEN__)
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
 // Appends gather up to this many bytes before they go to the file.
 constexpr std::size_t kBufferBytes = 64 * 1024;
 // Long writes and copies go in pieces of this size, looking for a signal to
 // end between them.
 constexpr std::size_t kPieceBytes = 1024 * 1024;
 
+// The mode of a hidden file while its writer writes it: its writer's alone,
+// with the sticky bit, which the system ignores on a file and which no file
+// the writer finishes keeps. With the owner it is the mark by which a writer
+// tells the leftovers of its kind from any other file of such a name.
+constexpr mode_t kHiddenMode = S_ISVTX | S_IRUSR | S_IWUSR;
+
 fs::path folderOf(const fs::path& path) {
   const fs::path folder = path.parent_path();
   return folder.empty() ? fs::path(".") : folder;
+}
+
+#ifdef __EMSCRIPTEN__
+// The page's files are its own and no sweep runs there (see sweepLeftovers):
+// its hidden files carry no mark, and its system, which applies no umask,
+// gives a new file the permissions it is made with.
+constexpr bool kMarksHiddenFiles = false;
+#else
+constexpr bool kMarksHiddenFiles = true;
+#endif
+
+// The process's umask, read without changing it where the system tells it
+// (another thread may be making a file meanwhile).
+mode_t currentUmask() {
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask);
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
 }
 
 std::string hiddenName() {
@@ -72,30 +109,50 @@ bool lockNewFile(int descriptor) {
   return ::fstat(descriptor, &status) == 0 && status.st_nlink > 0;
 }
 
-// Removes the hidden files in `folder` whose locks can be taken: their
-// writers have ended without putting them in place or removing them.
-void sweepLeftovers(const fs::path& folder) {
+#ifndef __EMSCRIPTEN__
+// Whether `status` is that of a hidden file as its writer keeps it while it
+// writes: a regular file of this user's, in the mode no finished file gets.
+bool carriesWritersMark(const struct stat& status) {
+  return S_ISREG(status.st_mode) && (status.st_mode & 07777) == kHiddenMode && status.st_uid == ::geteuid();
+}
+
+bool sameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+#endif
+
+// Removes the hidden files in the folder `folder` (a descriptor) that this
+// program's writers left: named as theirs, with their mark, and with their
+// locks free, so that the writers have ended without putting them in place or
+// removing them. Nothing else is touched: not another user's file, not a
+// link, a FIFO, a device or a folder of that name, not a live writer's file.
+void sweepLeftovers(int folder) {
 #ifdef __EMSCRIPTEN__
   // The page's files are its own, and its system has no locks to tell a
   // writer that is still running.
   (void)folder;
 #else
-  DIR* listing = ::opendir(folder.c_str());
-  if (!listing) return;
-  const int folderDescriptor = ::dirfd(listing);
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return;
+  DIR* listing = ::fdopendir(listed);
+  if (!listing) {
+    ::close(listed);
+    return;
+  }
   while (const dirent* entry = ::readdir(listing)) {
     if (!isHiddenFileName(entry->d_name)) continue;
-    const int leftover =
-        ::openat(folderDescriptor, entry->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Looked at before it is opened: an open could block (a FIFO) or do
+    // something (a device).
+    struct stat named {};
+    if (::fstatat(listed, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !carriesWritersMark(named)) continue;
+    const int leftover = ::openat(listed, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (leftover < 0) continue;
     struct stat opened {};
-    struct stat named {};
+    struct stat still {};
     // Still the same file once locked: only then is it the leftover that
     // was found, and not a newer writer's.
-    if (::fstat(leftover, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(leftover, LOCK_EX | LOCK_NB) == 0 &&
-        ::fstatat(folderDescriptor, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
-        named.st_ino == opened.st_ino)
-      ::unlinkat(folderDescriptor, entry->d_name, 0);
+    if (::fstat(leftover, &opened) == 0 && sameInode(opened, named) && carriesWritersMark(opened) &&
+        ::flock(leftover, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(listed, entry->d_name, &still, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(still, opened))
+      ::unlinkat(listed, entry->d_name, 0);
     ::close(leftover);
   }
   ::closedir(listing);
@@ -170,6 +227,16 @@ bool isHiddenFileName(std::string_view name) {
          std::string_view::npos;
 }
 
+bool namesHiddenFile(const fs::path& path) {
+  if (isHiddenFileName(path.filename().string())) return true;
+  try {
+    const LinkEnd end = followLinks(path);
+    return end.descriptor < 0 && isHiddenFileName(end.path.filename().string());
+  } catch (const RuntimeError&) {
+    return false;
+  }
+}
+
 FileWriter::FileWriter(const FileCalls& calls) : calls_(&calls) {}
 
 FileWriter::~FileWriter() { abandon(); }
@@ -187,6 +254,12 @@ FileWriter& FileWriter::operator=(FileWriter&& other) noexcept {
   direct_ = std::exchange(other.direct_, false);
   target_ = std::move(other.target_);
   hidden_ = std::exchange(other.hidden_, {});
+  hiddenName_ = std::exchange(other.hiddenName_, {});
+  folder_ = std::exchange(other.folder_, -1);
+  finalMode_ = std::exchange(other.finalMode_, 0);
+  finalOwner_ = std::exchange(other.finalOwner_, std::nullopt);
+  marked_ = std::exchange(other.marked_, false);
+  givesMode_ = std::exchange(other.givesMode_, false);
   position_ = std::exchange(other.position_, 0);
   buffer_ = std::exchange(other.buffer_, {});
   inPlace_ = std::exchange(other.inPlace_, false);
@@ -206,6 +279,8 @@ void FileWriter::start(const fs::path& path, const std::string& name, const Writ
     failure.fileName = name;
     throw;
   }
+  if (end.descriptor < 0 && isHiddenFileName(end.path.filename().string()))
+    throwFileRefusal(error::permissionDenied, name, kHiddenNameRefusal);
   if (end.descriptor >= 0 && !options.regularOnly) {
     const int descriptor = ::fcntl(end.descriptor, F_DUPFD_CLOEXEC, 3);
     if (descriptor < 0) throwFileError(errno, name);
@@ -248,13 +323,28 @@ void FileWriter::start(const fs::path& path, const std::string& name, const Writ
 
 void FileWriter::startHidden(const fs::path& target, const struct stat* old) {
   target_ = target;
-  if (options_.sweepsLeftovers) sweepLeftovers(folderOf(target));
+  // The folder is held open: whatever becomes of its path meanwhile (renamed,
+  // replaced), the hidden file made in it is removed from it.
+  folder_ = ::open(folderOf(target).c_str(), kFolderFlags);
+  if (folder_ < 0) fail(errno);
+  if (options_.sweepsLeftovers) sweepLeftovers(folder_);
   for (int tries = 0; tries < kMaxNameTries && descriptor_ < 0; ++tries) {
-    const fs::path hidden = target.parent_path() / hiddenName();
-    // A file being replaced starts private and gets its permissions below.
-    const int descriptor = ::open(hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, old ? 0600 : 0666);
+    const std::string name = hiddenName();
+    // Made with the mark, so that a writer killed at any moment leaves a
+    // file that a sweep knows for its own.
+    const int descriptor =
+        ::openat(folder_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kMarksHiddenFiles ? kHiddenMode : 0666);
     if (descriptor < 0) {
       if (errno == EEXIST) continue;
+      // The file itself may be writable: what refuses is its folder, which
+      // takes no new file beside it.
+      if (errno == EACCES) {
+        const fs::path folder = folderOf(target);
+        abandon();
+        throwFileRefusal(fileErrorNumber(EACCES), name_,
+                         (folder == "." ? std::string("the current folder") : "its folder " + folder.string()) +
+                             " cannot be written: " + systemReason(EACCES));
+      }
       fail(errno);
     }
     if (!lockNewFile(descriptor)) {
@@ -262,16 +352,30 @@ void FileWriter::startHidden(const fs::path& target, const struct stat* old) {
       continue;
     }
     descriptor_ = descriptor;
-    hidden_ = hidden;
+    hiddenName_ = name;
+    hidden_ = target.parent_path() / name;
   }
   if (descriptor_ < 0) fail(EEXIST);
-  if (!old) return;
-  struct stat own {};
-  // Keep the owner where allowed (only the superuser may give a file away).
-  if (::fstat(descriptor_, &own) == 0 && (own.st_uid != old->st_uid || own.st_gid != old->st_gid) &&
-      ::fchown(descriptor_, old->st_uid, old->st_gid) != 0)
-    (void)::fchown(descriptor_, static_cast<uid_t>(-1), old->st_gid);
-  if (::fchmod(descriptor_, old->st_mode & 07777) != 0) fail(errno);
+  struct stat made {};
+  if (::fstat(descriptor_, &made) != 0) fail(errno);
+  // A new file ends with the permissions a file made by the user gets (the
+  // umask applied); a replacement with those of the file it replaces.
+  if (old)
+    finalMode_ = old->st_mode & 07777;
+  else
+    finalMode_ = kMarksHiddenFiles ? 0666 & ~currentUmask() : made.st_mode & 07777;
+  if (old && (made.st_uid != old->st_uid || made.st_gid != old->st_gid)) finalOwner_ = {old->st_uid, old->st_gid};
+  // A umask that took the owner's bits: given again. A file system that
+  // keeps no such mode leaves the file unmarked, and no sweep removes it.
+  marked_ = kMarksHiddenFiles && ((made.st_mode & 07777) == kHiddenMode || ::fchmod(descriptor_, kHiddenMode) == 0);
+  givesMode_ = old || marked_;
+}
+
+void FileWriter::giveFinalPermissions() {
+  // The owner first: a change of owner may clear the mode's special bits.
+  if (finalOwner_ && ::fchown(descriptor_, finalOwner_->first, finalOwner_->second) != 0)
+    (void)::fchown(descriptor_, static_cast<uid_t>(-1), finalOwner_->second);  // only the superuser gives a file away
+  if (givesMode_ && ::fchmod(descriptor_, finalMode_) != 0) fail(errno);
 }
 
 void FileWriter::startDirect(int descriptor) {
@@ -358,15 +462,22 @@ void FileWriter::complete() {
   stopIfEnding();  // the last moment at which the old file can stay
   if (old_ >= 0) ::close(std::exchange(old_, -1));
   if (calls_->syncFile(descriptor_) != 0) fail(errno);
+  // The mark goes only now, at the last step before the rename: a writer
+  // killed between the two leaves a file no sweep takes for its own. The
+  // change reaches the disk with the rename, which the folder's flush makes
+  // last.
+  giveFinalPermissions();
   // Put in place while the hidden file is still open and locked, so that no
   // sweep can take it on the way.
   if (options_.createOnly) {
     if (const int failure = placeWithoutReplacing(hidden_, target_)) fail(failure);
-    ::unlink(hidden_.c_str());
+    ::unlinkat(folder_, hiddenName_.c_str(), 0);
   } else if (calls_->renameFile(hidden_.c_str(), target_.c_str()) != 0) {
     fail(errno);
   }
   hidden_.clear();
+  hiddenName_.clear();
+  ::close(std::exchange(folder_, -1));
   inPlace_ = true;
   const int closeFailure = ::close(std::exchange(descriptor_, -1)) == 0 || errno == EINTR ? 0 : errno;
   const int folderFailure = syncFolderOf(*calls_, target_);
@@ -375,9 +486,16 @@ void FileWriter::complete() {
 
 void FileWriter::abandon() noexcept {
   if (old_ >= 0) ::close(std::exchange(old_, -1));
-  // Removed while still locked, so that no sweep has it meanwhile.
-  if (!hidden_.empty()) ::unlink(hidden_.c_str());
+  // Removed while still locked, so that no sweep has it meanwhile; from the
+  // folder it was made in, wherever that folder is now.
+  if (!hiddenName_.empty()) ::unlinkat(folder_, hiddenName_.c_str(), 0);
   hidden_.clear();
+  hiddenName_.clear();
+  if (folder_ >= 0) ::close(std::exchange(folder_, -1));
+  finalOwner_.reset();
+  marked_ = false;
+  givesMode_ = false;
+  finalMode_ = 0;
   if (descriptor_ >= 0) ::close(std::exchange(descriptor_, -1));
   direct_ = false;
   position_ = 0;

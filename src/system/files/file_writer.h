@@ -16,15 +16,22 @@
 // program (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N, through any
 // chain of links) is written directly through that device or descriptor.
 //
-// A hidden file is locked while its writer lives. A writer that starts
-// removes the hidden files in its folder whose locks are free: those of
-// writers that were killed or stopped with the machine, and only those.
+// A hidden file is locked while its writer lives, and carries the writer's
+// mark until it is put in place: its writer's own, in a mode (the sticky bit
+// and the owner's read and write) that no finished file keeps. A writer that
+// starts removes the hidden files in its folder that carry the mark and whose
+// locks are free: those this program's writers left when they were killed or
+// stopped with the machine, and only those; never another user's file, a
+// link, a FIFO or a folder of such a name. A name of that pattern is no file
+// any write may make or replace.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -72,8 +79,8 @@ class FileWriter {
   // leftovers when the options say so. Blocks while the system opens the
   // file: a pipe until it has a reader (a first signal to end lets it wait on,
   // a second ends the wait). Throws RuntimeError: 75 for a folder, a
-  // read-only file, one the user may not write, and with `regularOnly`
-  // anything but a regular file; the system's refusals with their numbers.
+  // read-only file, one the user may not write, a name of the hidden files'
+  // pattern, and with `regularOnly` anything but a regular file; the system's refusals with their numbers.
   // Throws QuitRequest when a signal to end has come and the options say it
   // cuts the write short; nothing is made then.
   void start(const std::filesystem::path& path, const std::string& name, const WriteOptions& options);
@@ -114,6 +121,9 @@ class FileWriter {
  private:
   void startHidden(const std::filesystem::path& target, const struct stat* old);
   void startDirect(int descriptor);
+  // The permissions and owner the finished file keeps, given just before it
+  // is put in place: until then the hidden file has the writer's mark.
+  void giveFinalPermissions();
   // Writes `bytes` at the end of what is written, in chunks.
   void writeOut(std::string_view bytes);
   void flushBuffer();
@@ -130,7 +140,14 @@ class FileWriter {
   bool direct_ = false;           // written through a device or a descriptor
   std::filesystem::path target_;  // the file the hidden one replaces (links followed)
   std::filesystem::path hidden_;  // the hidden file, until it takes the target's place
-  std::int64_t position_ = 0;     // where the next bytes go in the hidden file
+  std::string hiddenName_;        // its name in its folder
+  int folder_ = -1;               // the folder it was made in
+  // What the new file is given as it is put in place.
+  mode_t finalMode_ = 0;
+  std::optional<std::pair<uid_t, gid_t>> finalOwner_;
+  bool marked_ = false;        // the hidden file carries the writer's mark
+  bool givesMode_ = false;     // finalMode_ is given: a replacement's, or in place of the mark
+  std::int64_t position_ = 0;  // where the next bytes go in the hidden file
   std::string buffer_;
   bool inPlace_ = false;
 };
@@ -146,5 +163,14 @@ void writeWholeFile(const std::filesystem::path& path, const std::string& name,
 
 // Whether `name` is the name of a writer's hidden file.
 bool isHiddenFileName(std::string_view name);
+
+// Why a file whose name (links followed) is of the hidden files' pattern is
+// never written: the sweep of a later writer could take it for a leftover.
+inline constexpr const char* kHiddenNameRefusal =
+    "a name of the form .racetime-XXXXXXXX.tmp, which racetime keeps for the hidden files of its writes";
+
+// Whether `path`, its links followed, ends in a hidden file's name. Never
+// throws.
+bool namesHiddenFile(const std::filesystem::path& path);
 
 }  // namespace racetime

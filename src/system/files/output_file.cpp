@@ -2,6 +2,7 @@
 
 #include "system/files/file_writer.h"
 #include "system/runtime_error.h"
+#include "system/standard_error.h"
 
 namespace racetime {
 
@@ -20,7 +21,7 @@ OutputFile::~OutputFile() = default;
 bool OutputFile::isOpen() const { return writer_->isOpen(); }
 
 bool OutputFile::failed(std::string& error, const std::string& reason) {
-  error = path_.string() + ": " + reason;
+  error = shownInMessage(path_.string(), kLongestShownPath) + ": " + reason;
   writer_->abandon();
   return false;
 }

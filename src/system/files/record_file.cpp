@@ -299,6 +299,24 @@ void flushRecordFile(RecordFiles& files, int fileNumber) {
   if (files.calls.syncFile(file.descriptor) != 0) throwFileError(errno, file.name);
 }
 
+void putInPlace(RecordFiles& files, int fileNumber, std::span<const PlacedBytes> pieces, std::string& noteLost) {
+  RecordFile& file = openFile(files, fileNumber);
+  if (file.replacement) fail(error::badFileNumber);
+  writeInPlace(files.calls, file.descriptor, file.name, pieces, files.noteFolder, noteLost);
+  file.written = true;
+}
+
+bool noteKeptFor(const RecordFiles& files, int fileNumber) {
+  return noteKeptFor(files.noteFolder, openFile(files, fileNumber).descriptor);
+}
+
+NoteOutcome completeNoteFor(RecordFiles& files, int fileNumber) {
+  RecordFile& file = openFile(files, fileNumber);
+  const NoteOutcome outcome = completeNote(files.calls, file.descriptor, file.name, files.noteFolder);
+  if (outcome == NoteOutcome::completed) file.written = true;
+  return outcome;
+}
+
 bool endOfFile(const RecordFiles& files, int fileNumber) { return !openFile(files, fileNumber).lastReadComplete; }
 
 std::span<char> recordBytes(RecordFiles& files, int fileNumber) { return openFile(files, fileNumber).recordBuffer; }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "system/files/file_calls.h"
+#include "system/files/write_note.h"
 
 namespace racetime {
 
@@ -55,6 +56,9 @@ struct RecordFiles {
   std::vector<RecordFile> open;
   // The folder that names are relative to; empty is the current directory.
   std::filesystem::path folder;
+  // Where the notes of writes in place are kept (console/files/write_note.h),
+  // the user's own state folder; empty: no note can be kept.
+  std::filesystem::path noteFolder;
   // Every name opened during this run, so a caller can tell a first open.
   std::vector<std::string> namesOpened;
   FileCalls calls = systemFileCalls();
@@ -150,6 +154,20 @@ void putRecord(RecordFiles& files, int fileNumber, double recordNumber);
 // Flushes what was written to the file to the disk. A file open for
 // replacement is flushed when it is committed.
 void flushRecordFile(RecordFiles& files, int fileNumber);
+
+// Writes the pieces into the open file in place, all of them or none, with a
+// note kept in files.noteFolder meanwhile (console/files/write_note.h), and
+// flushes the file; `noteLost` says why no note could be kept, if so. Called
+// holding the file's lock. Errors as writeInPlace's.
+void putInPlace(RecordFiles& files, int fileNumber, std::span<const PlacedBytes> pieces, std::string& noteLost);
+
+// Whether a note of writes in place that were cut short is kept for the open
+// file. Never throws for a file that is open.
+bool noteKeptFor(const RecordFiles& files, int fileNumber);
+
+// Completes, holding the file's lock, the note kept for the open file (as
+// completeNote does).
+NoteOutcome completeNoteFor(RecordFiles& files, int fileNumber);
 
 // True unless the last getRecord found all the record's bytes; true right
 // after opening.

@@ -2,20 +2,27 @@
 // keys typed through the browser's own input on a desktop, taps alone on a
 // phone and on a tablet lying down; at every key wait the canvas (read back
 // at pixel centres) and the page's text mirror are compared with the
-// headless program's shots of the same keys. The phone's second visit runs
-// with the network cut. Pictures of the touch layouts are kept in
-// $RACETIME_WEB_SHOTS when it is set.
-// Usage: node page_test.cjs <page url> <racetime binary> <work folder> <server log>
+// headless program's shots of the same keys. axe-core looks at the list, the
+// chart and the finish on the desktop and the phone; each race's GIF (shared
+// or downloaded) and the saved picture are compared with the same shots. The
+// phone's second visit runs with the network cut. The page's loading line,
+// its failure without its module, and its update to a newer build are tried
+// on a second server (`site`), whose folder the test fills. Pictures of the
+// touch layouts are kept in $RACETIME_WEB_SHOTS when it is set.
+// Usage: node page_test.cjs <page url> <racetime binary> <work folder> <server log> <site url> <site folder>
+//                           <next build folder>
+// (RACETIME_GIF_FRAMES names the GIF reader, RACETIME_FONT the font.)
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const {execFileSync} = require('child_process');
 const {
   fail, sleep, launch, preparePage, newPage, expectNoPageErrors, headlessRun, expectShot, expectMirror, runKeySteps,
-  startRaceInStep, raceOnHeldClock, expectFinish, expectRaceOver, kMenuPrompt, kStartPrompt, kContinuePromptLine,
+  startRaceInStep, raceOnHeldClock, expectFinish, expectRaceOver, expectNoAxeViolations, differingPictures, readGif,
+  kRaceClockLine, kContinuePrompt, kMenuPrompt, kStartPrompt, kContinuePromptLine,
 } = require('./page_checks.cjs');
 
-const [url, binary, work, serverLog] = process.argv.slice(2);
+const [url, binary, work, serverLog, siteUrl, siteFolder, nextFolder] = process.argv.slice(2);
 const run = (name, keys, options) => headlessRun(binary, work, name, keys, options);
 const version = execFileSync(binary, ['--version']).toString().split('\n')[0].split(' ')[1];
 const kCarRecordLength = 116;
@@ -31,7 +38,7 @@ const car2Prompt = typed => 'SELECT CAR 2 (1-17) : ?' + (typed ? ' ' + typed : '
 // typed, the idle point of the headless run whose shots the page must show,
 // the prompt line said.
 const keyboardSteps = [
-  {name: 'the list', keys: [], shot: 1, prompt: kMenuPrompt},
+  {name: 'the list', keys: [], shot: 1, prompt: kMenuPrompt, axe: true},
   // Tab means nothing at the menu; the page keeps it from moving the focus
   // away, so the keys after it still reach the program.
   {name: 'the menu after Tab', keys: ['Tab'], shot: 2, prompt: kMenuPrompt},
@@ -42,9 +49,10 @@ const keyboardSteps = [
   {name: 'the menu after car 1', keys: ['Enter'], shot: 7, prompt: kMenuPrompt},
   {name: 'the car 2 prompt', keys: ['S'], shot: 8, prompt: car2Prompt()},
   {name: 'car 2 typed', keys: ['2'], shot: 9, prompt: car2Prompt('2')},
-  {name: 'the chart', keys: ['Enter'], shot: 10, prompt: ''},
+  {name: 'the chart', keys: ['Enter'], shot: 10, prompt: '', axe: true},
   {name: 'the race set-up', keys: ['x'], shot: 11, prompt: kStartPrompt},
 ];
+const kKeyboardSetUpShot = 11;
 const kKeyboardFinishShot = 12;
 // After a reload: the list (with the race's counts), the help, the list.
 const afterReload = [
@@ -56,7 +64,7 @@ const afterReload = [
 // The same road with taps alone: the keypad's keys (named as the keyboard
 // names them), "picture" for a tap on the picture (any key: a blank).
 const touchSteps = [
-  {name: 'the list', taps: [], shot: 1, prompt: kMenuPrompt, look: true},
+  {name: 'the list', taps: [], shot: 1, prompt: kMenuPrompt, look: true, axe: true},
   // A double tap is two keys, which the menu ignores; the page stays as it is.
   {name: 'the list after a double tap on the picture', taps: ['picture', 'picture'], shot: 3, prompt: kMenuPrompt},
   {name: 'the car 1 prompt', taps: ['S'], shot: 4, prompt: car1Prompt()},
@@ -64,9 +72,10 @@ const touchSteps = [
   {name: 'the car 1 prompt after a long press on 1', held: '1', shot: 5, prompt: car1Prompt('1')},
   {name: 'the menu after car 1', taps: ['Enter'], shot: 6, prompt: kMenuPrompt},
   {name: 'car 2 typed', taps: ['S', '2'], shot: 8, prompt: car2Prompt('2')},
-  {name: 'the chart', taps: ['Enter'], shot: 9, prompt: '', look: true},
+  {name: 'the chart', taps: ['Enter'], shot: 9, prompt: '', look: true, axe: true},
   {name: 'the race set-up', taps: ['picture'], shot: 10, prompt: kStartPrompt},
 ];
+const kTouchSetUpShot = 10;
 const kTouchFinishShot = 11;
 const kTouchListShot = 12;
 // The phone's second visit, with the network cut.
@@ -108,7 +117,7 @@ async function tap(page, key) {
   await page.touchscreen.tap(x, y);
 }
 
-async function runTouchSteps(page, steps, headless, layoutName) {
+async function runTouchSteps(page, steps, headless, layoutName, {axe = false} = {}) {
   for (const step of steps) {
     for (const key of step.taps || []) await tap(page, key);
     if (step.held) {
@@ -121,6 +130,7 @@ async function runTouchSteps(page, steps, headless, layoutName) {
     await expectShot(page, `${layoutName}: ${step.name}`, headless.shot(step.shot), {seconds: keys ? 10 : 20});
     await expectMirror(page, `${layoutName}: ${step.name}`, headless.text(step.shot), step.prompt);
     if (step.look) await expectLayout(page, `${layoutName}: ${step.name}`);
+    if (step.axe && axe) await expectNoAxeViolations(page, `${layoutName}: ${step.name}`);
   }
 }
 
@@ -242,17 +252,74 @@ async function expectKeptForOffline(page) {
 const serverRequests = () => fs.readFileSync(serverLog, 'utf8').split('\n')
                                  .filter(line => line.includes('"GET ') && !line.includes('racetime-sw.js')).length;
 
+// Waits for a download named by `pattern` to be whole in `folder`; its path.
+async function downloadedFile(folder, pattern, name) {
+  for (const deadline = Date.now() + 20000; Date.now() < deadline; await sleep(100)) {
+    const found = fs.readdirSync(folder).find(file => pattern.test(file));
+    if (found) return path.join(folder, found);
+  }
+  fail(`${name}: no download named like ${pattern} in ${folder}: ${fs.readdirSync(folder)}`);
+}
+
+// The race's GIF (at `gifPath`): 1280 x 1000 in the palette's colours, from
+// the set-up screen the start key answered (`setUpShot`) to the finish
+// (`finishShot`, compared without the race clock, or only in `finishRegion`),
+// as long as the race took on the page (`raceMillis`, from the start key to
+// the continue prompt seen) and the 4 s the finish stands. Returns the GIF's
+// last picture (a PNG file).
+async function expectRaceGif(page, name, gifPath, {setUpShot, finishShot, finishRegion, raceMillis}) {
+  const gif = readGif(gifPath);
+  if (gif.size !== '1280x1000') fail(`${name}: the race's GIF is ${gif.size}, not 1280x1000`);
+  if (gif.frames < 20) fail(`${name}: the race's GIF has only ${gif.frames} frames`);
+  const raceHundredths = gif.hundredths - 400;
+  // The continue prompt is looked for every quarter second, and under load
+  // seen later still.
+  if (raceHundredths > raceMillis / 10 || raceHundredths < raceMillis / 10 - 300)
+    fail(`${name}: the GIF's pictures last ${gif.hundredths} hundredths, not the race's ${raceMillis} ms and 4 s`);
+  const setUp = await differingPictures(page, gif.first, setUpShot);
+  if (setUp !== 0) fail(`${name}: the GIF's first picture is not the set-up screen (${setUp} pixels; ${gif.first})`);
+  const finish = await differingPictures(page, gif.last, finishShot,
+                                         finishRegion ? {region: finishRegion} : {exclude: [kRaceClockLine]});
+  if (finish !== 0) fail(`${name}: the GIF's last picture is not the finish (${finish} pixels; ${gif.last})`);
+  return gif.last;
+}
+
 async function keyboardVisit() {
   const visit = run('visit', scriptOf(keyboardSteps));
   const browser = await launch(work, 'profile');
   try {
     let page = await newPage(browser, kDesktop);
+    const downloads = path.join(work, 'downloads');
+    fs.mkdirSync(downloads);
+    const session = await page.createCDPSession();
+    await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
     await page.goto(url, {waitUntil: 'load'});
     await runKeySteps(page, keyboardSteps, visit);
+    if (!(await page.$eval('#loading', line => line.hidden))) fail('the loading line stays after the first picture');
+    // The list's frame is drawn, not written: the headless text shot reads
+    // its cells as "?", the page's mirror as blanks.
+    if (!fs.readFileSync(visit.text(1), 'utf8').includes('?')) fail('the list\'s text shot has no "?" to leave out');
     // Where the pointer is fine the keypad waits for the Keys button.
     if (!(await page.$eval('#keypad', keypad => keypad.hidden))) fail('the keypad shows on a desktop');
+    if (!(await page.$eval('#share', button => button.hidden))) fail('Share race is offered before a race');
     const race = await raceOnHeldClock(page, run, scriptOf(keyboardSteps), {press: () => page.keyboard.press('x')});
     await expectFinish(page, 'the finish', race, kKeyboardFinishShot);
+    const raceMillis = race.pageMillis;
+    await expectNoAxeViolations(page, 'the finish');
+
+    // No Web Share for files here: Share race downloads the race's GIF, and
+    // Save picture the screen as a PNG.
+    if (await page.$eval('#share', button => button.hidden)) fail('no Share race after the race');
+    await page.click('#share');
+    const gifPath = await downloadedFile(downloads, /^racetime-\d{8}-\d{6}\.gif$/, 'Share race');
+    const lastPicture = await expectRaceGif(page, 'the downloaded race', gifPath, {
+      setUpShot: visit.shot(kKeyboardSetUpShot), finishShot: race.shot(kKeyboardFinishShot), raceMillis});
+    await page.click('#save-picture');
+    const pngPath = await downloadedFile(downloads, /^racetime-\d{8}-\d{6}\.png$/, 'Save picture');
+    if ((await differingPictures(page, pngPath, lastPicture)) !== 0)
+      fail(`the saved picture ${pngPath} is not the screen the race's GIF ends with`);
+    if ((await differingPictures(page, pngPath, race.shot(kKeyboardFinishShot), {exclude: [kRaceClockLine]})) !== 0)
+      fail(`the saved picture ${pngPath} is not the finish`);
 
     // The counts were saved before the continue prompt came up: a new visit,
     // once the tab whose clock the race held is closed there, shows them.
@@ -264,10 +331,6 @@ async function keyboardVisit() {
     await expectInstallable(page);
 
     // The car file the page keeps is the one the headless race left.
-    const downloads = path.join(work, 'downloads');
-    fs.mkdirSync(downloads);
-    const session = await page.createCDPSession();
-    await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
     await page.click('#download');
     const downloaded = path.join(downloads, 'CARS.REF');
     for (let i = 0; i < 100 && !fs.existsSync(downloaded); ++i) await sleep(100);
@@ -309,20 +372,85 @@ async function keyboardVisit() {
   }
 }
 
-async function touchVisit(layoutName, viewport, {offline}) {
+// The turn hint's box shows (`shown`) or not.
+async function expectTurnHint(page, name, shown) {
+  if ((await page.$eval('#turn-hint', hint => !hint.hidden)) !== shown)
+    fail(`${name}: the hint to turn the phone ${shown ? 'is not there' : 'shows'}`);
+}
+
+// Share race on a phone, with the browser's share sheet stubbed: the test
+// gets the file the page shares (the race's GIF), in `folder`.
+async function stubShareSheet(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.racetimeShared = [];
+    navigator.canShare = data => Boolean(data && data.files && data.files.length);
+    navigator.share = async data => {
+      for (const file of data.files) {
+        const bytes = await new Promise(resolve => {
+          const reader = new FileReader();
+          reader.onload = () => resolve(reader.result.split(',')[1]);
+          reader.readAsDataURL(file);
+        });
+        window.racetimeShared.push({name: file.name, type: file.type, bytes});
+      }
+    };
+  });
+}
+
+async function sharedFile(page, folder) {
+  await page.waitForFunction(() => window.racetimeShared.length > 0, {timeout: 10000})
+      .catch(() => fail('Share race shared no file'));
+  const shared = await page.evaluate(() => window.racetimeShared);
+  if (shared.length !== 1 || !/^racetime-\d{8}-\d{6}\.gif$/.test(shared[0].name) || shared[0].type !== 'image/gif')
+    fail(`Share race shared ${shared.map(file => `${file.name} (${file.type})`).join(', ')}, not one GIF`);
+  fs.mkdirSync(folder, {recursive: true});
+  const file = path.join(folder, shared[0].name);
+  fs.writeFileSync(file, Buffer.from(shared[0].bytes, 'base64'));
+  return file;
+}
+
+async function touchVisit(layoutName, viewport, {offline, shares}) {
   const first = scriptOf(touchSteps);
   // The page decides for itself whether it may sound, as on a phone.
   const browser = await launch(work, 'profile-' + layoutName, ['--autoplay-policy=user-gesture-required']);
   try {
     const page = await newPage(browser, viewport);
+    if (shares) await stubShareSheet(page);
     await page.goto(url, {waitUntil: 'load'});
     await page.waitForFunction(() => !document.getElementById('keypad').hidden, {timeout: 20000})
         .catch(() => fail(`${layoutName}: no keypad on a touch screen`));
+    const upright = viewport.height > viewport.width;
+    await expectTurnHint(page, layoutName, upright);
     const visit = run(`touch-${layoutName}`, first);
-    await runTouchSteps(page, touchSteps, visit, layoutName);
-    const race = await startRaceInStep(page, run, first,
-                                       {press: () => tap(page, ' '), startKey: ' ', after: ' ', name: `race-${layoutName}`});
+    await runTouchSteps(page, touchSteps, visit, layoutName, {axe: shares});
+    let pressedAt = 0;
+    const race = await startRaceInStep(page, run, first, {
+      press: () => {
+        pressedAt = Date.now();
+        return tap(page, ' ');
+      },
+      startKey: ' ', after: ' ', name: `race-${layoutName}`,
+    });
     await expectRaceOver(page, `${layoutName}: the finish`, race, kTouchFinishShot);
+    const raceMillis = Date.now() - pressedAt;
+    if (shares) {
+      await expectNoAxeViolations(page, `${layoutName}: the finish`);
+      const {x, y} = await centreOf(page, '#share');
+      await page.touchscreen.tap(x, y);
+      const gifPath = await sharedFile(page, path.join(work, 'shared-' + layoutName));
+      const lastPicture = await expectRaceGif(page, `${layoutName}: the shared race`, gifPath, {
+        setUpShot: visit.shot(kTouchSetUpShot), finishShot: race.shot(kTouchFinishShot), finishRegion: kContinuePrompt,
+        raceMillis});
+      // The GIF ends with the picture the page shows.
+      const shown = await page.evaluate(() => racetime.source.toDataURL('image/png'));
+      if ((await differingPictures(page, lastPicture, shown)) !== 0)
+        fail(`${layoutName}: the shared GIF's last picture is not the picture on the page (${lastPicture})`);
+    }
+    if (upright) {
+      const {x, y} = await centreOf(page, '#turn-hint-close');
+      await page.touchscreen.tap(x, y);
+      await expectTurnHint(page, `${layoutName}: the hint put away`, false);
+    }
     await tap(page, 'picture');
     await expectShot(page, `${layoutName}: the list with the race's counts`, race.shot(kTouchListShot));
     await expectAudioBack(browser, page, layoutName);
@@ -342,6 +470,16 @@ async function touchVisit(layoutName, viewport, {offline}) {
     await expectRaceOver(page, `${layoutName}: the finish without a network`, offlineRace, kOfflineFinishShot);
     await tap(page, 'picture');
     await expectShot(page, `${layoutName}: the list with both races' counts`, offlineRace.shot(kOfflineListShot));
+    // Put away once, the hint stays away.
+    await expectTurnHint(page, `${layoutName}: the visit after the hint was put away`, false);
+    // The help page comes from the kept files too.
+    await page.goto(new URL('help.html', url).href, {waitUntil: 'load'});
+    const help = await page.evaluate(() => ({
+      heading: document.querySelector('h1') && document.querySelector('h1').textContent,
+      text: document.body.textContent,
+    }));
+    if (help.heading !== 'racetime' || !help.text.includes('capital letters') || !help.text.includes('Download'))
+      fail(`${layoutName}: the help page without a network is not the help: ${help.heading}`);
     if (serverRequests() !== requests) fail(`${layoutName}: the visit without a network asked the server`);
     expectNoPageErrors(page, `${layoutName} without a network`);
   } finally {
@@ -536,20 +674,165 @@ async function earlierBuildsCars() {
   }
 }
 
+// The loading line until the first picture; without its module or without
+// WebAssembly the page says why it cannot start, what to do and that the
+// cars are safe; without storage, that the cars last for the visit; the Full
+// screen button only where the browser has full screen for the page.
+async function loadingAndFailure() {
+  const browser = await launch(work, 'profile-loading');
+  try {
+    const page = await newPage(browser, kDesktop);
+    // The module held back: the line says the page loads.
+    let release;
+    const held = new Promise(resolve => { release = resolve; });
+    await page.setRequestInterception(true);
+    page.on('request', request => {
+      if (request.url().endsWith('/racetime.wasm')) held.then(() => request.continue());
+      else request.continue();
+    });
+    await page.goto(siteUrl, {waitUntil: 'load'});
+    const loading = await page.$eval('#loading', line => line.hidden ? '' : line.textContent);
+    if (loading !== 'Loading racetime\u2026') fail(`the page says "${loading}" while its module loads`);
+    release();
+    await expectShot(page, 'the list after the module came', run('loading-list', '').shot(1), {seconds: 20});
+    if (!(await page.$eval('#loading', line => line.hidden))) fail('the loading line stays after the first picture');
+    if (!(await page.$eval('#fullscreen', button => !button.hidden))) fail('no Full screen where the browser has it');
+    expectNoPageErrors(page, 'the page whose module came late');
+    await page.close();
+
+    const broken = await newPage(browser, kPhone);
+    await broken.goto(new URL('broken/', siteUrl).href, {waitUntil: 'load'});
+    await broken.waitForFunction(() => !document.getElementById('failure').hidden, {timeout: 20000})
+        .catch(() => fail('the page without its module does not say so'));
+    const said = await broken.evaluate(() => ({
+      title: document.getElementById('failure-title').textContent,
+      text: document.getElementById('failure-text').textContent,
+      loading: !document.getElementById('loading').hidden,
+    }));
+    if (said.title !== 'racetime could not start' || !said.text.includes('racetime.wasm') ||
+        !said.text.includes('Reload the page') || !said.text.includes('The cars kept in this browser are safe') ||
+        said.loading)
+      fail(`the page without its module says "${said.title}: ${said.text}"`);
+    await broken.close();
+
+    // A browser without WebAssembly is told to use another.
+    const noWasm = await newPage(browser, kDesktop);
+    await noWasm.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+    await noWasm.goto(siteUrl, {waitUntil: 'load'});
+    await noWasm.waitForFunction(() => !document.getElementById('failure').hidden, {timeout: 20000})
+        .catch(() => fail('the page without WebAssembly does not say so'));
+    const told = await noWasm.evaluate(() => document.getElementById('failure').textContent);
+    if (!told.includes('racetime cannot run in this browser') || !told.includes('another browser'))
+      fail(`the page without WebAssembly says "${told}"`);
+    await noWasm.close();
+
+    // A browser that keeps no files for the page: it says so, and runs.
+    const noStorage = await newPage(browser, kDesktop);
+    await noStorage.evaluateOnNewDocument(() => { delete window.indexedDB; });
+    await noStorage.goto(siteUrl, {waitUntil: 'load'});
+    await expectShot(noStorage, 'the list without storage', run('no-storage-list', '').shot(1), {seconds: 20});
+    const kept = await noStorage.$eval('#notice', line => line.textContent);
+    if (kept !== 'This browser keeps no files for the page (no IndexedDB): the cars last until the page is left.')
+      fail(`the page without storage says "${kept}"`);
+    expectNoPageErrors(noStorage, 'the page without storage');
+    await noStorage.close();
+
+    // A browser without full screen for elements (an iPhone's).
+    const noFullscreen = await newPage(browser, kPhone);
+    await noFullscreen.evaluateOnNewDocument(() => {
+      Object.defineProperty(Document.prototype, 'fullscreenEnabled', {get: () => false});
+    });
+    await noFullscreen.goto(siteUrl, {waitUntil: 'load'});
+    await noFullscreen.waitForFunction(() => document.getElementById('screen').dataset.firstPictureMs, {timeout: 20000});
+    if (!(await noFullscreen.$eval('#fullscreen', button => button.hidden)))
+      fail('Full screen is offered where the browser has none');
+    if ((await noFullscreen.$$eval('.fullscreen-hint', hints => hints.filter(hint => !hint.hidden).length)) !== 0)
+      fail('the hint offers full screen where the browser has none');
+    expectNoPageErrors(noFullscreen, 'the page without full screen');
+  } finally {
+    await browser.close();
+  }
+}
+
+// A newer build, served after the first visit: the next visit says so and
+// goes on as it was; asked for during a race, the reload comes at the
+// continue prompt, the race's result saved, and the page is the new build
+// over the cars kept.
+async function update() {
+  const browser = await launch(work, 'profile-update');
+  try {
+    const page = await newPage(browser, kDesktop);
+    await page.goto(siteUrl, {waitUntil: 'load'});
+    await expectShot(page, 'the first build\'s list', run('update-first', '').shot(1), {seconds: 20});
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
+    const version = await page.$eval('#version', line => line.textContent);
+    fs.cpSync(nextFolder, siteFolder, {recursive: true});
+    const nextVersion = fs.readFileSync(path.join(nextFolder, 'index.html'), 'utf8').match(/<span id="version">([^<]*)</)[1];
+    if (nextVersion === version) fail('the newer build has the same version');
+
+    await page.reload({waitUntil: 'load'});
+    await page.waitForFunction(() => !document.getElementById('update').hidden, {timeout: 20000})
+        .catch(() => fail('the newer build waits without a notice'));
+    const notice = await page.$eval('#update', line => line.textContent.trim().replace(/\s+/g, ' '));
+    if (notice !== 'A new version of racetime is ready Reload') fail(`the notice says "${notice}"`);
+    // Not taken until asked for.
+    await page.evaluate(() => { window.racetimeVisit = 'before the Reload'; });
+    const steps = tabSteps;
+    await runKeySteps(page, steps, run('update-steps', scriptOf(steps)));
+    if ((await page.evaluate(() => window.racetimeVisit)) !== 'before the Reload' ||
+        (await page.$eval('#version', line => line.textContent)) !== version)
+      fail('the page took the newer build without its Reload');
+
+    // Asked for during a race: the race runs to its end.
+    const race = await startRaceInStep(page, run, scriptOf(steps),
+                                       {press: () => page.keyboard.press('x'), after: 'x', name: 'update-race'});
+    await page.evaluate(() => {
+      window.addEventListener('pagehide', () => {
+        sessionStorage.setItem('racetime-left-at', document.getElementById('prompt').textContent);
+      });
+    });
+    const reloaded = page.waitForNavigation({waitUntil: 'load', timeout: 60000});
+    await sleep(1500);
+    await page.click('#update-reload');
+    await sleep(1500);
+    if ((await page.evaluate(() => window.racetimeVisit)) !== 'before the Reload')
+      fail('the page reloaded during the race');
+    await reloaded;
+    const leftAt = await page.evaluate(() => sessionStorage.getItem('racetime-left-at'));
+    if (leftAt !== kContinuePromptLine) fail(`the page reloaded at "${leftAt}", not at the continue prompt`);
+    await expectShot(page, 'the newer build\'s list with the race\'s counts', run('update-after', '', {carFile: race.cars}).shot(1),
+                     {seconds: 20});
+    if ((await page.$eval('#version', line => line.textContent)) !== nextVersion)
+      fail('the page reloaded into the same build');
+    if (!(await page.$eval('#update', line => line.hidden))) fail('the newer build still offers itself');
+    await expectStored(page, 'after the update', race.cars);
+    expectNoPageErrors(page, 'the update');
+  } finally {
+    await browser.close();
+  }
+}
+
 async function main() {
   await keyboardVisit();
-  await touchVisit('phone', kPhone, {offline: true});
-  await touchVisit('tablet', kTablet, {offline: false});
+  await touchVisit('phone', kPhone, {offline: true, shares: true});
+  await touchVisit('tablet', kTablet, {offline: false, shares: false});
   await twoTabs();
   await tabsWithoutLocks();
   await earlierBuildsCars();
+  await loadingAndFailure();
+  await update();
   console.log('web_page: the canvas and the text mirror showed the headless shots at every key wait of ' +
               'the keyboard visit (its finish on the page\'s held clock, race clock and all), on a new visit ' +
               'and on a loaded file; ' +
               'download and load kept the cars; the page is installable; taps alone raced on a phone and on a ' +
               'tablet lying down, each layout whole; the phone raced again without a network; two tabs raced ' +
               'one after the other, handing the program over, and kept both races\' counts; without Web Locks a ' +
-              'save over a newer stored file was refused; the cars an earlier build kept were read');
+              'save over a newer stored file was refused; the cars an earlier build kept were read; axe-core found ' +
+              'nothing at the list, the chart and the finish on a desktop and a phone; the races\' GIFs (downloaded, ' +
+              'and shared on the phone) and the saved picture showed the set-up screen and the finish; the page ' +
+              'said it loaded, why it could not start without its module or WebAssembly, and that it kept no files ' +
+              'without storage; a newer build waited for its ' +
+              'Reload and came at the continue prompt with the cars kept');
 }
 
 main().catch(error => fail(error.stack || String(error)));

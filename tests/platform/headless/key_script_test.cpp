@@ -96,7 +96,7 @@ TEST(KeyScript, SaysWhereAndWhatIsWrong) {
       {"{at nan}E", "line 1, column 1: {at nan} needs a time from 0 to 315576000 seconds (ten years), in decimal"},
       {"{at -0.5}E", "line 1, column 1: {at -0.5} needs a time from 0 to 315576000 seconds (ten years), in decimal"},
       {"a\n{at 3}", "line 2, column 1: {at ...} must be followed by a key or {stop}"},
-      {"{\x1b[2J}", "line 1, column 1: unknown key {?[2J}"},
+      {"{\x1b[2J}", "line 1, column 1: unknown key {\\x1B[2J}"},
   };
   for (const Case& c : cases) {
     KeyScript keys;

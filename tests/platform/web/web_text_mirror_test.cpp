@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/graphics/graphics.h"
 #include "console/text/text_output.h"
 #include "support/case_name.h"
 #include "support/test_console.h"
@@ -58,6 +59,46 @@ const PromptCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, PromptLines, testing::ValuesIn(kCases), CaseNamedByName{});
+
+TEST(PromptLines, AreTheSameWithUnmatchedCellsReadAsBlanks) {
+  for (const PromptCase& c : kCases) {
+    TestConsole test;
+    for (const Line& line : c.lines) printAt(test.console, line.row, line.column, line.text);
+    EXPECT_EQ(promptLine(readScreenText(test.console.screen, ' ')), c.expected) << c.name;
+  }
+}
+
+struct ReaderCase {
+  const char* name;
+  std::string screenText;  // rows as readScreenText gives them, "\n" after each
+  std::string expected;
+};
+
+class ReaderTexts : public testing::TestWithParam<ReaderCase> {};
+
+TEST_P(ReaderTexts, HaveSingleBlanksAndNoEmptyRows) {
+  EXPECT_EQ(readerText(GetParam().screenText), GetParam().expected);
+}
+
+const ReaderCase kReaderCases[] = {
+    {"a blank screen says nothing", std::string(25, '\n'), ""},
+    {"a row's runs of blanks are one blank, its ends none", "   1     Buick Grand National      4/sp Auto   \n",
+     "1 Buick Grand National 4/sp Auto\n"},
+    {"empty rows are left out", "\n  A  \n\n\nB\n\n", "A\nB\n"},
+    {"other characters stay", "\xE2\x94\x82 CAR #  ?\xE2\x96\x88\n", "\xE2\x94\x82 CAR # ?\xE2\x96\x88\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReaderTexts, testing::ValuesIn(kReaderCases), CaseNamedByName{});
+
+// The chart's curves and the frame's lines match no glyph: as blanks, they
+// leave only the screen's words.
+TEST(ReaderTexts, GiveThePromptAndNotTheCurvesDrawnBesideIt) {
+  TestConsole test;
+  printAt(test.console, 22, 1, "SELECT CAR 1            (1-16)    : ? \xDB");
+  drawLine(test.console, 0, 0, 639, 150, 10);
+  const std::string text = readerText(readScreenText(test.console.screen, ' '));
+  EXPECT_EQ(text, "SELECT CAR 1 (1-16) : ? \xE2\x96\x88\n");
+}
 
 }  // namespace
 }  // namespace racetime

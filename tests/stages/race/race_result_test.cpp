@@ -7,12 +7,18 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <condition_variable>
+#include <cstring>
+#include <limits>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_flow.h"
 #include "console/text/screen_text.h"
 #include "support/file_faults.h"
+#include "support/held_lock.h"
 #include "support/stage_run.h"
 #include "support/test_console.h"
 #include "support/test_folder.h"
@@ -221,6 +227,81 @@ TEST(RaceResult, KilledAtAnyStepOfTheWriteBackLeavesTheOldFileOrTheNewOne) {
     }
   }
   EXPECT_TRUE(reachedTheEnd);
+}
+
+// A platform that waits for a lock beside its loop, as the window does, on
+// the virtual clock: the notice's delay passes at once; once the notice is
+// up, the program's screen is kept and the other program lets go of the
+// lock, and the wait ends when the waiting thread says it has the lock.
+struct WaitingBesidePlatform : RecordingPlatform {
+  explicit WaitingBesidePlatform(HeadlessOptions options, HeldLock& holder)
+      : RecordingPlatform(std::move(options)), holder_(holder) {}
+  bool waitsBeside() const override { return true; }
+  void wake() override {
+    const std::lock_guard lock(mutex_);
+    woken_ = true;
+    changed_.notify_all();
+  }
+  bool waitUntilWoken(const Screen& screen, Nanos deadline) override {
+    std::unique_lock lock(mutex_);
+    if (std::exchange(woken_, false)) return true;
+    if (deadline != std::numeric_limits<Nanos>::max()) {
+      beforeNotice = screen;
+      lock.unlock();
+      sleepUntil(screen, deadline);
+      return false;
+    }
+    withNotice = screen;
+    holder_.release();
+    changed_.wait(lock, [this] { return woken_; });
+    woken_ = false;
+    return true;
+  }
+  Screen beforeNotice;
+  Screen withNotice;
+
+ private:
+  HeldLock& holder_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool woken_ = false;
+};
+
+// As in the window: the result waits for the lock another program holds;
+// after half a second the status rows say so in light red; the result is
+// then written and the rows come back as they were.
+TEST(RaceResult, WaitingForTheLockBesideTheWindowShowsANoticeUntilTheResultIsWritten) {
+  TestFolder folder;
+  const std::string before = threeCars(kBlanks);
+  writeFileBytes(folder.path / "CARS.REF", before);
+  const std::string after = runStages(raceKeys(2, 1), before).carFileAfter;
+  HeldLock holder(folder.path / "CARS.REF");
+  WaitingBesidePlatform platform(TestConsole::withKeys(raceKeys(2, 1)), holder);
+  Console console(platform);
+  console.files.folder = folder.path;
+  EXPECT_EQ(runProgram(console), 0);
+  EXPECT_EQ(readFileBytes(folder.path / "CARS.REF"), after);
+  EXPECT_EQ(readScreenRow(platform.withNotice, 17).substr(4, 39), "waiting for another program to finish  ");
+  EXPECT_EQ(readScreenRow(platform.withNotice, 18).substr(4, 39), "changing the car file                  ");
+  // Light red, as the lost result's lines: every lit pixel of the two rows.
+  int lit = 0;
+  for (int y = 16 * 8; y < 18 * 8; ++y)
+    for (int x = 4 * 8; x < 43 * 8; ++x)
+      if (const int colour = platform.withNotice.at(x, y); colour != 0) {
+        EXPECT_EQ(colour, 12) << x << ", " << y;
+        ++lit;
+      }
+  EXPECT_GT(lit, 0);
+  // At the continue prompt, once written: the rows as they were before.
+  int prompt = 0;
+  for (std::size_t k = 0; k < platform.seen.size(); ++k)
+    if (readScreenRow(platform.seen[k], 15).find(kContinue) != std::string::npos) prompt = static_cast<int>(k);
+  ASSERT_GT(prompt, 0);
+  for (int y = 16 * 8; y < 18 * 8; ++y)
+    EXPECT_EQ(
+        std::memcmp(platform.seen[static_cast<std::size_t>(prompt)].row(y), platform.beforeNotice.row(y), kScreenWidth),
+        0)
+        << "pixel row " << y;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -51,6 +52,12 @@ ino_t inodeOf(const fs::path& path) {
 mode_t modeOf(const fs::path& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+mode_t currentUmask() {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
 }
 
 // Where the bytes of a regular file go: the file the path leads to, replaced
@@ -318,27 +325,128 @@ TEST(FileWriter, RefusesWhatItMayNotReplaceAndLeavesItAsItWas) {
   }
 }
 
-// A hidden file whose writer has ended (killed, or the machine stopped) is
-// removed by the next writer in its folder; one whose writer still runs is
-// not, nor anything that only looks like one.
-TEST(FileWriter, RemovesTheLeftoversOfEndedWritersAndOnlyThose) {
-  TestFolder folder;
-  const fs::path target = folder.path / "CARS.REF";
-  writeFileBytes(folder.path / ".racetime-ended000.tmp", "left by a killed writer");
-  writeFileBytes(folder.path / ".racetime-running0.tmp", "a running writer's");
-  const int running = ::open((folder.path / ".racetime-running0.tmp").c_str(), O_RDWR);
-  ASSERT_EQ(::flock(running, LOCK_EX), 0);
-  for (const char* name : {".racetime-short.tmp", ".racetime-UPPER000.tmp", ".CARS.REF.123-1.tmp", "racetime-x.tmp"})
-    writeFileBytes(folder.path / name, "not a writer's");
+// Leaves a writer's hidden file in `folder` as a writer killed part way
+// leaves it: begun and written, in a process that then ends on the spot.
+void leaveWritersFile(const fs::path& folder) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const FileCalls calls = systemFileCalls();
+    FileWriter writer(calls);
+    writer.start(folder / "killed.txt", "killed.txt", WriteOptions{.sweepsLeftovers = false});
+    writer.write("half");
+    ::_exit(9);  // as killed: nothing is cleaned up
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+}
 
-  writeWholeFile(target, "CARS.REF", "cars", kCarFileWrite);
-  EXPECT_EQ(folder.entries(),
-            (std::vector<std::string>{".CARS.REF.123-1.tmp", ".racetime-UPPER000.tmp", ".racetime-running0.tmp",
-                                      ".racetime-short.tmp", "CARS.REF", "racetime-x.tmp"}));
-  ::close(running);  // that writer ends
-  writeWholeFile(target, "CARS.REF", "cars", kCarFileWrite);
-  EXPECT_EQ(hiddenFilesIn(folder.path), std::vector<std::string>{});
-  EXPECT_EQ(folder.entries().size(), 5u);
+// Only what a writer of this program left is removed by the next writer in
+// its folder: a file named as a hidden file, owned by the user who sweeps, in
+// the writer's mode, with its lock free. Everything else of such a name stays.
+TEST(FileWriter, TheSweepRemovesOnlyTheFilesItsWritersLeft) {
+  const bool root = ::geteuid() == 0;
+  TestFolder folder;
+  fs::permissions(folder.path, fs::perms(01777));  // a shared folder, as /tmp
+  const auto at = [&](const char* name) { return folder.path / name; };
+  struct Kept {
+    const char* what;
+    const char* name;
+  };
+  std::vector<Kept> kept;
+  // A file of the user's own that happens to have such a name, and an
+  // output once written under it, each with a finished file's permissions.
+  writeFileBytes(at(".racetime-users000.tmp"), "the user's");
+  kept.push_back({"a user's file of that name", ".racetime-users000.tmp"});
+  writeFileBytes(at(".racetime-output00.tmp"), "a finished output");
+  fs::permissions(at(".racetime-output00.tmp"), fs::perms(0600));
+  kept.push_back({"a finished output of that name", ".racetime-output00.tmp"});
+  // Another user's, in the writer's mode (only root can make it here).
+  if (root) {
+    writeFileBytes(at(".racetime-another.tmp"), "another user's");
+    fs::permissions(at(".racetime-another.tmp"), fs::perms(01600));
+    ASSERT_EQ(::chown(at(".racetime-another.tmp").c_str(), 65534, 65534), 0);
+    kept.push_back({"another user's file in a shared folder", ".racetime-another.tmp"});
+  }
+  // A link, a FIFO and a folder of such a name, in the writer's mode.
+  writeFileBytes(at("linked"), "led to");
+  fs::permissions(at("linked"), fs::perms(01600));
+  fs::create_symlink(at("linked"), at(".racetime-link0000.tmp"));
+  kept.push_back({"a symbolic link", ".racetime-link0000.tmp"});
+  ASSERT_EQ(::mkfifo(at(".racetime-fifo0000.tmp").c_str(), 01600), 0);
+  fs::permissions(at(".racetime-fifo0000.tmp"), fs::perms(01600));
+  kept.push_back({"a FIFO", ".racetime-fifo0000.tmp"});
+  fs::create_directory(at(".racetime-folder00.tmp"));
+  fs::permissions(at(".racetime-folder00.tmp"), fs::perms(01700));
+  kept.push_back({"a folder", ".racetime-folder00.tmp"});
+  // A live writer's, and a dead one's.
+  const auto added = [&](const std::vector<std::string>& before) {
+    std::vector<std::string> now = hiddenFilesIn(folder.path);
+    std::erase_if(now,
+                  [&](const std::string& f) { return std::find(before.begin(), before.end(), f) != before.end(); });
+    return now;
+  };
+  const std::vector<std::string> planted = hiddenFilesIn(folder.path);
+  const FileCalls calls = systemFileCalls();
+  FileWriter live(calls);
+  live.start(at("live.txt"), "live.txt", kOutput);
+  live.write("under way");
+  ASSERT_EQ(added(planted).size(), 1u);
+  const std::string liveFile = fs::path(added(planted).front()).filename();
+  kept.push_back({"a live writer's file", liveFile.c_str()});
+  const std::vector<std::string> beforeDead = hiddenFilesIn(folder.path);
+  leaveWritersFile(folder.path);
+  const std::vector<std::string> dead = added(beforeDead);
+  ASSERT_EQ(dead.size(), 1u);
+  EXPECT_EQ(modeOf(dead.front()), 01600u) << "the writer's mark";
+
+  writeWholeFile(at("out.txt"), "out.txt", "new", kOutput);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dead.front()))) << "a dead writer's file goes";
+  for (const Kept& k : kept) {
+    SCOPED_TRACE(k.what);
+    EXPECT_TRUE(fs::exists(fs::symlink_status(at(k.name))));
+  }
+  EXPECT_EQ(readFileBytes(at(".racetime-users000.tmp")), "the user's");
+  EXPECT_EQ(readFileBytes(at("linked")), "led to");
+  live.complete();
+  EXPECT_EQ(readFileBytes(at("live.txt")), "under way");
+  EXPECT_EQ(modeOf(at("live.txt")), 0644u & ~currentUmask()) << "no mark left on a finished file";
+}
+
+// A name of the hidden files' pattern is no file to write: a later writer's
+// sweep could take it for a leftover. Refused, directly or through a link.
+TEST(FileWriter, RefusesANameOfTheHiddenFilesPattern) {
+  TestFolder folder;
+  fs::create_symlink(".racetime-aaaaaaaa.tmp", folder.path / "link.txt");
+  for (const fs::path& path : {folder.path / ".racetime-aaaaaaaa.tmp", folder.path / "link.txt"}) {
+    SCOPED_TRACE(path.string());
+    EXPECT_EQ(reasonOfWriting(path, "new", kOutput), kHiddenNameRefusal);
+    EXPECT_EQ(reasonOfWriting(path, "new", kCarFileWrite), kHiddenNameRefusal);
+  }
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"link.txt"});
+  EXPECT_TRUE(namesHiddenFile(folder.path / "link.txt"));
+  EXPECT_FALSE(namesHiddenFile(folder.path / "out.txt"));
+}
+
+// The folder of a write under way renamed meanwhile: the writer removes its
+// hidden file from the folder it made it in, wherever that is now.
+TEST(FileWriter, AHiddenFileGoesWithItsWriterWhenItsFolderWasRenamed) {
+  for (const bool completes : {false, true}) {
+    SCOPED_TRACE(completes ? "completed" : "given up");
+    TestFolder folder;
+    fs::create_directory(folder.path / "shots");
+    const FileCalls calls = systemFileCalls();
+    FileWriter writer(calls);
+    writer.start(folder.path / "shots" / "out.txt", "out.txt", kOutput);
+    writer.write("bytes");
+    fs::rename(folder.path / "shots", folder.path / "moved");
+    ASSERT_EQ(hiddenFilesIn(folder.path / "moved").size(), 1u);
+    if (completes) {
+      EXPECT_THROW(writer.complete(), RuntimeError) << "the path named is gone";
+    } else {
+      writer.abandon();
+    }
+    EXPECT_EQ(hiddenFilesIn(folder.path / "moved"), std::vector<std::string>{});
+  }
 }
 
 // The same with real processes: a writer in another process keeps its hidden

@@ -547,8 +547,16 @@ TEST_F(RecordFileTest, WholeFileReplacementKilledAtAnyStepLeavesTheOldFileOrTheN
       EXPECT_EQ(now, after);
     }
     if (folder.entries().size() > 1) ++leftBehind;
+    const std::vector<std::string> left = hiddenFilesIn(folder.path);
     replaceWholeFile(files, file("OTHER.REF"), "the next write");
     fs::remove(file("OTHER.REF"));
+    // Killed at the rename, the writer had given its file the permissions
+    // of the finished file: no sweep takes it for a writer's leftover.
+    if (!left.empty() && !hiddenFilesIn(folder.path).empty()) {
+      EXPECT_EQ(hiddenFilesIn(folder.path), left);
+      EXPECT_EQ(fs::status(left.front()).permissions(), fs::status(file()).permissions()) << "the file's own";
+      fs::remove(left.front());
+    }
   }
   EXPECT_TRUE(reachedTheEnd);
   EXPECT_GT(leftBehind, 0) << "some steps leave a hidden file";

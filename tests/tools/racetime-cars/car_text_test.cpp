@@ -178,6 +178,28 @@ TEST(CarText, WholeNumbersAreTakenExactlyAsWritten) {
   EXPECT_EQ(parseExactWholeNumber("1.0000001", 1, 7), std::nullopt);
 }
 
+TEST(CarText, ANumberPastTheSinglesRangeSaysWhichEnd) {
+  const struct {
+    const char* text;
+    const char* starts;  // "" = no such refusal
+  } cases[] = {
+      {"1e39", "overflows"},
+      {"-3.5e38", "overflows"},
+      {"1e400", "overflows"},
+      {"1e-46", "underflows"},
+      {"-1e-46", "underflows"},
+      {"1e-5000", "underflows"},
+      {"1e-45", ""},
+      {"3.4e38", ""},
+      {"fast", ""},
+      {"1e39x", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(singleRangeRefusal(c.text).starts_with(c.starts)) << c.text;
+  EXPECT_EQ(singleRangeRefusal("1e-45"), "");
+  EXPECT_EQ(singleRangeRefusal("fast"), "");
+}
+
 TEST(CarText, TerminalSafeTextKeepsCharactersAndEscapesControls) {
   EXPECT_EQ(terminalSafe("Caf\u00E9 \u20AC"), "Caf\u00E9 \u20AC");
   EXPECT_EQ(terminalSafe("a\x1B[2Jb\x07"), "a\\x1B[2Jb\\x07");

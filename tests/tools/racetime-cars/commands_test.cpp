@@ -256,6 +256,22 @@ TEST_F(RacetimeCars, AddPrintsTheNewRecordNumberAndAppendsOneRecordInTheWrittenF
   EXPECT_EQ(bytes.substr(3 * 116), testRecord("Golf", {1, 2, 3, 4, 5, 6, 0, 0, 0, 0}, 2, 0, 0, "   "));
 }
 
+// "-0" typed is 0: the file gets the ordinary zero, which check passes. (An
+// import keeps an exported -0 as it was, so a file comes back as it went.)
+TEST_F(RacetimeCars, ATypedNegativeZeroIsStoredAsZero) {
+  EXPECT_EQ(run({"set", "1", "won=-0", "lost=-0.0", "t90=-0e3"}).status, 0);
+  const CarRecord set = decodeCarRecord(carBytes().substr(0, 116));
+  for (const float value : {set.won, set.lost, set.curve[6]}) {
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(std::signbit(value));
+  }
+  const EditorRun added = run({"add", "Golf", "--trans", "2", "--times", "30=1,40=2,50=3,60=4,70=5,80=6,90=-0"});
+  EXPECT_EQ(added.status, 0) << added.err;
+  EXPECT_EQ(carBytes().substr(3 * 116), testRecord("Golf", {1, 2, 3, 4, 5, 6, 0, 0, 0, 0}, 2, 0, 0, "   "));
+  const EditorRun checked = run({"--file", "CARS.REF", "check"});
+  EXPECT_EQ(checked.out, "");
+}
+
 TEST_F(RacetimeCars, FallingTimesAreWrittenWithAWarning) {
   const EditorRun changed = run({"set", "2", "t50=3"});
   EXPECT_EQ(changed.status, 0);
@@ -308,8 +324,16 @@ const RefusalCase kRefusals[] = {
     {"Empty", {"set", "1", "t30="}, 2, "t30: \"\" must be a number"},
     {"NaN", {"set", "1", "t40=nan"}, 2, "t40: \"nan\" must be a number"},
     {"Infinity", {"set", "1", "t40=inf"}, 2, "t40: \"inf\" must be a number"},
-    {"PastTheSingleRange", {"set", "1", "c9=1e39"}, 2, "c9: \"1e39\" must be a number"},
-    {"TooSmallForASingle", {"set", "1", "c9=1e-50"}, 2, "c9: \"1e-50\" must be a number"},
+    {"PastTheSingleRange",
+     {"set", "1", "c9=1e39"},
+     2,
+     "c9: \"1e39\" overflows: it is past the largest number a single holds (3.4e38)"},
+    {"TimeTooNearZero",
+     {"set", "1", "t30=1e-46"},
+     2,
+     "t30: \"1e-46\" underflows: it is nearer 0 than the smallest number a single holds (1.4e-45) and would be 0"},
+    {"CountTooNearZero", {"set", "1", "won=-1e-50"}, 2, "won: \"-1e-50\" underflows"},
+    {"TooSmallForASingle", {"set", "1", "c9=1e-50"}, 2, "c9: \"1e-50\" underflows"},
     {"NegativeTime", {"set", "1", "t30=-1"}, 2, "t30: \"-1\" must be a number of seconds, 0 or more"},
     {"FractionOfAWin", {"set", "1", "won=1.5"}, 2, "won: \"1.5\" must be a whole number from 0 to 16777216"},
     {"NegativeLosses", {"set", "1", "lost=-1"}, 2, "lost: \"-1\" must be a whole number"},
@@ -389,6 +413,16 @@ const RefusalCase kRefusals[] = {
     {"NewOverAnOldFile", {"new"}, 1, "CARS.REF is there already; --force replaces it"},
     {"ImportMissingCsv", {"import", "none.csv"}, 1, "cannot read none.csv: no such file"},
     {"ExportOverTheCarFile", {"export", "./CARS.REF"}, 2, "./CARS.REF is the car file: the CSV would take the place"},
+    // Names of the hidden files' pattern, which a later write's sweep could
+    // take for a writer's leftover.
+    {"ExportUnderAHiddenName",
+     {"export", ".racetime-abcdefgh.tmp"},
+     2,
+     ".racetime-abcdefgh.tmp: a name of the form .racetime-XXXXXXXX.tmp, which racetime keeps for the hidden files"},
+    {"CarFileOfAHiddenName",
+     {"--file", "sub/.racetime-abcdefgh.tmp", "list"},
+     2,
+     "--file sub/.racetime-abcdefgh.tmp: a name of the form .racetime-XXXXXXXX.tmp"},
     // The league.
     {"LeagueScaleUnknown",
      {"league", "--scale", "fast", "--record"},
@@ -520,6 +554,9 @@ TEST_F(RacetimeCars, CheckReportsEachFault) {
       {"won 1.5", testRecord("Car", good, 1, 1.5f, 0, "   "), "won (1.5) is not a whole number"},
       {"lost -1", testRecord("Car", good, 1, 0, -1, "   "), "lost (-1) is negative"},
       {"won NaN", testRecord("Car", good, 1, NAN, 0, "   "), "won (NaN) is not a number of races"},
+      {"won a negative zero", testRecord("Car", good, 1, -0.0f, 0, "   "), "won (-0) is a negative zero (set it to 0)"},
+      {"no 100 mph time, as a negative zero", with(7, -0.0f),
+       "record 1 \"Car\": t100 (-0) is a negative zero (set it to 0)"},
       {"control byte in the name",
        testRecord("C\x1B"
                   "ar",

@@ -291,7 +291,8 @@ async function keyboardVisit() {
     let page = await newPage(browser, kDesktop);
     const downloads = path.join(work, 'downloads');
     fs.mkdirSync(downloads);
-    const session = await page.createCDPSession();
+    // The browser's own session: the downloads go there from every page of it.
+    const session = await browser.target().createCDPSession();
     await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
     await page.goto(url, {waitUntil: 'load'});
     await runKeySteps(page, keyboardSteps, visit);

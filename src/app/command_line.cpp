@@ -36,7 +36,7 @@ constexpr int kMinWindowHeight = 480;
 
 // The flags' texts as given; each is checked after the parse.
 struct GivenTexts {
-  std::string keys, keysFile, shots, toneLog, startTime, maxSeconds, passRate, windowSize, dataDir;
+  std::string keys, keysFile, shots, toneLog, startTime, maxSeconds, passRate, windowSize, dataDir, picture;
 };
 
 // A whole number and nothing else: no sign, no blank.
@@ -156,56 +156,11 @@ std::optional<std::string> carFileRefusal(std::string_view flag, const std::file
   return std::string(flag) + " " + shown + " would write over the car file " + carFile.string() + "; name another file";
 }
 
-std::filesystem::path userDataFolder(const char* xdgDataHome, const char* home) {
-  if (xdgDataHome && xdgDataHome[0] == '/') return std::filesystem::path(xdgDataHome) / "racetime";
-  if (home && home[0] == '/') return std::filesystem::path(home) / ".local/share/racetime";
-  return {};
-}
-
-namespace {
-
-// The first folder on the way to `folder` (or `folder` itself) that is a
-// symbolic link to nothing, which no folder can be made through.
-std::optional<std::filesystem::path> danglingLinkOn(const std::filesystem::path& folder) {
-  std::filesystem::path step;
-  for (const std::filesystem::path& part : folder) {
-    step /= part;
-    std::error_code ec;
-    if (std::filesystem::is_symlink(step, ec) && !std::filesystem::exists(step, ec)) return step;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
 std::string enterDataFolder(const std::filesystem::path& folder) {
-  const std::string name = shownInMessage(folder.string(), kLongestShownPath);
-  std::error_code ec;
-  if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec))
-    return name + " is not a folder";
-  if (const std::optional<std::filesystem::path> link = danglingLinkOn(folder)) {
-    std::error_code ignored;
-    return "cannot make the folder " + name + ": " + link->string() + " is a link to " +
-           std::filesystem::read_symlink(*link, ignored).string() + ", which leads nowhere";
-  }
-  std::filesystem::create_directories(folder, ec);
-  if (ec) return "cannot make the folder " + name + ": " + ec.message();
-  // A trial file, made and removed at once: the permission bits alone do not
-  // tell (root, read-only mounts, access lists). A folder that cannot be
-  // written but holds a car file is taken, as the current folder would be:
-  // results then go into the file in place, and a file that cannot be
-  // written either is refused when the list opens it.
-  std::string trial = (folder / ".racetime-write-test-XXXXXX").string();
-  const int fd = ::mkstemp(trial.data());
-  if (fd < 0) {
-    const int failure = errno;
-    if (!std::filesystem::is_regular_file(folder / kCarFileName, ec))
-      return "cannot write in the folder " + name + ": " + std::strerror(failure);
-  } else {
-    ::close(fd);
-    ::unlink(trial.c_str());
-  }
-  if (::chdir(folder.c_str()) != 0) return "cannot enter the folder " + name + ": " + std::strerror(errno);
+  if (std::string error = prepareDataFolder(folder, kCarFileName); !error.empty()) return error;
+  if (::chdir(folder.c_str()) != 0)
+    return "cannot enter the folder " + shownInMessage(folder.string(), kLongestShownPath) + ": " +
+           std::strerror(errno);
   return {};
 }
 
@@ -218,7 +173,7 @@ struct DeclaredFlags {
   std::string record, recordScale;
   bool userData = false;
   CLI::Option *keys, *keysFile, *shots, *toneLog, *startTime, *maxSeconds;            // headless
-  CLI::Option *fullscreen, *windowSize, *mute;                                        // the window
+  CLI::Option *fullscreen, *windowSize, *mute, *picture;                              // the window
   CLI::Option *passRate, *dataDir, *userDataFlag, *recordOption, *recordScaleOption;  // either
 };
 
@@ -270,6 +225,11 @@ void declareWindowFlags(CLI::App& app, DeclaredFlags& flags, RunOptions& options
                          ->group(kWindowGroup);
   flags.mute = app.add_flag("--mute", options.windowOptions.mute, "Silence the tones; their timing stays the same")
                    ->group(kWindowGroup);
+  flags.picture = app.add_option("--picture", flags.given.picture,
+                                 "The picture: smooth (the default), sharp (square pixels) or scanlines; Pause takes "
+                                 "the next")
+                      ->type_name("MODE")
+                      ->group(kWindowGroup);
 }
 
 // Declaring: the flags of either kind of run.
@@ -300,7 +260,8 @@ void declareRunFlags(CLI::App& app, DeclaredFlags& flags) {
 std::optional<std::string> misplacedFlag(const DeclaredFlags& flags, bool headless) {
   const ModeFlag modeFlags[] = {{flags.keys, true},        {flags.keysFile, true},    {flags.shots, true},
                                 {flags.toneLog, true},     {flags.startTime, true},   {flags.maxSeconds, true},
-                                {flags.fullscreen, false}, {flags.windowSize, false}, {flags.mute, false}};
+                                {flags.fullscreen, false}, {flags.windowSize, false}, {flags.mute, false},
+                                {flags.picture, false}};
   for (const ModeFlag& flag : modeFlags) {
     if (flag.option->count() == 0 || flag.headless == headless) continue;
     if (flag.headless) return flag.option->get_name() + " goes with --headless";
@@ -311,17 +272,13 @@ std::optional<std::string> misplacedFlag(const DeclaredFlags& flags, bool headle
   if (flags.dataDir->count() > 0 && flags.userDataFlag->count() > 0)
     return "--data-dir and --user-data both name the folder to work in: give one of the two";
   const GivenTexts& given = flags.given;
-  const std::pair<const CLI::Option*, const std::string*> values[] = {{flags.keys, &given.keys},
-                                                                      {flags.keysFile, &given.keysFile},
-                                                                      {flags.shots, &given.shots},
-                                                                      {flags.toneLog, &given.toneLog},
-                                                                      {flags.startTime, &given.startTime},
-                                                                      {flags.maxSeconds, &given.maxSeconds},
-                                                                      {flags.passRate, &given.passRate},
-                                                                      {flags.windowSize, &given.windowSize},
-                                                                      {flags.dataDir, &given.dataDir},
-                                                                      {flags.recordOption, &flags.record},
-                                                                      {flags.recordScaleOption, &flags.recordScale}};
+  const std::pair<const CLI::Option*, const std::string*> values[] = {
+      {flags.keys, &given.keys},           {flags.keysFile, &given.keysFile},
+      {flags.shots, &given.shots},         {flags.toneLog, &given.toneLog},
+      {flags.startTime, &given.startTime}, {flags.maxSeconds, &given.maxSeconds},
+      {flags.passRate, &given.passRate},   {flags.windowSize, &given.windowSize},
+      {flags.picture, &given.picture},     {flags.dataDir, &given.dataDir},
+      {flags.recordOption, &flags.record}, {flags.recordScaleOption, &flags.recordScale}};
   for (const auto& [option, text] : values)
     if (option->count() > 0 && text->empty())
       return option->get_name() + " needs a value; it was given an empty one: " + optionLabel(option);
@@ -362,6 +319,13 @@ std::optional<std::string> takeValues(const DeclaredFlags& flags, RunOptions& op
   if (flags.windowSize->count() > 0 &&
       !parseWindowSize(given.windowSize, options.windowOptions.width, options.windowOptions.height))
     return "--window-size: expected WxH from 640x480 to 7680x4320, got " + shownInMessage(given.windowSize);
+  if (flags.picture->count() > 0) {
+    options.windowOptions.picture = pictureModeNamed(given.picture);
+    if (!options.windowOptions.picture)
+      return "--picture: expected smooth, sharp or scanlines, got " + shownInMessage(given.picture);
+  }
+  options.windowOptions.fullscreenGiven = flags.fullscreen->count() > 0;
+  options.windowOptions.muteGiven = flags.mute->count() > 0;
   if (flags.recordScaleOption->count() > 0 && !wholeNumber(flags.recordScale, options.recording.scale))
     options.recording.scale = 0;
   if (flags.recordScaleOption->count() > 0 && (options.recording.scale < 1 || options.recording.scale > 10))
@@ -454,7 +418,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
       "racetime"};
   setUpCommandLine(app)->setUsage(
       "racetime",
-      "racetime [--fullscreen] [--window-size WxH] [--mute] [OPTIONS]\n"
+      "racetime [--fullscreen] [--window-size WxH] [--mute] [--picture MODE] [OPTIONS]\n"
       "racetime --headless [--keys SCRIPT | --keys-file FILE] [--shots DIR] [--tone-log FILE] [OPTIONS]");
   app.set_version_flag("--version", std::string("racetime ") + RACETIME_VERSION + "\n" + RACETIME_LICENCE_LINE,
                        "Print the version and the licence and exit");

@@ -9,6 +9,8 @@
 #include "model/car_file.h"
 #include "platform/gif_recording.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/picture_geometry.h"
+#include "system/files/user_folders.h"
 #include "system/time/clock_tick.h"
 
 namespace racetime {
@@ -30,6 +32,10 @@ struct WindowOptions {
   int width = 0;  // 0 = a size chosen from the desktop
   int height = 0;
   bool mute = false;
+  std::optional<PictureMode> picture;
+  // Whether --fullscreen and --mute were given (they win over window.conf).
+  bool fullscreenGiven = false;
+  bool muteGiven = false;
 };
 
 struct RunOptions {
@@ -66,14 +72,8 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
 std::optional<std::string> carFileRefusal(std::string_view flag, const std::filesystem::path& path,
                                           const std::filesystem::path& carFile = std::string(kCarFileName));
 
-// The folder --user-data works in: $XDG_DATA_HOME/racetime, or
-// $HOME/.local/share/racetime when XDG_DATA_HOME is unset, empty or relative
-// (a relative one is not valid there). Empty when neither gives a folder.
-std::filesystem::path userDataFolder(const char* xdgDataHome, const char* home);
-
-// Makes `folder` (and its parents) when missing, checks that a file can be
-// made in it, and makes it the current folder. Returns what went wrong, or an
-// empty text.
+// Makes `folder` ready as a data folder (prepareDataFolder, for the car file)
+// and makes it the current folder. Returns what went wrong, or an empty text.
 std::string enterDataFolder(const std::filesystem::path& folder);
 
 }  // namespace racetime

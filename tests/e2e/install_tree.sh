@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # cmake --install and make install into a temporary DESTDIR: every file in
-# its place (and gone again after make uninstall), the desktop entry valid, both man pages rendered without a
-# warning, naming every flag, the version and the licence, and the icons what
-# scripts/draw-icons draws.
+# its place (and gone again after make uninstall), the desktop entry and the
+# AppStream metainfo valid (the metainfo's screenshots made in the build,
+# 4:3), both man pages rendered without a warning, naming every flag, the
+# version and the licence, and the icons what scripts/draw-icons draws.
 # Usage: bash install_tree.sh <racetime binary> <source dir>
 set -euo pipefail
 binary=$(realpath "$1")
@@ -12,20 +13,29 @@ work=$(mktemp -d)
 . "$source/tests/e2e/install_manifest.bash"
 trap 'put_back_manifest; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for tool in desktop-file-validate groff man python3; do
+for tool in desktop-file-validate appstreamcli groff man python3; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/install-deps installs it)"
 done
 
+# The desktop's id for racetime: the entry's and the icons' names.
+id=io.github.racetime.racetime
 expected=(
   bin/racetime
   share/man/man6/racetime.6
   share/man/man1/racetime-cars.1
-  share/applications/racetime.desktop
+  share/applications/$id.desktop
+  share/metainfo/$id.metainfo.xml
+  share/bash-completion/completions/racetime
+  share/bash-completion/completions/racetime-cars
+  share/zsh/vendor-completions/_racetime
+  share/zsh/vendor-completions/_racetime-cars
+  share/fish/vendor_completions.d/racetime.fish
+  share/fish/vendor_completions.d/racetime-cars.fish
   share/doc/racetime/README.md
   share/doc/racetime/copyright
   share/doc/racetime/changelog
 )
-for size in 16 32 48 64 128 192 256 512; do expected+=("share/icons/hicolor/${size}x$size/apps/racetime.png"); done
+for size in 16 32 48 64 128 192 256 512; do expected+=("share/icons/hicolor/${size}x$size/apps/$id.png"); done
 expected+=(bin/racetime-cars libexec/racetime/racetime-window)
 
 # The files installed under a prefix, as "prefix-relative path" lines.
@@ -53,9 +63,30 @@ make -s -C "$source" uninstall BUILD="$build" DESTDIR="$work/make" >/dev/null
   fail "make uninstall left racetime's folders"
 
 root="$work/cmake/usr"
-desktop-file-validate "$root/share/applications/racetime.desktop" || fail "desktop-file-validate"
-grep -qx 'Exec=racetime --user-data' "$root/share/applications/racetime.desktop" || fail "the entry's Exec line"
-grep -qx 'Icon=racetime' "$root/share/applications/racetime.desktop" || fail "the entry's Icon line"
+entry="$root/share/applications/$id.desktop"
+desktop-file-validate "$entry" || fail "desktop-file-validate"
+grep -qx 'Exec=racetime --user-data' "$entry" || fail "the entry's Exec line"
+grep -qx "Icon=$id" "$entry" || fail "the entry's Icon line"
+grep -qx "StartupWMClass=$id" "$entry" || fail "the entry's StartupWMClass line"
+# The metainfo, offline (its links are the published site's).
+metainfo="$root/share/metainfo/$id.metainfo.xml"
+appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.txt" 2>&1 ||
+  fail "appstreamcli validate --pedantic: $(cat "$work/appstream.txt")"
+grep -q "^✔ Validation was successful.$" "$work/appstream.txt" || fail "appstreamcli has remarks: $(cat "$work/appstream.txt")"
+grep -q "<id>$id</id>" "$metainfo" && grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  fail "the metainfo's id or launchable is not $id"
+release=$(sed -n 's/.*<release version="\([^"]*\)" date="\([^"]*\)">.*/\1 \2/p' "$metainfo" | head -1)
+[ "$release" = "$version $(date -u -d "$(dpkg-parsechangelog -l "$source/data/changelog" -S Date)" +%F)" ] ||
+  fail "the metainfo's release, $release, is not data/changelog's"
+# Its screenshots: the build's, 4:3, each its own screen.
+for shot in list chart race; do
+  picture="$build/screenshots/$shot.png"
+  grep -q "/$shot.png</image>" "$metainfo" || fail "the metainfo names no $shot.png"
+  [ "$(identify -format '%wx%h' "$picture" 2>/dev/null)" = 1280x960 ] || fail "$picture is not 1280 x 960"
+  [ "$(convert "$picture" -format '%k' info:)" -gt 8 ] || fail "$picture shows next to nothing"
+done
+[ "$(compare -metric AE "$build/screenshots/list.png" "$build/screenshots/race.png" null: 2>&1 || true)" != 0 ] ||
+  fail "the list and the race screenshots are the same"
 
 for page in man6/racetime.6 man1/racetime-cars.1; do
   file="$root/share/man/$page"
@@ -93,7 +124,7 @@ python3 "$source/scripts/draw-icons" "$source" "$work/icons"
 diff -r "$work/icons/hicolor" "$source/data/icons/hicolor" >/dev/null ||
   fail "data/icons differs from what scripts/draw-icons draws: run it and commit its output"
 for size in 16 32 48 64 128 192 256 512; do
-  header=$(od -An -tx1 -j16 -N8 "$root/share/icons/hicolor/${size}x$size/apps/racetime.png" | tr -d ' \n')
+  header=$(od -An -tx1 -j16 -N8 "$root/share/icons/hicolor/${size}x$size/apps/$id.png" | tr -d ' \n')
   [ "$header" = "$(printf '%08x%08x' "$size" "$size")" ] || fail "the ${size}x$size icon is not $size x $size"
 done
 echo "install_tree: ${#expected[@]} files installed by cmake --install and make install; entry valid; man pages clean"

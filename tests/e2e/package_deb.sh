@@ -12,7 +12,7 @@ work=$(mktemp -d)
 . "$source/tests/e2e/install_manifest.bash"
 trap 'put_back_manifest; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog lintian; do
+for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog lintian desktop-file-validate appstreamcli; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/install-deps installs it)"
 done
 /usr/bin/python3 -c 'import debian.copyright' 2>/dev/null ||
@@ -34,16 +34,24 @@ grep -q 'libpng16-16 (>=' <<<"$(field Depends)" || fail "Depends lacks libpng: $
 changelog_version=$(dpkg-parsechangelog -l "$source/data/changelog" -S Version)
 [ "$changelog_version" = "$version" ] || fail "data/changelog is at $changelog_version, the program at $version"
 
+id=io.github.racetime.racetime  # the desktop's id for racetime
 expected=(
   usr/games/racetime
   usr/share/man/man6/racetime.6.gz
   usr/share/man/man1/racetime-cars.1.gz
-  usr/share/applications/racetime.desktop
+  usr/share/applications/$id.desktop
+  usr/share/metainfo/$id.metainfo.xml
+  usr/share/bash-completion/completions/racetime
+  usr/share/bash-completion/completions/racetime-cars
+  usr/share/zsh/vendor-completions/_racetime
+  usr/share/zsh/vendor-completions/_racetime-cars
+  usr/share/fish/vendor_completions.d/racetime.fish
+  usr/share/fish/vendor_completions.d/racetime-cars.fish
   usr/share/doc/racetime/README.md
   usr/share/doc/racetime/copyright
   usr/share/doc/racetime/changelog.gz
 )
-for size in 16 32 48 64 128 192 256 512; do expected+=("usr/share/icons/hicolor/${size}x$size/apps/racetime.png"); done
+for size in 16 32 48 64 128 192 256 512; do expected+=("usr/share/icons/hicolor/${size}x$size/apps/$id.png"); done
 expected+=(usr/games/racetime-cars usr/libexec/racetime/racetime-window)
 diff <(printf '%s\n' "${expected[@]}" | sort) \
      <(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort) ||
@@ -55,6 +63,12 @@ lintian --pedantic --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 ||
 grep -v 'running with root privileges' "$work/lintian.txt" || true
 
 dpkg -x "$deb" "$work/root"
+
+# The desktop entry and the software centres' metainfo, as packed.
+desktop-file-validate "$work/root/usr/share/applications/$id.desktop" || fail "desktop-file-validate"
+appstreamcli validate --pedantic --no-net "$work/root/usr/share/metainfo/$id.metainfo.xml" >"$work/appstream.txt" 2>&1 ||
+  fail "appstreamcli validate --pedantic: $(cat "$work/appstream.txt")"
+grep -q "^✔ Validation was successful.$" "$work/appstream.txt" || fail "appstreamcli has remarks: $(cat "$work/appstream.txt")"
 
 # The copyright file, read by Debian's own parser of the machine-readable
 # format (strictly): MIT for the whole tree with the text of LICENSE, and the

@@ -43,6 +43,10 @@ read -r -t 20 number <"$server_files/display" || true
 export DISPLAY=":$number"
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb on :$number does not answer"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# The window keeps its settings (window.conf) in a folder of the session's
+# own: one test's window never opens as another's was left, nor as the
+# user's.
+export XDG_CONFIG_HOME="$server_files/config"
 # Under the sanitizers: the system libraries SDL loads for a window (D-Bus,
 # the GL driver, unloaded again at exit) keep allocations to the end, which
 # the leak checker would report as the program's.
@@ -70,4 +74,22 @@ wait_for_menu() {
     presents=$(grep -c present "$1" || true)
     sleep 2.5
   done
+}
+
+# Waits until the program has said how it draws, in its present log $1 (from
+# RACETIME_PRESENT_LOG=1): the window shows before its renderer is made
+# (slowly, under the sanitizers).
+wait_for_renderer() {
+  for _ in $(seq 100); do
+    grep -q '^racetime: renderer' "$1" && return 0
+    sleep 0.1
+  done
+  fail "the window did not say how it draws within 10 s: $(cat "$1")"
+}
+
+# Ends the program ($program) as closing its window would, and waits for it.
+end_program() {
+  kill -TERM "$program"
+  wait "$program" || true
+  program=""
 }

@@ -134,5 +134,81 @@ TEST(CpuPicture, ChannelsGoWhereThePixelLayoutSays) {
   EXPECT_EQ(out.at(320, 240), 0xFF0000AAu);
 }
 
+Screen randomScreen(unsigned seed) {
+  std::mt19937 random(seed);
+  Screen screen;
+  for (auto& pixel : screen.pixels) pixel = static_cast<std::uint8_t>(random() % 16);
+  return screen;
+}
+
+TEST(CpuPicture, SharpIsEachScreenPixelASquareEdgedBlockAndBlackAround) {
+  const Screen screen = randomScreen(7);
+  for (const PixelSize size : kOutputs) {
+    Output out(size);
+    CpuPicture(size, kXrgb, PictureMode::sharp).draw(screen, allRows(), out.bytes(), out.pitch());
+    const PixelRect rect = sharpRect(size);
+    const PixelSize factors = sharpFactors(size);
+    int wrong = 0;
+    for (int y = 0; y < size.height; ++y)
+      for (int x = 0; x < size.width; ++x) {
+        const bool inside = x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+        const std::uint32_t expected =
+            inside ? xrgb(screen.at((x - rect.x) / factors.width, (y - rect.y) / factors.height)) : 0u;
+        wrong += out.at(x, y) != expected;
+      }
+    EXPECT_EQ(wrong, 0) << named(size);
+  }
+}
+
+TEST(CpuPicture, ScanLinesDarkenTheGapsBetweenRowsAndLeaveTheBandsLit) {
+  Screen screen;
+  screen.pixels.fill(15);  // bright white: 255, 255, 255
+  for (const PixelSize size : {PixelSize{1280, 960}, PixelSize{1600, 1200}, PixelSize{640, 480}}) {
+    Output out(size);
+    CpuPicture(size, kXrgb, PictureMode::scanlines).draw(screen, allRows(), out.bytes(), out.pitch());
+    const PixelRect rect = pictureRect(size);
+    double sum = 0;
+    int darkest = 255, lit = 0;
+    for (int y = rect.y; y < rect.y + rect.height; ++y) {
+      const std::uint32_t pixel = out.at(rect.x + rect.width / 2, y);
+      const int red = static_cast<int>(pixel >> 16 & 0xFF);
+      EXPECT_EQ(pixel, static_cast<std::uint32_t>(red * 0x010101)) << named(size) << " row " << y << ": grey";
+      sum += red;
+      darkest = std::min(darkest, red);
+      lit += red == 255;
+    }
+    EXPECT_NEAR(sum / rect.height / 255, 5.0 / 6.0, 0.02) << named(size);
+    EXPECT_LT(darkest, 220) << named(size);
+    // At 640 x 480, 2.4 rows a screen row, no row is wholly in a band.
+    if (size.height > 480) {
+      EXPECT_GT(lit, rect.height / 3) << named(size);
+    }
+  }
+  // At 1600 x 1200 six rows a screen row, and nothing smoothed down: the
+  // first and last of each at half the brightness, the four between lit.
+  Output out({1600, 1200});
+  CpuPicture({1600, 1200}, kXrgb, PictureMode::scanlines).draw(screen, allRows(), out.bytes(), out.pitch());
+  for (int y = 0; y < 12; ++y) EXPECT_EQ(out.at(800, y) & 0xFF, y % 6 == 0 || y % 6 == 5 ? 128u : 255u) << y;
+}
+
+TEST(CpuPicture, InEveryModeDrawingTheChangedRowsGivesThePictureOfAWholeDraw) {
+  const Screen before = randomScreen(11);
+  Screen after = before;
+  ChangedRows changed;
+  for (const int y : {0, 3, 99, 100, 101, 199}) {
+    changed.set(static_cast<std::size_t>(y));
+    for (int x = 1; x < kScreenWidth; x += 5) after.set(x, y, (after.at(x, y) + 1) % 16);
+  }
+  for (const PictureMode mode : kPictureModes)
+    for (const PixelSize size : kOutputs) {
+      Output drawnTwice(size), drawnOnce(size);
+      CpuPicture picture(size, kXrgb, mode);
+      picture.draw(before, allRows(), drawnTwice.bytes(), drawnTwice.pitch());
+      picture.draw(after, changed, drawnTwice.bytes(), drawnTwice.pitch());
+      CpuPicture(size, kXrgb, mode).draw(after, allRows(), drawnOnce.bytes(), drawnOnce.pitch());
+      EXPECT_EQ(drawnTwice.pixels, drawnOnce.pixels) << pictureModeName(mode) << " " << named(size);
+    }
+}
+
 }  // namespace
 }  // namespace racetime

@@ -66,5 +66,58 @@ TEST(UpscaleFactors, LimitedByTheLargestTexture) {
   EXPECT_EQ(upscaleFactors({100, 100}, {16, 16}), (PixelSize{1, 1}));
 }
 
+TEST(PictureModes, NamedAndTakenInTurn) {
+  EXPECT_EQ(pictureModeNamed("smooth"), PictureMode::smooth);
+  EXPECT_EQ(pictureModeNamed("sharp"), PictureMode::sharp);
+  EXPECT_EQ(pictureModeNamed("scanlines"), PictureMode::scanlines);
+  EXPECT_EQ(pictureModeNamed("Sharp"), std::nullopt);
+  EXPECT_EQ(pictureModeNamed(""), std::nullopt);
+  for (const PictureMode mode : kPictureModes) EXPECT_EQ(pictureModeNamed(pictureModeName(mode)), mode);
+  EXPECT_EQ(nextPictureMode(PictureMode::smooth), PictureMode::sharp);
+  EXPECT_EQ(nextPictureMode(PictureMode::sharp), PictureMode::scanlines);
+  EXPECT_EQ(nextPictureMode(PictureMode::scanlines), PictureMode::smooth);
+}
+
+TEST(SharpFactors, TheLargestWithin4To3ElseTheNearest) {
+  struct Case {
+    PixelSize output;
+    PixelSize factors;
+  } cases[] = {
+      {{640, 480}, {1, 2}},     // 640 x 400, pixels twice as tall: the nearest
+      {{1280, 960}, {2, 4}},    // 1280 x 800: (1, 2) is as near, and smaller
+      {{1600, 1200}, {2, 5}},   // 1280 x 1000, pixels 2.5 as tall
+      {{1920, 1080}, {2, 5}},   // not 1920 x 1000 (3, 5): far wider than 4:3
+      {{2560, 1440}, {3, 7}},   // 1920 x 1400
+      {{3200, 2400}, {5, 12}},  // exactly 4:3
+      {{3840, 2160}, {4, 10}},  // 2560 x 2000
+      {{7680, 4320}, {9, 21}},  // 5760 x 4200
+      {{1366, 768}, {1, 2}},    // 640 x 400
+      {{500, 100}, {1, 1}},     // smaller than the screen: never below 1 x 1
+  };
+  for (const Case& c : cases) EXPECT_EQ(sharpFactors(c.output), c.factors) << c.output.width << "x" << c.output.height;
+}
+
+TEST(SharpRect, CentredWithBlackAround) {
+  EXPECT_EQ(sharpRect({1280, 960}), (PixelRect{0, 80, 1280, 800}));
+  EXPECT_EQ(sharpRect({1600, 1200}), (PixelRect{160, 100, 1280, 1000}));
+  EXPECT_EQ(sharpRect({1921, 1081}), (PixelRect{320, 40, 1280, 1000}));
+}
+
+TEST(ScanlineLevels, ALitBandAndADarkerGapAtEachEdgeOfARow) {
+  // The gap is a third of a row, half at its top and half at its bottom, at
+  // half the brightness.
+  EXPECT_EQ(scanlineLevels(6), (std::vector<std::uint8_t>{128, 255, 255, 255, 255, 128}));
+  EXPECT_EQ(scanlineLevels(3), (std::vector<std::uint8_t>{191, 255, 191}));
+  EXPECT_EQ(scanlineLevels(5), (std::vector<std::uint8_t>{149, 255, 255, 255, 149}));
+  EXPECT_EQ(scanlineLevels(1), (std::vector<std::uint8_t>{213}));
+  for (const int factor : {3, 5, 6, 12, 22}) {
+    const std::vector<std::uint8_t> levels = scanlineLevels(factor);
+    double sum = 0;
+    for (const std::uint8_t level : levels) sum += level;
+    // Five sixths of the brightness stay, whatever the factor.
+    EXPECT_NEAR(sum / levels.size() / 255, 5.0 / 6.0, 0.005) << factor;
+  }
+}
+
 }  // namespace
 }  // namespace racetime

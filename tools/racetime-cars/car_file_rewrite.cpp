@@ -63,8 +63,9 @@ std::string reasonOf(const RuntimeError& error) {
 }
 
 CarFileReading openCars(const Editor& editor) {
+  const std::string hint = editor.missingHint.empty() ? " (racetime-cars new makes one)" : editor.missingHint;
   return CarFileReading{reading(
-                            editor.file, [&] { return openForReading(editor.file); }, " (racetime-cars new makes one)"),
+                            editor.file, [&] { return openForReading(editor.file); }, hint),
                         editor.file};
 }
 

@@ -42,6 +42,9 @@ struct Editor {
   // The descriptor behind `out`, when it has one: data that cannot go out
   // there because a pipe's reader has gone ends the command quietly.
   int outDescriptor = -1;
+  // What follows "cannot read FILE: no such file" when the car file is
+  // missing (missingCarFileHint); empty: how to make one.
+  std::string missingHint = {};
 };
 
 // Whether a failure of `out` is a pipe whose reader has gone: the command

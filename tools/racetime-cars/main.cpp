@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -15,11 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "car_file_place.h"
 #include "car_text.h"
 #include "commands.h"
 #include "system/command_line/command_mistakes.h"
 #include "system/command_line/help_formatter.h"
 #include "system/files/file_writer.h"
+#include "system/files/user_folders.h"
 #include "system/files/write_note.h"
 #include "system/process/broken_pipes.h"
 #include "system/process/end_signals.h"
@@ -33,6 +36,12 @@ namespace {
 // What the command line gives, filled in by the parse.
 struct CommandValues {
   std::string file = "CARS.REF";
+  std::string dataDir;
+  bool userData = false;
+  // The flags that name the car file, as declared.
+  const CLI::Option* fileFlag = nullptr;
+  const CLI::Option* dataDirFlag = nullptr;
+  const CLI::Option* userDataFlag = nullptr;
   bool json = false;
   bool csv = false;
   std::string number;
@@ -199,7 +208,14 @@ std::vector<Command> declareCommands(CLI::App& app, CommandValues& v) {
                        "Print the version and the licence and exit");
   app.fallthrough();
   app.require_subcommand(0, 1);  // "help reset" is help of reset, never two commands
-  app.add_option("--file", v.file, "The car file (default: CARS.REF in the current folder)")->type_name("PATH");
+  v.fileFlag =
+      app.add_option("--file", v.file, "The car file (default: CARS.REF in the current folder)")->type_name("PATH");
+  v.dataDirFlag = app.add_option("--data-dir", v.dataDir,
+                                 "The car file CARS.REF of DIR, made when missing, as racetime --data-dir DIR uses it")
+                      ->type_name("DIR");
+  v.userDataFlag = app.add_flag("--user-data", v.userData,
+                                "The car file of the user's data folder, as the desktop menu's racetime uses it: "
+                                "$XDG_DATA_HOME/racetime (~/.local/share/racetime)");
   std::vector<Command> commands;
   for (Command (*declare)(CLI::App&, CommandValues&) :
        {declareList, declareShow, declareAdd, declareSet, declareRemove, declareReset, declareExport, declareImport,
@@ -216,6 +232,10 @@ std::optional<std::string> checkCommandLine(const CLI::App& app, const CommandVa
   if (std::optional<std::string> mistake = leftOverMistake(app)) return mistake;
   const CLI::App& chosen = chosenCommand(app);
   if (v.csv && v.json) return mistakeMessage(chosen, "--csv and --json: give one of the two");
+  if (v.fileFlag->count() + v.dataDirFlag->count() + v.userDataFlag->count() > 1)
+    return mistakeMessage(app, "--file, --data-dir and --user-data each name the car file: give one of them");
+  if (v.dataDirFlag->count() > 0 && v.dataDir.empty())
+    return mistakeMessage(app, "--data-dir needs a value; it was given an empty one: --data-dir DIR");
   // A later write's sweep could take a car file of such a name for a leftover.
   if (namesHiddenFile(v.file)) return mistakeMessage(app, "--file " + terminalSafe(v.file) + ": " + kHiddenNameRefusal);
   std::vector<std::string> names;
@@ -250,9 +270,26 @@ std::optional<int> parseCommands(CLI::App& app, const CommandValues& v, int argc
 
 // Carrying out: the chosen command, its failure said on standard error; a
 // bad value of the command line also says where the help is.
-int carryOut(const CLI::App& app, const std::vector<Command>& commands, CommandValues& v) {
-  Editor editor{v.file, std::cout, std::cerr, {}, STDOUT_FILENO};
-  editor.files.noteFolder = noteFolderFrom(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+int carryOut(const CLI::App& app, const std::vector<Command>& commands, CommandValues& v,
+             const std::vector<std::string>& words) {
+  std::filesystem::path file = v.file;
+  const bool helpAlone = std::any_of(commands.begin(), commands.end(), [](const Command& command) {
+    return command.app->parsed() && command.app->get_name() == "help";
+  });
+  if ((v.dataDirFlag->count() > 0 || v.userData) && !helpAlone) {
+    std::string error;
+    const std::optional<std::filesystem::path> inFolder = carFileInDataFolder(v.dataDir, v.userData, error);
+    if (!inFolder) {
+      std::cerr << "racetime-cars: " << error << "\n";
+      return kExitBadCommand;
+    }
+    file = *inFolder;
+  }
+  const char* home = std::getenv("HOME");
+  Editor editor{
+      file, std::cout,     std::cerr,
+      {},   STDOUT_FILENO, missingCarFileHint(file, userDataFolder(std::getenv("XDG_DATA_HOME"), home), home, words)};
+  editor.files.noteFolder = noteFolderFrom(std::getenv("XDG_STATE_HOME"), home);
   v.league.progress = ::isatty(STDERR_FILENO) == 1;
   try {
     int status = kExitDone;
@@ -293,7 +330,7 @@ int runCommand(int argc, char** argv) {
   CommandValues values;
   const std::vector<Command> commands = declareCommands(app, values);
   if (const std::optional<int> status = parseCommands(app, values, argc, argv)) return *status;
-  return carryOut(app, commands, values);
+  return carryOut(app, commands, values, commandWords(argc, argv));
 }
 
 }  // namespace

@@ -35,15 +35,18 @@ class QuietStandardError {
   int saved_;
 };
 
-void sayNoDevice(const std::string& why) {
+}  // namespace
+
+void SdlAudio::sayNoDevice(const std::string& why) const {
+  // Muted, the tones are not to be heard anyway.
+  if (mute_) return;
   std::cerr << "racetime: " << why << "; the tones keep their timing but are not heard\n";
 }
-
-}  // namespace
 
 SdlAudio::SdlAudio(TonePlayer& player, bool mute, std::function<Nanos()> clock)
     : player_(player),
       clock_(std::move(clock)),
+      mute_(mute),
       tones_(
           player, [this] { return startDevice(); }, mute) {}
 

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "console/sound/sound.h"
@@ -59,9 +60,13 @@ class SdlAudio {
   // have.
   bool startAudio();
   bool openDevice();
+  // Says on standard error that the tones are not heard, and `why`, unless
+  // they are muted.
+  void sayNoDevice(const std::string& why) const;
 
   TonePlayer& player_;
   std::function<Nanos()> clock_;
+  bool mute_;
   ToneDevice tones_;
   SDL_AudioDeviceID device_ = 0;
   bool audioTried_ = false;

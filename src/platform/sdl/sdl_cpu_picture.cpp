@@ -16,7 +16,7 @@ bool layoutOf(const SDL_Surface& surface, PixelLayout& layout) {
 
 }  // namespace
 
-std::unique_ptr<SdlCpuPicture> SdlCpuPicture::make(SDL_Window* window, std::string& error) {
+std::unique_ptr<SdlCpuPicture> SdlCpuPicture::make(SDL_Window* window, PictureMode mode, std::string& error) {
   // On X11 the surface is the window's own shared-memory image, unless SDL
   // is let to put a renderer behind it.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -32,7 +32,7 @@ std::unique_ptr<SdlCpuPicture> SdlCpuPicture::make(SDL_Window* window, std::stri
             ", not of 32 bits a pixel";
     return nullptr;
   }
-  return std::unique_ptr<SdlCpuPicture>(new SdlCpuPicture(window));
+  return std::unique_ptr<SdlCpuPicture>(new SdlCpuPicture(window, mode));
 }
 
 void SdlCpuPicture::show(const Screen& screen, const ChangedRows& changed) {
@@ -41,8 +41,8 @@ void SdlCpuPicture::show(const Screen& screen, const ChangedRows& changed) {
   if (!surface || !layoutOf(*surface, layout)) return;
   const PixelSize size{surface->w, surface->h};
   if (!picture_ || surface != surface_ || surface->pixels != pixels_ || picture_->output() != size ||
-      picture_->layout() != layout) {
-    picture_.emplace(size, layout);
+      picture_->layout() != layout || picture_->mode() != mode_) {
+    picture_.emplace(size, layout, mode_);
     surface_ = surface;
     pixels_ = surface->pixels;
   }

@@ -21,16 +21,19 @@ class SdlCpuPicture {
   // The surface of `window`, which has no renderer. Returns null and sets
   // `error` when the window has no surface to draw in, or none of 32 bits a
   // pixel.
-  static std::unique_ptr<SdlCpuPicture> make(SDL_Window* window, std::string& error);
+  static std::unique_ptr<SdlCpuPicture> make(SDL_Window* window, PictureMode mode, std::string& error);
 
   // Shows `screen`, whose rows in `changed` differ from the picture shown
   // before.
   void show(const Screen& screen, const ChangedRows& changed);
+  // The next show draws the whole picture in `mode`.
+  void setMode(PictureMode mode) { mode_ = mode; }
 
  private:
-  explicit SdlCpuPicture(SDL_Window* window) : window_(window) {}
+  SdlCpuPicture(SDL_Window* window, PictureMode mode) : window_(window), mode_(mode) {}
 
   SDL_Window* window_;
+  PictureMode mode_;
   // The picture of the surface drawn last; a new surface (the window resized)
   // is drawn whole.
   std::optional<CpuPicture> picture_;

@@ -63,6 +63,7 @@ WindowKey windowKeyOf(const SDL_Keysym& keysym) {
   if (isEnter(keysym.scancode) && (keysym.mod & KMOD_ALT)) return WindowKey::toggleFullscreen;
   if (keysym.scancode == SDL_SCANCODE_PRINTSCREEN) return WindowKey::printScreen;
   if (keysym.scancode == SDL_SCANCODE_SCROLLLOCK) return WindowKey::toggleRecording;
+  if (keysym.scancode == SDL_SCANCODE_PAUSE) return WindowKey::nextPicture;
   return WindowKey::none;
 }
 

@@ -14,7 +14,8 @@
 namespace racetime {
 
 // Keys the window takes for itself; they never reach the program.
-enum class WindowKey { none, toggleFullscreen, printScreen, toggleRecording };
+// Alt+Enter, Print Screen, Scroll Lock and Pause (the next picture mode).
+enum class WindowKey { none, toggleFullscreen, printScreen, toggleRecording, nextPicture };
 
 WindowKey windowKeyOf(const SDL_Keysym& keysym);
 

@@ -151,6 +151,12 @@ class SdlPlatform final : public Platform, EventLoop, Display {
 
 bool SdlPlatform::open(std::string& error) {
   SDL_SetHint(SDL_HINT_APP_NAME, "racetime");
+  // The window's class (X11's WM_CLASS, Wayland's app id) names the desktop
+  // entry, so that docks and task bars match the window to its launcher. SDL
+  // reads them from the environment as its video starts; one set by the user
+  // is kept.
+  ::setenv("SDL_VIDEO_X11_WMCLASS", RACETIME_APP_ID, 0);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", RACETIME_APP_ID, 0);
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // Without a display SDL would fall back to an invisible offscreen window;
@@ -176,7 +182,11 @@ bool SdlPlatform::open(std::string& error) {
   handleHangUp();
   if (options_.windowWidth > 0) {
     const std::vector<PixelSize> desktops = desktopSizes();
-    if (const auto largest = windowTooLarge({options_.windowWidth, options_.windowHeight}, desktops)) {
+    const auto largest = windowTooLarge({options_.windowWidth, options_.windowHeight}, desktops);
+    if (largest && options_.sizeKept) {
+      options_.windowWidth = 0;
+      options_.windowHeight = 0;
+    } else if (largest) {
       error = "--window-size " + std::to_string(options_.windowWidth) + "x" + std::to_string(options_.windowHeight) +
               " is larger than the largest desktop, " + std::to_string(largest->width) + "x" +
               std::to_string(largest->height);
@@ -195,7 +205,8 @@ bool SdlPlatform::open(std::string& error) {
   const char* log = std::getenv(kPresentLogVariable);
   logPresents_ = log && *log;
   if (logPresents_) {
-    std::cerr << "racetime: renderer " << window_->pathName() << "\n";
+    std::cerr << "racetime: renderer " << window_->pathName() << ", picture " << pictureModeName(window_->pictureMode())
+              << "\n";
     // Where the clock's 0 lies in Unix time, to time the first picture from
     // the program's start.
     std::cerr << "racetime: clock 0 at "
@@ -244,6 +255,7 @@ void SdlPlatform::finish(const Screen&) {
   }
   if (audio_) audio_->close(!closed_);
   audio_.reset();
+  if (options_.changedIn && window_) *options_.changedIn = window_->changedSettings();
   window_.reset();
 }
 
@@ -298,9 +310,12 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
           presenter_.setFrameInterval(window_->refreshInterval());
           presenter_.pictureLost();
           break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          window_->sizeChanged();
+          presenter_.pictureLost();
+          break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: presenter_.pictureLost(); break;
         default: break;
@@ -340,6 +355,13 @@ void SdlPlatform::handleKeyDown(const SDL_KeyboardEvent& key) {
       return;
     case WindowKey::toggleRecording:
       if (!key.repeat) toggleRecording();
+      return;
+    case WindowKey::nextPicture:
+      if (!key.repeat) {
+        window_->setPictureMode(nextPictureMode(window_->pictureMode()));
+        presenter_.pictureLost();
+        std::cerr << "racetime: picture " << pictureModeName(window_->pictureMode()) << "\n";
+      }
       return;
     case WindowKey::none: break;
   }

@@ -34,6 +34,15 @@ class SdlWindow {
   void texturesLost(bool all);
   void displayChanged();
   void toggleFullscreen();
+  // The picture drawn from the next show on.
+  void setPictureMode(PictureMode mode);
+  PictureMode pictureMode() const { return mode_; }
+  // Called as the window's size changes: a size out of full screen is the
+  // one to keep.
+  void sizeChanged();
+  // What the window's user has changed since it opened (its size out of full
+  // screen, full screen, its picture mode), as it is now; the rest absent.
+  WindowSettings changedSettings() const;
 
   // The time between two display refreshes.
   Nanos refreshInterval() const { return refreshInterval_; }
@@ -47,6 +56,13 @@ class SdlWindow {
   bool useCpu(std::string& error);
 
   SDL_Window* window_ = nullptr;
+  PictureMode mode_ = PictureMode::smooth;
+  // The window's last size out of full screen.
+  PixelSize windowedSize_;
+  // How it opened.
+  PixelSize openedSize_;
+  bool openedFullscreen_ = false;
+  PictureMode openedMode_ = PictureMode::smooth;
   // One of the two makes the picture.
   std::unique_ptr<SdlGpuPicture> gpu_;
   std::unique_ptr<SdlCpuPicture> cpu_;

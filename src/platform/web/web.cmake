@@ -61,7 +61,7 @@ add_custom_target(racetime_help_page ALL DEPENDS ${CMAKE_BINARY_DIR}/help.html)
 # page's files for visits without a network.
 configure_file(${CMAKE_SOURCE_DIR}/src/platform/web/manifest.webmanifest ${CMAKE_BINARY_DIR}/manifest.webmanifest COPYONLY)
 foreach(size 192 512)
-  configure_file(${CMAKE_SOURCE_DIR}/data/icons/hicolor/${size}x${size}/apps/racetime.png
+  configure_file(${CMAKE_SOURCE_DIR}/data/icons/hicolor/${size}x${size}/apps/io.github.racetime.racetime.png
                  ${CMAKE_BINARY_DIR}/icon-${size}.png COPYONLY)
 endforeach()
 set(WEB_KEPT_FILES ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/racetime.js ${CMAKE_BINARY_DIR}/racetime.wasm

@@ -11,6 +11,7 @@
 
 #include "system/files/file_errors.h"
 #include "system/files/file_writer.h"
+#include "system/files/user_folders.h"
 #include "system/runtime_error.h"
 
 namespace racetime {
@@ -151,11 +152,7 @@ void writePieces(const FileCalls& calls, int descriptor, const std::string& name
 
 }  // namespace
 
-fs::path noteFolderFrom(const char* xdgStateHome, const char* home) {
-  if (xdgStateHome && xdgStateHome[0] == '/') return fs::path(xdgStateHome) / "racetime";
-  if (home && home[0] == '/') return fs::path(home) / ".local/state/racetime";
-  return {};
-}
+fs::path noteFolderFrom(const char* xdgStateHome, const char* home) { return userStateFolder(xdgStateHome, home); }
 
 void writeInPlace(const FileCalls& calls, int descriptor, const std::string& name, std::span<const PlacedBytes> pieces,
                   const fs::path& noteFolder, std::string& noteLost) {

@@ -25,6 +25,7 @@
 #include "console/tones.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
+#include "support/captured_errors.h"
 #include "support/folder_events.h"
 #include "support/test_folder.h"
 
@@ -197,6 +198,21 @@ TEST(SdlAudio, DummyDriverRunsTheTonesOnTheProgramsClock) {
   SdlDrivers drivers("dummy", file);
   playRisingTones();
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(SdlAudio, NoDeviceIsSaidOnceAndNotAtAllWhenMuted) {
+  const std::filesystem::path file = tempFile("racetime-dummy-audio");
+  SdlDrivers drivers("dummy", file);
+  for (const bool mute : {false, true}) {
+    CapturedErrors errors;
+    playRisingTones(mute);
+    const std::string said = errors.text.str();
+    if (mute) {
+      EXPECT_EQ(said, "") << "muted";
+    } else {
+      EXPECT_EQ(said, "racetime: SDL's dummy audio driver; the tones keep their timing but are not heard\n");
+    }
+  }
 }
 
 }  // namespace

@@ -80,5 +80,11 @@ TEST(WindowKeys, AltEnterPrintScreenAndScrollLockBelongToTheWindow) {
   EXPECT_EQ(windowKeyOf(keysym(SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT)), WindowKey::none);
 }
 
+TEST(WindowKeys, PauseTakesTheNextPictureModeAndNeverReachesTheProgram) {
+  EXPECT_EQ(windowKeyOf(keysym(SDL_SCANCODE_PAUSE, SDLK_PAUSE)), WindowKey::nextPicture);
+  EXPECT_EQ(windowKeyOf(keysym(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL)), WindowKey::nextPicture);
+  EXPECT_EQ(keyFromKeyDown(keysym(SDL_SCANCODE_PAUSE, SDLK_PAUSE)), std::nullopt);
+}
+
 }  // namespace
 }  // namespace racetime

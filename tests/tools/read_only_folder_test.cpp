@@ -2,7 +2,7 @@
 // racetime finds out at the list, writes results into the file in place and
 // says so once; the bytes are those a race writes in a writable folder. Run
 // as a user without rights to the folder: the superuser has every right, so
-// as root the program runs as "nobody", from a copy of its own in a folder
+// as root the programs run as "nobody", from copies of their own in a folder
 // that user may enter (the build may lie in a folder of root's alone, as in a
 // clone under `mktemp -d`), over car folders in there too. The tests skip
 // only where the superuser cannot become that user.
@@ -57,6 +57,7 @@ class ReadOnlyFolder : public ::testing::Test {
   void SetUp() override {
     fs::permissions(place.path, fs::perms(0755));
     fs::copy_file(RACETIME_BINARY, program);
+    fs::copy_file(RACETIME_CARS_BINARY, editor);
     const TestUser user = testUser(program);
     if (!user.possible) GTEST_SKIP() << "cannot run the program as a user without rights to a folder";
     runAs = user.uid;
@@ -101,9 +102,10 @@ class ReadOnlyFolder : public ::testing::Test {
     return finishProgram(started);
   }
 
-  // The program's copy and the car folders, in a folder every user may enter.
+  // The programs' copies and the car folders, in a folder every user may enter.
   TestFolder place;
   const std::string program = (place.path / "racetime").string();
+  const std::string editor = (place.path / "racetime-cars").string();
   std::optional<uid_t> runAs;
   TestFolder folder{place.path};
   TestFolder state{place.path};
@@ -166,14 +168,13 @@ TEST_F(ReadOnlyFolder, AReadOnlyFileIsStillError75AtTheList) {
 // the folder is what refuses, not the file, which its user may write.
 TEST_F(ReadOnlyFolder, TheEditorNamesTheFolderThatCannotBeWritten) {
   makeFolder(fs::perms(0555));
-  StartedProgram set = startProgram(RACETIME_CARS_BINARY, folder.path, {"set", "1", "won=3"}, runAs);
+  StartedProgram set = startProgram(editor, folder.path, {"set", "1", "won=3"}, runAs);
   const EditorRun ended = finishProgram(set);
   EXPECT_EQ(ended.status, 1);
   EXPECT_EQ(ended.err,
             "racetime-cars: cannot write CARS.REF: the current folder cannot be written: permission denied; nothing "
             "changed\n");
-  StartedProgram elsewhere =
-      startProgram(RACETIME_CARS_BINARY, "/", {"--file", carFile().string(), "set", "1", "won=3"}, runAs);
+  StartedProgram elsewhere = startProgram(editor, "/", {"--file", carFile().string(), "set", "1", "won=3"}, runAs);
   EXPECT_EQ(finishProgram(elsewhere).err, "racetime-cars: cannot write " + carFile().string() + ": its folder " +
                                               folder.path.string() +
                                               " cannot be written: permission denied; nothing changed\n");

@@ -23,12 +23,13 @@ namespace {
 
 using namespace racetime;
 
-// The program's written form of a record: fillers blank, all else as read.
-std::string writtenForm(std::string_view record) {
-  std::string form(record);
-  for (int field = 0; field < kCurveValues + 3; ++field)
-    form.replace(static_cast<std::size_t>(kNameBytes + kNumericFieldBytes * field + 4), 3, "   ");
-  return form;
+// Whether `written` is the program's written form of `record`: fillers
+// blank, all else as read.
+bool isWrittenForm(std::string_view written, std::string_view record) {
+  char form[kCarRecordLength];
+  std::memcpy(form, record.data(), sizeof form);
+  for (std::size_t at = kNameBytes + 4; at < sizeof form; at += kNumericFieldBytes) std::memset(form + at, ' ', 3);
+  return written.size() == sizeof form && std::memcmp(written.data(), form, sizeof form) == 0;
 }
 
 // One console for the whole run, its car file open as file 1 with its bytes
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The codec alone.
   for (std::size_t n = 0; n < records; ++n) {
     const std::string_view record = input.substr(n * kCarRecordLength, kCarRecordLength);
-    check(encodeCarRecord(decodeCarRecord(record)) == writtenForm(record));
+    check(isWrittenForm(encodeCarRecord(decodeCarRecord(record)), record));
   }
 
   // The list's reads, record by record up to the end of the file.
@@ -106,13 +107,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   put(1, first);
   put(static_cast<int>(records), last);
-  check(file.bytes.size() == size);
+  const std::string_view after = file.bytes;
+  check(after.size() == size);
   const std::size_t lastStart = (records - 1) * kCarRecordLength;
-  check(file.bytes.substr(lastStart, kCarRecordLength) == encodeCarRecord(last));
-  if (records > 1) check(file.bytes.substr(0, kCarRecordLength) == encodeCarRecord(first));
+  check(after.substr(lastStart, kCarRecordLength) == encodeCarRecord(last));
+  if (records > 1) check(after.substr(0, kCarRecordLength) == encodeCarRecord(first));
   if (records > 2)  // the cars between are untouched, and so is a partial record
-    check(file.bytes.substr(kCarRecordLength, lastStart - kCarRecordLength) ==
+    check(after.substr(kCarRecordLength, lastStart - kCarRecordLength) ==
           input.substr(kCarRecordLength, lastStart - kCarRecordLength));
-  check(file.bytes.substr(records * kCarRecordLength) == input.substr(records * kCarRecordLength));
+  check(after.substr(records * kCarRecordLength) == input.substr(records * kCarRecordLength));
   return 0;
 }

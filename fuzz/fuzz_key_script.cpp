@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "fuzz_check.h"
 #include "platform/headless/key_script.h"
@@ -24,14 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   check(parsed.codes.size() <= size);
-  const std::vector<ScriptKey> keys = scriptKeys(parsed);
-  check(keys.size() == parsed.keyCount);
-  for (const ScriptKey& key : keys) {
+  // The keys one by one, as a headless run takes them.
+  std::size_t keys = 0;
+  for (std::size_t position = 0; !scriptEnded(parsed, position); ++keys) {
+    const ScriptKey key = scriptKeyAt(parsed, position, position);
     if (key.stop)
       check(key.key.empty());
     else
       check(key.key.size() == 1 || (key.key.size() == 2 && key.key[0] == '\0'));
     if (key.at) check(*key.at >= 0 && *key.at <= static_cast<Nanos>(kMaxSeconds) * kNanosPerSecond);
   }
+  check(keys == parsed.keyCount);
   return 0;
 }

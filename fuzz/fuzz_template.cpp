@@ -24,24 +24,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   check(format.text.size() <= kMaxTemplateLength);
+  // A value that meets a field of the other kind (error 13) leaves the
+  // template as it was, so a further value of the same kind meets the same
+  // error until a value of the other kind has gone through: such values are
+  // read from the input but not tried.
+  bool numberRefused = false;
+  bool textRefused = false;
   for (int value = 0; value < 16 && input.remaining_bytes() > 0; ++value) {
-    try {
-      std::string out;
-      if (input.ConsumeBool()) {
-        double number;
-        switch (input.ConsumeIntegralInRange(0, 2)) {
-          case 0: number = input.ConsumeFloatingPoint<double>(); break;
-          case 1: number = input.ConsumeFloatingPoint<float>(); break;
-          default: number = input.ConsumeIntegralInRange(-100000, 100000) / 100.0; break;
-        }
-        out = formatNumber(format, number);
-      } else {
-        out = formatText(format, input.ConsumeRandomLengthString(300));
+    const bool isNumber = input.ConsumeBool();
+    double number = 0;
+    std::string text;
+    if (isNumber) {
+      switch (input.ConsumeIntegralInRange(0, 2)) {
+        case 0: number = input.ConsumeFloatingPoint<double>(); break;
+        case 1: number = input.ConsumeFloatingPoint<float>(); break;
+        default: number = input.ConsumeIntegralInRange(-100000, 100000) / 100.0; break;
       }
+    } else {
+      text = input.ConsumeRandomLengthString(300);
+    }
+    if (isNumber ? numberRefused : textRefused) continue;
+    try {
+      const std::string out = isNumber ? formatNumber(format, number) : formatText(format, text);
       check(out.size() <= kMaxFormattedLength);
       check(format.position <= format.text.size());
+      numberRefused = textRefused = false;
     } catch (const RuntimeError& error) {
       check(error.errorNumber == error::illegalFunctionCall || error.errorNumber == error::typeMismatch);
+      // Error 5 comes from a template without fields or from a malformed
+      // "\" field where the values start, which the error leaves as it was:
+      // every further value would meet the same error.
+      if (error.errorNumber == error::illegalFunctionCall) return 0;
+      (isNumber ? numberRefused : textRefused) = true;
     }
   }
   return 0;

@@ -17,9 +17,9 @@ constexpr int curveOffset(int index) { return recordFieldOffset(1 + index); }
 
 float numberAt(std::string_view record, int offset) { return bytesToSingle(record.substr(offset, 4)); }
 
-void storeNumber(std::string& record, int offset, float value) {
-  storeLeftAligned(std::span<char>(record).subspan(offset, kNumericFieldBytes), singleToBytes(value));
-}
+// The single's 4 bytes at the start of its field; the record is all blanks
+// before any field is stored, so the field's filler bytes are blank.
+void storeNumber(std::string& record, int offset, float value) { writeSingleBytes(value, record.data() + offset); }
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "car_fields.h"
@@ -12,12 +14,16 @@ namespace racetime {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kReadPiece = 64 * 1024;
+// As much as a standard I/O buffer: a file or a pipe is read in a few such
+// pieces, and a text of a few cars takes one.
+constexpr std::size_t kReadPiece = 8 * 1024;
 
 // The CSV's bytes as the rows take them, a piece of the source at a time.
 struct CsvBytes {
   const CsvSource& source;
-  std::string piece = std::string(kReadPiece, '\0');
+  // Bytes from `at` to `end` are read and not yet taken; the rest of the
+  // piece is not filled first.
+  std::unique_ptr<char[]> piece{new char[kReadPiece]};
   std::size_t at = 0;
   std::size_t end = 0;
   bool finished = false;
@@ -27,11 +33,12 @@ struct CsvBytes {
   // how many are ready.
   std::size_t ready(std::size_t count) {
     while (end - at < count && !finished) {
-      piece.erase(0, at);
+      // What is not yet taken goes to the front, and the source fills in
+      // behind it.
+      std::memmove(piece.get(), piece.get() + at, end - at);
       end -= at;
       at = 0;
-      piece.resize(kReadPiece);
-      const std::size_t got = source(std::span<char>(piece).subspan(end));
+      const std::size_t got = source(std::span<char>(piece.get() + end, kReadPiece - end));
       if (got == 0) finished = true;
       end += got;
     }
@@ -241,7 +248,7 @@ std::string importRefusal(const CarRecord& car) {
 std::string importCsv(const CsvSource& source, const std::function<void(std::string_view record)>& take, CsvEnd end) {
   CsvBytes in{source};
   if (in.ready(kByteOrderMark.size()) >= kByteOrderMark.size() &&
-      std::string_view(in.piece).substr(0, kByteOrderMark.size()) == kByteOrderMark)
+      std::string_view(in.piece.get(), kByteOrderMark.size()) == kByteOrderMark)
     in.at += kByteOrderMark.size();
   std::string error;
   Row row;

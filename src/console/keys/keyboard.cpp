@@ -1,6 +1,8 @@
 #include "console/keys/keyboard.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "console/console.h"
 #include "console/keys/key_codes.h"
@@ -14,10 +16,17 @@ namespace {
 
 constexpr std::size_t kLineLimit = 255;
 
+// Each pixel's colour c becomes 15 - c, which for the colours 0 to 15 is c
+// with its four bits flipped: a row of the cell's eight pixels at a time.
 void invertCell(Screen& screen, int row, int column) {
+  constexpr std::uint64_t kFlip = 0x0F0F0F0F0F0F0F0FULL;
+  static_assert(kCellSize == sizeof kFlip);
   for (int y = (row - 1) * kCellSize; y < row * kCellSize; ++y) {
-    std::uint8_t* pixel = screen.row(y) + (column - 1) * kCellSize;
-    for (int x = 0; x < kCellSize; ++x) pixel[x] = static_cast<std::uint8_t>(15 - pixel[x]);
+    std::uint8_t* pixels = screen.row(y) + (column - 1) * kCellSize;
+    std::uint64_t eight;
+    std::memcpy(&eight, pixels, sizeof eight);
+    eight ^= kFlip;
+    std::memcpy(pixels, &eight, sizeof eight);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "console/text/template.h"
 
+#include <array>
 #include <cmath>
 
 #include "console/text/text_output.h"
@@ -108,8 +109,7 @@ struct Digits {
   std::string fraction;
 };
 
-Digits digitsOf(double number) {
-  const std::string plain = plainNumberForm(number);
+Digits digitsOf(const std::string& plain) {
   Digits digits;
   digits.negative = plain[0] == '-';
   std::string_view body(plain);
@@ -168,17 +168,26 @@ void roundTo(Digits& digits, std::size_t decimals) {
 }
 
 // "%" and the plain number form without its leading blank.
-std::string overflowText(double number) {
-  std::string plain = plainNumberForm(number);
-  if (plain[0] == ' ') plain.erase(0, 1);
-  return "%" + plain;
+std::string overflowText(std::string_view plain) {
+  if (plain[0] == ' ') plain.remove_prefix(1);
+  return "%" + std::string(plain);
 }
 
+// 10^n for the integer positions a field may check its number against at
+// once: exact in double precision.
+constexpr std::array<double, 16> kPowersOfTen = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 std::string formatField(const NumericField& field, double number) {
-  if (!std::isfinite(number)) return overflowText(number);
-  Digits digits = digitsOf(number);
+  const std::string plain = plainNumberForm(number);
+  if (!std::isfinite(number)) return overflowText(plain);
+  // A magnitude of 10^I or more has more than I integer digits however it
+  // rounds: the overflow marker, without working out the digits.
+  if (field.integerPositions < kPowersOfTen.size() && std::fabs(number) >= kPowersOfTen[field.integerPositions])
+    return overflowText(plain);
+  Digits digits = digitsOf(plain);
   roundTo(digits, field.decimals);
-  if (digits.integer.size() > field.integerPositions) return overflowText(number);
+  if (digits.integer.size() > field.integerPositions) return overflowText(plain);
 
   std::string body = digits.integer.empty() && field.integerPositions > 0 ? "0" : digits.integer;
   if (field.hasPoint) body += "." + digits.fraction;
@@ -191,7 +200,7 @@ std::string formatField(const NumericField& field, double number) {
   else if (field.leadingPlus)
     body.insert(0, 1, '+');
 
-  if (body.size() > field.width) return overflowText(number);
+  if (body.size() > field.width) return overflowText(plain);
   return std::string(field.width - body.size(), ' ') + body;
 }
 

@@ -16,10 +16,14 @@ namespace {
 
 constexpr int kScrollRows = 24;  // rows 1 to 24 scroll; row 25 never does
 
-// Moves text rows 2 to 24 up one row and blanks row 24; row 25 stays.
+// Moves text rows 2 to 24 up one row and blanks row 24; row 25 stays. A
+// text row at a time, top first: each is copied whole onto the row above,
+// which it does not overlap, so the copy need not allow for an overlap (a
+// move that does is many times slower under the sanitizers).
 void scrollUp(Screen& screen) {
   constexpr int rowBytes = kCellSize * kScreenWidth;
-  std::memmove(screen.row(0), screen.row(kCellSize), (kScrollRows - 1) * rowBytes);
+  for (int row = 1; row < kScrollRows; ++row)
+    std::memcpy(screen.row((row - 1) * kCellSize), screen.row(row * kCellSize), rowBytes);
   std::memset(screen.row((kScrollRows - 1) * kCellSize), 0, rowBytes);
 }
 

@@ -85,16 +85,21 @@ struct Unwatched {
 template <typename RaceClockOfPass, typename Watcher>
 RaceFinish runOneRace(const CarRecord& car1, const CarRecord& car2, float carScale, float raceStart,
                       RaceClockOfPass&& raceClockOfPass, Watcher&& watcher) {
-  RaceFinish finish;
-  RaceState& race = finish.race;
-  race = startRace(car1, car2, carScale, raceStart);
+  // The passes run on a race of the loop's own, which nothing else can
+  // reach, so that its values stay in registers from pass to pass instead of
+  // being stored and read back around every read of a curve.
+  RaceState race = startRace(car1, car2, carScale, raceStart);
+  int passes = 0;
   for (bool running = true; running;) {
-    race.raceClock = raceClockOfPass(finish.passes);
+    race.raceClock = raceClockOfPass(passes);
     watcher.clockRead(race);
-    ++finish.passes;
+    ++passes;
     running = runPass(race, car1, car2, carScale);
     if (running) watcher.passRun(race);
   }
+  RaceFinish finish;
+  finish.race = race;
+  finish.passes = passes;
   decideRace(finish);
   return finish;
 }

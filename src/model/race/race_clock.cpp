@@ -39,10 +39,6 @@ PassClock passClock(Nanos start, Nanos interval, int passes) {
   return clock;
 }
 
-float raceClockOfPass(const PassClock& clock, int pass) {
-  if (pass >= 0 && static_cast<std::size_t>(pass) < clock.raceClocks.size())
-    return clock.raceClocks[static_cast<std::size_t>(pass)];
-  return raceClockAtPass(clock, pass);
-}
+float raceClockOfLatePass(const PassClock& clock, int pass) { return raceClockAtPass(clock, pass); }
 
 }  // namespace racetime

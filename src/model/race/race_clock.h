@@ -2,6 +2,7 @@
 // The race clock: seconds since the start, carried across midnight, and its
 // reading at each pass of a race that keeps its pace.
 
+#include <cstddef>
 #include <vector>
 
 #include "system/time/nanos.h"
@@ -28,8 +29,17 @@ struct PassClock {
 // The clock of the passes 0 to `passes` - 1 worked out ahead.
 PassClock passClock(Nanos start, Nanos interval, int passes);
 
+// The race clock of a pass beyond those worked out ahead, worked out on the
+// spot.
+float raceClockOfLatePass(const PassClock& clock, int pass);
+
 // The race clock of pass `pass` (0 = the first); a pass beyond those worked
-// out ahead is worked out on the spot.
-float raceClockOfPass(const PassClock& clock, int pass);
+// out ahead is worked out on the spot. (Inline: a league reads it at every
+// pass of every race.)
+inline float raceClockOfPass(const PassClock& clock, int pass) {
+  if (pass >= 0 && static_cast<std::size_t>(pass) < clock.raceClocks.size()) [[likely]]
+    return clock.raceClocks[static_cast<std::size_t>(pass)];
+  return raceClockOfLatePass(clock, pass);
+}
 
 }  // namespace racetime

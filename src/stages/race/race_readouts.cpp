@@ -4,7 +4,7 @@
 
 #include "console/graphics/graphics.h"
 #include "console/keys/keyboard.h"
-#include "console/text/template.h"
+#include "console/text/plain_template.h"
 #include "console/text/text_output.h"
 #include "model/race/curve_model.h"
 #include "model/race/one_race.h"
@@ -18,6 +18,10 @@ constexpr int kCar1BarColour = 5;
 constexpr int kCar2BarColour = 13;
 constexpr int kCarBoxColour = 10;
 
+// The two lines printed on every pass, read when compiling.
+constexpr auto kClockLine = plainTemplate<1>("Clock ####.##");
+constexpr auto kSpeedsLine = plainTemplate<2>("Approaching ### Mph ### Mph");
+
 // The end message: the name field, then the reason. Car 1's scale message
 // has no blank before "exceded scale"; car 2's has one.
 std::string endMessage(const RaceState& race, const CarRecord& car1, const CarRecord& car2) {
@@ -30,18 +34,14 @@ std::string endMessage(const RaceState& race, const CarRecord& car1, const CarRe
 
 void showClockLine(Console& console, const RaceState& race) {
   setTextColour(console, kReadoutColour);
-  Template clock;
-  setTemplate(clock, "Clock ####.##");
   moveCursor(console, 16, 5);
-  printText(console, formatNumber(clock, race.raceClock));
+  printText(console, formatPlain(kClockLine, 0, race.raceClock).view());
 }
 
 void showPassReadouts(Console& console, const RaceState& race) {
-  Template speeds;
-  setTemplate(speeds, "Approaching ### Mph ### Mph");
   moveCursor(console, 17, 5);
-  printText(console, formatNumber(speeds, approachSpeed(race.car1)));
-  printText(console, formatNumber(speeds, approachSpeed(race.car2)));
+  printText(console, formatPlain(kSpeedsLine, 0, approachSpeed(race.car1)).view());
+  printText(console, formatPlain(kSpeedsLine, 1, approachSpeed(race.car2)).view());
   fillBox(console, 0, 178, race.car1.position, 180, kCar1BarColour);
   fillBox(console, 0, 194, race.car2.position, 196, kCar2BarColour);
 }

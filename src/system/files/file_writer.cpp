@@ -1,8 +1,10 @@
 #include "system/files/file_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include <dirent.h>
@@ -44,6 +46,9 @@ constexpr std::size_t kBufferBytes = 64 * 1024;
 // Long writes and copies go in pieces of this size, looking for a signal to
 // end between them.
 constexpr std::size_t kPieceBytes = 1024 * 1024;
+// The copy of a file whose length is not known, or is 0, reads this much at
+// a time.
+constexpr std::size_t kSmallestCopyBytes = 4096;
 
 // The mode of a hidden file while its writer writes it: its writer's alone,
 // with the sticky bit, which the system ignores on a file and which no file
@@ -386,13 +391,20 @@ void FileWriter::startDirect(int descriptor) {
 void FileWriter::copyOldBytes() {
   if (!isOpen() || direct_) fail(EBADF);
   if (old_ < 0) return;  // a new file
-  std::string piece(kPieceBytes, '\0');
+  // As large as the file, so that a car file of a few records goes in one
+  // read and one write, and no larger than a piece; not filled first, as
+  // only what was read is written. A file that grows meanwhile is copied on
+  // to its end.
+  const std::int64_t size = calls_->sizeOf(old_);
+  const std::size_t pieceBytes =
+      size > 0 ? static_cast<std::size_t>(std::min<std::int64_t>(size, kPieceBytes)) : kSmallestCopyBytes;
+  const std::unique_ptr<char[]> piece(new char[pieceBytes]);
   for (;;) {
     stopIfEnding();
     std::size_t got = 0;
-    if (const int failure = readFully(*calls_, old_, piece.data(), piece.size(), position_, got)) fail(failure);
+    if (const int failure = readFully(*calls_, old_, piece.get(), pieceBytes, position_, got)) fail(failure);
     if (got == 0) break;
-    if (const int failure = writeFully(*calls_, descriptor_, piece.data(), got, position_)) fail(failure);
+    if (const int failure = writeFully(*calls_, descriptor_, piece.get(), got, position_)) fail(failure);
     position_ += static_cast<std::int64_t>(got);
   }
   ::close(std::exchange(old_, -1));

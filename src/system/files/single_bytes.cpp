@@ -28,14 +28,15 @@ std::string singleToBytes(double number) {
 }
 
 std::string singleToBytes(float number) {
+  std::string bytes(4, '\0');
+  writeSingleBytes(number, bytes.data());
+  return bytes;
+}
+
+void writeSingleBytes(float number, char* bytes) {
   std::uint32_t bits;
   std::memcpy(&bits, &number, sizeof bits);
-  std::string bytes(4, '\0');
-  for (char& byte : bytes) {
-    byte = static_cast<char>(bits & 0xFF);
-    bits >>= 8;
-  }
-  return bytes;
+  for (int i = 0; i < 4; ++i, bits >>= 8) bytes[i] = static_cast<char>(bits & 0xFF);
 }
 
 }  // namespace racetime

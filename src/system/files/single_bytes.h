@@ -18,4 +18,7 @@ std::string singleToBytes(double number);
 // so a value read from a file is written back as it was.
 std::string singleToBytes(float number);
 
+// The same 4 bytes written at `bytes`, for a record built in place.
+void writeSingleBytes(float number, char* bytes);
+
 }  // namespace racetime

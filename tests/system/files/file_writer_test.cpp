@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -146,6 +147,52 @@ TEST(FileWriter, TheOldFileStaysUntilTheNewOneIsComplete) {
   EXPECT_EQ(readFileBytes(path), "old") << "given up: the old file as it was";
   EXPECT_EQ(inodeOf(path), before);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.txt"});
+}
+
+// A replaced file's old bytes are copied whole, whatever its length and
+// whatever length the system gave for it (a file that grew or shrank since),
+// and the copy reads it in pieces of at most a megabyte, however long it is.
+TEST(FileWriter, CopiesTheOldBytesWholeInPiecesSizedToTheFile) {
+  constexpr std::size_t kMiB = 1024 * 1024;
+  struct Case {
+    const char* what;
+    std::size_t length;
+    std::int64_t lengthGiven;  // what the size call says; -2: the truth
+    std::size_t largestRead;
+  };
+  const Case cases[] = {
+      {"an empty file", 0, -2, 4096},
+      {"one byte", 1, -2, 1},
+      {"three and a half car records", 116 * 3 + 50, -2, 116 * 3 + 50},
+      {"a megabyte", kMiB, -2, kMiB},
+      {"a megabyte and a byte", kMiB + 1, -2, kMiB},
+      {"two megabytes and five bytes", 2 * kMiB + 5, -2, kMiB},
+      {"a file longer than it was", 5000, 10, 10},
+      {"a file shorter than it was", 10, 5000, 5000},
+      {"a file whose length is not known", 5000, -1, 4096},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestFolder folder;
+    const fs::path path = folder.path / "CARS.REF";
+    std::string before(c.length, '\0');
+    for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<char>('a' + i % 23);
+    writeFileBytes(path, before);
+    FileCalls calls = systemFileCalls();
+    std::size_t largestRead = 0;
+    calls.readAt = [&, real = calls.readAt](int descriptor, void* bytes, std::size_t count, std::int64_t position) {
+      largestRead = std::max(largestRead, count);
+      return real(descriptor, bytes, count, position);
+    };
+    if (c.lengthGiven != -2) calls.sizeOf = [&](int) { return c.lengthGiven; };
+    FileWriter writer(calls);
+    writer.start(path, "CARS.REF", kCarFileWrite);
+    writer.copyOldBytes();
+    writer.write("+");
+    writer.complete();
+    EXPECT_EQ(readFileBytes(path), before + "+");
+    EXPECT_EQ(largestRead, c.largestRead);
+  }
 }
 
 // Anything that is not a regular file is written through as it is: nothing

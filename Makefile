@@ -8,7 +8,8 @@
 # one without the tests) and build the three programs alone; check, test and
 # bench switch the tests and benchmarks on in it (-DRACETIME_TESTS=ON) and
 # build everything. The sanitizer, fuzz, ThreadSanitizer, package, tarball and
-# page builds have folders of their own.
+# page builds have folders of their own, and so has the Windows build
+# (make windows; make wine, a stage of make test, runs it under Wine).
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
@@ -21,6 +22,7 @@ WEB_CMAKE_BUILD ?= build-emscripten
 # Sources the page's build takes from Debian's source packages (giflib).
 WEB_DEPS   ?= build-web-deps
 WEB_PORT   ?= 8000
+WINDOWS_BUILD ?= build-windows
 # What the page is served from, and nothing else.
 WEB_FILES  := index.html racetime.js racetime.wasm LICENSE.txt giflib-licence.txt help.html manifest.webmanifest \
               racetime-sw.js icon-192.png icon-512.png
@@ -48,7 +50,7 @@ FUZZ_RUNS := car_file:20:car_file car_file_disk:10:car_file template:20:template
 
 .DEFAULT_GOAL := help
 .PHONY: help run build deps test check build-tests deps-tests e2e asan tsan fuzz bench install uninstall deb dist \
-        web serve-web clean
+        web serve-web windows wine clean
 
 help: ## lists these commands
 	@echo "make TARGET [ARGS=...] [PREFIX=...] [JOBS=N]"
@@ -169,6 +171,12 @@ web: ## builds the web page into build-web/ (installing Emscripten when missing)
 serve-web: web ## builds the page and serves it on http://127.0.0.1:8000/ (WEB_PORT=N)
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
 
+windows: ## builds racetime for 64-bit Windows with MinGW-w64 and packs its zip in build-windows/
+	@JOBS=$(JOBS) WERROR=$(WERROR) ./scripts/build-windows $(WINDOWS_BUILD)
+
+wine: ## the Windows build under Wine beside the programs of build/ (a stage of make test; make run first)
+	@JOBS=$(JOBS) WERROR=$(WERROR) NICE='$(NICE)' bash tests/wine/wine_stage.sh $(WINDOWS_BUILD) $(BUILD)
+
 bench: build-tests ## runs every benchmark of bench/*.cpp
 	@ls $(BUILD)/bench/bench_* >/dev/null 2>&1 || { echo "bench: not built (Google Benchmark missing)"; exit 1; }
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
@@ -176,3 +184,4 @@ bench: build-tests ## runs every benchmark of bench/*.cpp
 clean: ## removes every build folder
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(DIST_BUILD) $(WEB_BUILD) $(WEB_CMAKE_BUILD) \
 	  $(WEB_DEPS)
+	rm -rf $(WINDOWS_BUILD)

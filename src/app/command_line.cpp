@@ -2,8 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -11,16 +9,14 @@
 #include <cstring>
 #include <iostream>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "model/car_file.h"
 #include "system/command_line/command_mistakes.h"
 #include "system/command_line/help_formatter.h"
+#include "system/files/descriptors.h"
 #include "system/files/file_errors.h"
 #include "system/files/file_paths.h"
 #include "system/files/file_writer.h"
+#include "system/files/path_text.h"
 #include "system/files/write_note.h"
 #include "system/runtime_error.h"
 #include "system/standard_error.h"
@@ -62,20 +58,20 @@ bool parseWindowSize(std::string_view text, int& width, int& height) {
 // kMaxKeyScriptBytes of them.
 bool readKeyScriptFile(const std::string& name, std::string& script, std::string& error) {
   const bool standardInput = name == "-";
-  const int descriptor = standardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  const int descriptor = standardInput ? 0 : openFile(pathFromText(name), OpenFor::readingToEnd);
   if (descriptor < 0) {
     error = systemReason(errno);
     return false;
   }
   // A file says how long it is: room for all of it at once, rather than
   // growing by copies that would hold the script twice over.
-  struct stat status {};
-  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
-    script.reserve(std::min(static_cast<std::size_t>(status.st_size), kMaxKeyScriptBytes));
+  FileDescription file;
+  if (describeFile(descriptor, file) && file.regular)
+    script.reserve(std::min(static_cast<std::size_t>(file.size), kMaxKeyScriptBytes));
   char chunk[64 * 1024];
   bool ok = true;
   for (;;) {
-    const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+    const long got = readSome(descriptor, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       error = systemReason(errno);
@@ -90,7 +86,7 @@ bool readKeyScriptFile(const std::string& name, std::string& script, std::string
     }
     script.append(chunk, static_cast<std::size_t>(got));
   }
-  if (!standardInput) ::close(descriptor);
+  if (!standardInput) closeDescriptor(descriptor);
   return ok;
 }
 
@@ -112,10 +108,11 @@ std::optional<std::string> recordingRefusal(const std::string& path) {
   for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (ending == ".gif") return std::nullopt;
   try {
-    const LinkEnd end = followLinks(path);
-    struct stat status {};
-    if (end.descriptor >= 0 ||
-        (::stat(end.path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)))
+    const LinkEnd end = followLinks(pathFromText(path));
+    std::error_code failure;
+    const std::filesystem::file_status status = std::filesystem::status(end.path, failure);
+    if (end.descriptor >= 0 || (!failure && std::filesystem::exists(status) &&
+                                !std::filesystem::is_regular_file(status) && !std::filesystem::is_directory(status)))
       return std::nullopt;
   } catch (const RuntimeError&) {
   }
@@ -158,9 +155,9 @@ std::optional<std::string> carFileRefusal(std::string_view flag, const std::file
 
 std::string enterDataFolder(const std::filesystem::path& folder) {
   if (std::string error = prepareDataFolder(folder, kCarFileName); !error.empty()) return error;
-  if (::chdir(folder.c_str()) != 0)
-    return "cannot enter the folder " + shownInMessage(folder.string(), kLongestShownPath) + ": " +
-           std::strerror(errno);
+  std::error_code ec;
+  std::filesystem::current_path(folder, ec);
+  if (ec) return "cannot enter the folder " + shownInMessage(folder.string(), kLongestShownPath) + ": " + ec.message();
   return {};
 }
 
@@ -243,7 +240,7 @@ void declareRunFlags(CLI::App& app, DeclaredFlags& flags) {
                       ->type_name("DIR");
   flags.userDataFlag =
       app.add_flag("--user-data", flags.userData,
-                   "Work in $XDG_DATA_HOME/racetime (~/.local/share/racetime), made when missing; not with --data-dir");
+                   std::string("Work in ") + userDataFolderWords() + ", made when missing; not with --data-dir");
   flags.recordOption = app.add_option("--record", flags.record,
                                       "Record what the screen shows as an animated GIF into FILE.gif, a name ending "
                                       "in .gif (or a pipe or a device, such as /dev/stdout)")
@@ -344,29 +341,29 @@ struct Places {
 // Checking: the data folder, and outputs that are never the car file.
 std::optional<std::string> takePlaces(const DeclaredFlags& flags, RunOptions& options, Places& places) {
   const GivenTexts& given = flags.given;
-  if (flags.dataDir->count() > 0) places.dataFolder = given.dataDir;
+  if (flags.dataDir->count() > 0) places.dataFolder = pathFromText(given.dataDir);
   if (flags.userData) {
-    places.dataFolder = userDataFolder(::getenv("XDG_DATA_HOME"), ::getenv("HOME"));
-    if (places.dataFolder.empty()) return "--user-data: neither XDG_DATA_HOME nor HOME names a folder";
+    places.dataFolder = userDataFolder();
+    if (places.dataFolder.empty()) return std::string("--user-data: ") + noUserDataFolderWords();
   }
   const std::filesystem::path carFile =
       places.dataFolder.empty() ? std::filesystem::path(kCarFileName) : places.dataFolder / kCarFileName;
   if (namesHiddenFile(carFile)) return "the car file " + carFile.string() + " leads to " + kHiddenNameRefusal;
   const auto whereTyped = [&](const std::string& path) {
-    return places.dataFolder.empty() ? std::filesystem::path(path) : std::filesystem::absolute(path);
+    return places.dataFolder.empty() ? pathFromText(path) : std::filesystem::absolute(pathFromText(path));
   };
   HeadlessOptions& headless = options.headlessOptions;
   if (flags.toneLog->count() > 0) {
-    if (auto refusal = carFileRefusal("--tone-log", given.toneLog, carFile)) return refusal;
+    if (auto refusal = carFileRefusal("--tone-log", pathFromText(given.toneLog), carFile)) return refusal;
     headless.toneLog = whereTyped(given.toneLog);
   }
   if (flags.recordOption->count() > 0) {
-    if (auto refusal = carFileRefusal("--record", flags.record, carFile)) return refusal;
+    if (auto refusal = carFileRefusal("--record", pathFromText(flags.record), carFile)) return refusal;
     if (auto refusal = recordingRefusal(flags.record)) return refusal;
     options.recording.path = whereTyped(flags.record);
   }
   if (flags.shots->count() > 0) {
-    if (auto refusal = shotsRefusal(given.shots, carFile)) return refusal;
+    if (auto refusal = shotsRefusal(pathFromText(given.shots), carFile)) return refusal;
     places.shotsFolder = whereTyped(given.shots);
   }
   return std::nullopt;
@@ -449,7 +446,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
     std::cerr << mistakeMessage(app, *error) << "\n";
     return kExitBadCommandLine;
   }
-  options.noteFolder = noteFolderFrom(::getenv("XDG_STATE_HOME"), ::getenv("HOME"));
+  options.noteFolder = userStateFolder();
   return std::nullopt;
 }
 

@@ -8,15 +8,17 @@
 #include "app/window_program.h"
 #include "system/process/broken_pipes.h"
 #include "system/process/end_signals.h"
+#include "system/process/program_arguments.h"
 #include "system/process/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   using namespace racetime;
   openMissingStandardDescriptors();
   ignoreBrokenPipes();
-  if (!runsWithoutWindow(argc, argv)) return runWindowProgram(argv);
+  const ProgramArguments arguments(argc, argv);
+  if (!runsWithoutWindow(arguments.count(), arguments.values())) return runWindowProgram(arguments.values());
   const EndSignalsCaught caught;
   RunOptions options;
-  if (auto status = parseCommandLine(argc, argv, options)) return *status;
+  if (auto status = parseCommandLine(arguments.count(), arguments.values(), options)) return *status;
   return runHeadless(options);
 }

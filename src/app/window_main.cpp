@@ -1,7 +1,6 @@
 // racetime-window: racetime with its window, audio and keyboard (racetime
 // hands it every run that is not headless); a headless run works here too.
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -16,21 +15,23 @@
 #include "platform/window_settings.h"
 #include "system/process/broken_pipes.h"
 #include "system/process/end_signals.h"
+#include "system/process/program_arguments.h"
 #include "system/process/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   using namespace racetime;
   openMissingStandardDescriptors();
   ignoreBrokenPipes();
+  const ProgramArguments arguments(argc, argv);
   RunOptions options;
-  if (auto status = parseCommandLine(argc, argv, options)) return *status;
+  if (auto status = parseCommandLine(arguments.count(), arguments.values(), options)) return *status;
   if (options.headless) {
     const EndSignalsCaught caught;
     return runHeadless(options);
   }
 
   // The settings kept, under the flags given, which are for this run alone.
-  const std::filesystem::path settingsFile = windowSettingsFile(::getenv("XDG_CONFIG_HOME"), ::getenv("HOME"));
+  const std::filesystem::path settingsFile = windowSettingsFile();
   std::vector<std::string> problems;
   const WindowSettings kept = settingsFile.empty() ? WindowSettings{} : readWindowSettings(settingsFile, problems);
   for (const std::string& problem : problems) std::cerr << "racetime: " << problem << "\n";

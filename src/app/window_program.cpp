@@ -1,15 +1,13 @@
 #include "app/window_program.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string_view>
-#include <system_error>
 
 #include "app/command_line.h"
+#include "system/process/hand_off.h"
 
 namespace racetime {
 
@@ -29,22 +27,22 @@ bool runsWithoutWindow(int argc, const char* const* argv) {
 
 int runWindowProgram(char** argv) {
   // Found from this program's own file, never from the environment.
-  std::error_code failure;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failure);
-  if (failure) {
-    std::cerr << "racetime: cannot find the window program: " << failure.message() << "\n";
+  std::string failure;
+  const std::filesystem::path self = runningProgramFile(failure);
+  if (!failure.empty()) {
+    std::cerr << "racetime: cannot find the window program: " << failure << "\n";
     return kExitBadCommandLine;
   }
   const std::filesystem::path folder = self.parent_path();
-  for (const std::filesystem::path& candidate :
-       {folder / kWindowProgram, folder / RACETIME_WINDOW_FOLDER / kWindowProgram}) {
-    ::execv(candidate.c_str(), argv);
-    if (errno != ENOENT) {
-      std::cerr << "racetime: " << candidate.string() << ": " << std::strerror(errno) << "\n";
+  const std::string program = programFileName(kWindowProgram);
+  for (const std::filesystem::path& candidate : {folder / program, folder / RACETIME_WINDOW_FOLDER / program}) {
+    const int error = handOffTo(candidate, argv);
+    if (error != ENOENT) {
+      std::cerr << "racetime: " << candidate.string() << ": " << std::strerror(error) << "\n";
       return kExitBadCommandLine;
     }
   }
-  std::cerr << "racetime: the window program " << kWindowProgram << " is missing (looked beside " << self.string()
+  std::cerr << "racetime: the window program " << program << " is missing (looked beside " << self.string()
             << " and in " << (folder / RACETIME_WINDOW_FOLDER).lexically_normal().string()
             << "); racetime --headless runs without it\n";
   return kExitBadCommandLine;

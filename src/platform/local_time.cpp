@@ -2,12 +2,13 @@
 
 #include <ctime>
 
+#include "system/time/local_calendar.h"
+
 namespace racetime {
 
 Nanos localTimeOfDay(std::chrono::system_clock::time_point moment) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
-  std::tm local{};
-  localtime_r(&seconds, &local);
+  const std::tm local = localCalendarTime(seconds);
   const Nanos sinceSecond =
       std::chrono::duration_cast<std::chrono::nanoseconds>(moment - std::chrono::system_clock::from_time_t(seconds))
           .count();

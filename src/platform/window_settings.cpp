@@ -1,12 +1,9 @@
 #include "platform/window_settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 
+#include "system/files/descriptors.h"
 #include "system/files/file_errors.h"
 #include "system/files/output_file.h"
 #include "system/files/user_folders.h"
@@ -51,12 +48,17 @@ std::optional<bool> switchNamed(std::string_view text) {
 
 std::string sizeText(PixelSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
+std::filesystem::path settingsFileIn(const std::filesystem::path& folder) {
+  return folder.empty() ? folder : folder / kSettingsFileName;
+}
+
 }  // namespace
 
 std::filesystem::path windowSettingsFile(const char* xdgConfigHome, const char* home) {
-  const std::filesystem::path folder = userConfigFolder(xdgConfigHome, home);
-  return folder.empty() ? folder : folder / kSettingsFileName;
+  return settingsFileIn(userConfigFolder(xdgConfigHome, home));
 }
+
+std::filesystem::path windowSettingsFile() { return settingsFileIn(userConfigFolder()); }
 
 WindowSettings parseWindowSettings(std::string_view text, std::vector<std::string>& problems) {
   WindowSettings settings;
@@ -118,27 +120,27 @@ namespace {
 // when it cannot be read.
 bool readSettingsBytes(const std::filesystem::path& file, std::optional<std::string>& bytes, std::string& error) {
   // Never waits: a FIFO in the file's place is refused, not read.
-  const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int descriptor = openFile(file, OpenFor::reading);
   if (descriptor < 0) {
     if (errno == ENOENT) return true;
     error = systemReason(errno);
     return false;
   }
-  struct stat status {};
-  bool ok = ::fstat(descriptor, &status) == 0;
+  FileDescription status;
+  bool ok = describeFile(descriptor, status);
   if (!ok) {
     error = systemReason(errno);
-  } else if (!S_ISREG(status.st_mode)) {
+  } else if (!status.regular) {
     error = "not a regular file";
     ok = false;
-  } else if (static_cast<std::size_t>(status.st_size) > kMostSettingsBytes) {
+  } else if (static_cast<std::size_t>(status.size) > kMostSettingsBytes) {
     error = "longer than " + std::to_string(kMostSettingsBytes / 1024) + " KiB, which no settings file is";
     ok = false;
   }
   std::string text;
   char chunk[4096];
   while (ok) {
-    const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+    const long got = readSome(descriptor, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       error = systemReason(errno);
@@ -152,7 +154,7 @@ bool readSettingsBytes(const std::filesystem::path& file, std::optional<std::str
       text.append(chunk, static_cast<std::size_t>(got));
     }
   }
-  ::close(descriptor);
+  closeDescriptor(descriptor);
   if (ok) bytes = std::move(text);
   return ok;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The window's settings that stay from one run to the next: its size, full
 // screen, mute and picture mode, kept in $XDG_CONFIG_HOME/racetime/window.conf
-// (~/.config/racetime/window.conf without it) as "key = value" lines:
+// (~/.config/racetime/window.conf without it; on Windows
+// %APPDATA%\racetime\window.conf) as "key = value" lines:
 //
 //   size = 1280x960
 //   fullscreen = no
@@ -37,8 +38,11 @@ struct WindowSettings {
   bool operator==(const WindowSettings&) const = default;
 };
 
-// The file, in userConfigFolder(); empty when neither variable gives a folder.
+// The file, in userConfigFolder(); empty when the system names no folder for
+// it. The first by the XDG rules from the variables' values, the second this
+// user's.
 std::filesystem::path windowSettingsFile(const char* xdgConfigHome, const char* home);
+std::filesystem::path windowSettingsFile();
 
 // The settings `text` gives. Each line that is not a setting, names none, or
 // gives it a value it cannot have adds one message to `problems` ("LINE: what

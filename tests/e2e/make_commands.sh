@@ -128,7 +128,7 @@ grep -qx "ctest --test-dir $work/build -j [0-9]* -L unit --output-on-failure" "$
 make_with_missing "${test_tools[*]}"
 [ "$status" -eq 0 ] || fail "a bare make: $(cat "$work/out")"
 [ ! -s "$calls" ] || fail "a bare make ran $(cat "$calls")"
-for target in run install uninstall check test e2e deb dist web clean; do
+for target in run install uninstall check test e2e deb dist web windows wine clean; do
   grep -q "^  make $target  *[a-z]" "$work/out" || fail "a bare make does not list make $target: $(cat "$work/out")"
 done
 echo "make_commands: run and install ask for no test tool, check and test for exactly those missing; a bare make lists"

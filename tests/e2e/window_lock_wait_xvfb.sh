@@ -9,10 +9,10 @@
 set -euo pipefail
 binary=$(realpath "$1")
 cars=$(dirname "$binary")/racetime-cars
-close_window=$(dirname "$(realpath "$3")")/close_window
+send_to_window=$(dirname "$(realpath "$3")")/send_to_window
 . "$2/tests/e2e/xvfb_session.bash"
-[ -x "$close_window" ] || {
-  echo "SKIPPED: no close_window (Xlib's headers were missing at the build)"
+[ -x "$send_to_window" ] || {
+  echo "SKIPPED: no send_to_window (Xlib's headers were missing at the build)"
   exit 77
 }
 
@@ -125,7 +125,7 @@ cd ..
 for end in sigterm close; do
   race_to_the_wait "$end"
   started=$(date +%s%N)
-  if [ "$end" = sigterm ]; then kill -TERM "$program"; else "$close_window" "$window"; fi
+  if [ "$end" = sigterm ]; then kill -TERM "$program"; else "$send_to_window" "$window" close; fi
   ends_with 0
   took=$((($(date +%s%N) - started) / 1000000))
   let_go

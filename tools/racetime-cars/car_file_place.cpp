@@ -1,10 +1,10 @@
 #include "car_file_place.h"
 
-#include <cstdlib>
 #include <string_view>
 
 #include "car_text.h"
 #include "model/car_file.h"
+#include "system/files/path_text.h"
 #include "system/files/user_folders.h"
 
 namespace racetime {
@@ -35,11 +35,11 @@ std::string shownFolder(const std::filesystem::path& folder, const char* home) {
 std::optional<std::filesystem::path> carFileInDataFolder(const std::string& dataDir, bool userData,
                                                          std::string& error) {
   const char* flag = userData ? "--user-data" : "--data-dir";
-  std::filesystem::path folder = dataDir;
+  std::filesystem::path folder = pathFromText(dataDir);
   if (userData) {
-    folder = userDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    folder = userDataFolder();
     if (folder.empty()) {
-      error = "--user-data: neither XDG_DATA_HOME nor HOME names a folder";
+      error = std::string("--user-data: ") + noUserDataFolderWords();
       return std::nullopt;
     }
   }

@@ -3,11 +3,9 @@
 #include <optional>
 #include <ostream>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "car_check.h"
 #include "car_text.h"
+#include "system/files/descriptors.h"
 #include "system/files/file_errors.h"
 #include "system/files/file_paths.h"
 #include "system/files/write_note.h"
@@ -27,17 +25,15 @@ bool outputClosed(const Editor& editor) { return editor.outDescriptor >= 0 && re
 
 void completeUnfinishedResult(Editor& editor) {
   if (editor.files.noteFolder.empty()) return;
-  const auto openCarFile = [&](int mode) {
-    return ::open(editor.file.c_str(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  };
-  const int look = openCarFile(O_RDONLY);
+  const int look = openFile(editor.file, OpenFor::reading);
   if (look < 0) return;  // the command itself says what is wrong with the file
   const bool kept = noteKeptFor(editor.files.noteFolder, look);
-  ::close(look);
+  closeDescriptor(look);
   if (!kept) return;
   const FileLock lock = lockForChange(editor);
   const std::string cutShort = "a race result that was cut short as it was written into " + shownPath(editor.file);
-  const int file = openCarFile(O_RDWR);
+  // Only a regular file keeps a note: opened as the list opens it.
+  const int file = openFile(editor.file, OpenFor::readingAndWriting);
   if (file < 0) {
     tell(editor, "cannot complete " + cutShort + ": " + systemReason(errno));
     return;
@@ -46,10 +42,10 @@ void completeUnfinishedResult(Editor& editor) {
   try {
     outcome = completeNote(editor.files.calls, file, editor.file.string(), editor.files.noteFolder);
   } catch (const RuntimeError& error) {
-    ::close(file);
+    closeDescriptor(file);
     failWith(kExitFailed, "cannot complete " + cutShort + ": " + reasonOf(error));
   }
-  ::close(file);
+  closeDescriptor(file);
   if (outcome == NoteOutcome::completed)
     tell(editor, "the result of a race that was cut short as it was written into " + shownPath(editor.file) +
                      " is complete now");
@@ -94,6 +90,11 @@ void finish(Rewrite& rewrite) {
   writing(rewrite.path, [&] { rewrite.writer.complete(); });
 }
 
+void finish(Rewrite& rewrite, CarFileReading& cars) {
+  closeReader(cars.file);
+  finish(rewrite);
+}
+
 void copyBytes(const CarFileReading& cars, std::int64_t begin, std::int64_t end, Rewrite& rewrite) {
   std::string piece(kRecordsAPiece * kRecordLength, '\0');
   while (begin < end) {
@@ -107,13 +108,13 @@ void copyBytes(const CarFileReading& cars, std::int64_t begin, std::int64_t end,
   }
 }
 
-void rewriteRecord(Editor& editor, const CarFileReading& cars, std::size_t number, std::string_view record) {
+void rewriteRecord(Editor& editor, CarFileReading& cars, std::size_t number, std::string_view record) {
   Rewrite rewrite = startRewrite(editor, editor.file);
   const auto at = static_cast<std::int64_t>((number - 1) * kRecordLength);
   copyBytes(cars, 0, at, rewrite);
   put(rewrite, record);
   copyBytes(cars, at + static_cast<std::int64_t>(kRecordLength), cars.file.size, rewrite);
-  finish(rewrite);
+  finish(rewrite, cars);
 }
 
 void tell(Editor& editor, const std::string& message) { editor.err << "racetime-cars: " << message << "\n"; }

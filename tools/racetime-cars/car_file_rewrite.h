@@ -121,13 +121,16 @@ Rewrite startRewrite(Editor& editor, const std::filesystem::path& path, const Wr
 void put(Rewrite& rewrite, std::string_view bytes);
 
 void finish(Rewrite& rewrite);
+// The car file's new version in place of the one `cars` read, which is let
+// go first (Windows replaces no open file; its size stays known).
+void finish(Rewrite& rewrite, CarFileReading& cars);
 
 // Copies the car file's bytes from `begin` to `end` into the rewrite.
 void copyBytes(const CarFileReading& cars, std::int64_t begin, std::int64_t end, Rewrite& rewrite);
 
 // The car file with record `number` replaced by `record` (or left out when
 // `record` is empty), every other byte as it was.
-void rewriteRecord(Editor& editor, const CarFileReading& cars, std::size_t number, std::string_view record);
+void rewriteRecord(Editor& editor, CarFileReading& cars, std::size_t number, std::string_view record);
 
 // A message on standard error: "racetime-cars: message".
 void tell(Editor& editor, const std::string& message);

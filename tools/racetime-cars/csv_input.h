@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "system/files/file_calls.h"
+
 namespace racetime {
 
 class CsvInput {
@@ -55,6 +57,7 @@ class RecordSpool {
   int descriptor_ = -1;
   std::int64_t size_ = 0;
   std::filesystem::path carFile_;
+  FileCalls calls_ = systemFileCalls();
 };
 
 }  // namespace racetime

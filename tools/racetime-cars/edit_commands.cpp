@@ -91,12 +91,12 @@ void addCar(Editor& editor, const AddOptions& options) {
     setLadderFromRoadTest(car, options.roadTest);
 
   const FileLock lock = lockForChange(editor);
-  const CarFileReading file = openCars(editor);
+  CarFileReading file = openCars(editor);
   refusePartialRecord(editor, file);
   Rewrite rewrite = startRewrite(editor, editor.file);
   copyBytes(file, 0, file.file.size, rewrite);
   put(rewrite, encodeCarRecord(car));
-  finish(rewrite);
+  finish(rewrite, file);
   const std::size_t number = file.count() + 1;
   editor.out << number << "\n";
   tell(editor, "added record " + std::to_string(number) + " " + quotedName(car) + ":" + ladderText(car));
@@ -106,7 +106,7 @@ void addCar(Editor& editor, const AddOptions& options) {
 
 void setFields(Editor& editor, const std::string& number, const std::vector<std::string>& assignments) {
   const FileLock lock = lockForChange(editor);
-  const CarFileReading file = openCars(editor);
+  CarFileReading file = openCars(editor);
   const std::size_t n = recordNumber(number, file, editor);
   const std::string record = recordOf(file, n);
   CarRecord car = decodeCarRecord(record);
@@ -135,7 +135,7 @@ void setFields(Editor& editor, const std::string& number, const std::vector<std:
 
 void removeCar(Editor& editor, const std::string& number) {
   const FileLock lock = lockForChange(editor);
-  const CarFileReading file = openCars(editor);
+  CarFileReading file = openCars(editor);
   const std::size_t n = recordNumber(number, file, editor);
   const CarRecord car = carOf(file, n);
   const std::size_t count = file.count();
@@ -154,7 +154,7 @@ void removeCar(Editor& editor, const std::string& number) {
 void resetCounts(Editor& editor, const std::string& number, bool all) {
   if (all == !number.empty()) failWith(kExitBadCommand, "give a record number N or --all, one of the two");
   const FileLock lock = lockForChange(editor);
-  const CarFileReading file = openCars(editor);
+  CarFileReading file = openCars(editor);
   const int counts[] = {kWonField, kLostField};
   const auto reset = [&](std::string_view record) {
     CarRecord car = decodeCarRecord(record);
@@ -166,7 +166,7 @@ void resetCounts(Editor& editor, const std::string& number, bool all) {
     Rewrite rewrite = startRewrite(editor, editor.file);
     forEachRecord(file, 1, file.count(), [&](std::size_t, std::string_view record) { put(rewrite, reset(record)); });
     copyBytes(file, static_cast<std::int64_t>(file.count() * kRecordLength), file.file.size, rewrite);
-    finish(rewrite);
+    finish(rewrite, file);
     tell(editor, "won and lost set to 0 for all " + std::to_string(file.count()) + " cars");
     return;
   }
@@ -216,6 +216,7 @@ void importCars(Editor& editor, const std::string& csvFile, bool replace) {
     put(rewrite, std::string_view(piece).substr(0, got));
     at += static_cast<std::int64_t>(got);
   }
+  if (file) closeReader(file->file);  // Windows replaces no open file
   finish(rewrite);
   if (replace)
     tell(editor, shownPath(editor.file) + " now holds the " + std::to_string(added) + (added == 1 ? " car" : " cars") +

@@ -57,7 +57,7 @@ void recordLeague(Editor& editor, std::span<const CarRecord> raced, std::span<co
     return;
   }
   const FileLock lock = lockForChange(editor);
-  const CarFileReading file = openCars(editor);
+  CarFileReading file = openCars(editor);
   const auto changed = [&](const std::string& how) {
     failWith(kExitFailed, shownPath(editor.file) + " changed while the league ran (" + how + "); nothing recorded");
   };
@@ -70,7 +70,7 @@ void recordLeague(Editor& editor, std::span<const CarRecord> raced, std::span<co
     put(rewrite, tally.won + tally.lost > 0 ? encodeCarRecord(withLeagueCounts(now, tally)) : std::string(record));
   });
   copyBytes(file, static_cast<std::int64_t>(raced.size() * kRecordLength), file.file.size, rewrite);
-  finish(rewrite);
+  finish(rewrite, file);
   tell(editor, "recorded " + countText(decided, "won race", "won races") + " in " + shownPath(editor.file));
 }
 
@@ -94,7 +94,7 @@ void runLeagueCommand(Editor& editor, const LeagueOptions& options) {
                 startSecond % 60);
   rules.bothWays = options.bothWays;
 
-  const CarFileReading file = openCars(editor);
+  CarFileReading file = openCars(editor);
   const std::size_t count = std::min<std::size_t>(file.count(), kReachableRecords);
   if (count < 2)
     failWith(kExitFailed, shownPath(editor.file) + " holds " + (count == 0 ? "no cars" : "1 car") +
@@ -107,6 +107,7 @@ void runLeagueCommand(Editor& editor, const LeagueOptions& options) {
   std::vector<CarRecord> cars;
   cars.reserve(count);
   forEachRecord(file, 1, count, [&](std::size_t, std::string_view record) { cars.push_back(decodeCarRecord(record)); });
+  closeReader(file.file);  // the cars are read: --record may replace the file (Windows replaces no open file)
 
   ProgressLine line{editor.err};
   std::function<void(const LeagueProgress&)> progress;

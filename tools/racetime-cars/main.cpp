@@ -22,10 +22,12 @@
 #include "system/command_line/command_mistakes.h"
 #include "system/command_line/help_formatter.h"
 #include "system/files/file_writer.h"
+#include "system/files/path_text.h"
 #include "system/files/user_folders.h"
 #include "system/files/write_note.h"
 #include "system/process/broken_pipes.h"
 #include "system/process/end_signals.h"
+#include "system/process/program_arguments.h"
 #include "system/process/standard_descriptors.h"
 #include "system/runtime_error.h"
 
@@ -214,8 +216,9 @@ std::vector<Command> declareCommands(CLI::App& app, CommandValues& v) {
                                  "The car file CARS.REF of DIR, made when missing, as racetime --data-dir DIR uses it")
                       ->type_name("DIR");
   v.userDataFlag = app.add_flag("--user-data", v.userData,
-                                "The car file of the user's data folder, as the desktop menu's racetime uses it: "
-                                "$XDG_DATA_HOME/racetime (~/.local/share/racetime)");
+                                std::string("The car file of the user's data folder, as the desktop menu's racetime "
+                                            "uses it: ") +
+                                    userDataFolderWords());
   std::vector<Command> commands;
   for (Command (*declare)(CLI::App&, CommandValues&) :
        {declareList, declareShow, declareAdd, declareSet, declareRemove, declareReset, declareExport, declareImport,
@@ -272,7 +275,7 @@ std::optional<int> parseCommands(CLI::App& app, const CommandValues& v, int argc
 // bad value of the command line also says where the help is.
 int carryOut(const CLI::App& app, const std::vector<Command>& commands, CommandValues& v,
              const std::vector<std::string>& words) {
-  std::filesystem::path file = v.file;
+  std::filesystem::path file = pathFromText(v.file);
   const bool helpAlone = std::any_of(commands.begin(), commands.end(), [](const Command& command) {
     return command.app->parsed() && command.app->get_name() == "help";
   });
@@ -285,11 +288,9 @@ int carryOut(const CLI::App& app, const std::vector<Command>& commands, CommandV
     }
     file = *inFolder;
   }
-  const char* home = std::getenv("HOME");
-  Editor editor{
-      file, std::cout,     std::cerr,
-      {},   STDOUT_FILENO, missingCarFileHint(file, userDataFolder(std::getenv("XDG_DATA_HOME"), home), home, words)};
-  editor.files.noteFolder = noteFolderFrom(std::getenv("XDG_STATE_HOME"), home);
+  Editor editor{file, std::cout,     std::cerr,
+                {},   STDOUT_FILENO, missingCarFileHint(file, userDataFolder(), std::getenv("HOME"), words)};
+  editor.files.noteFolder = userStateFolder();
   v.league.progress = ::isatty(STDERR_FILENO) == 1;
   try {
     int status = kExitDone;
@@ -341,7 +342,8 @@ int runCommand(int argc, char** argv) {
 int main(int argc, char** argv) {
   openMissingStandardDescriptors();
   ignoreBrokenPipes();
-  const int status = runCommand(argc, argv);
+  const ProgramArguments arguments(argc, argv);
+  const int status = runCommand(arguments.count(), arguments.values());
   if (const int signal = endSignal()) endBySignal(signal);
   return status;
 }

@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "output_rows.h"
 #include "system/files/file_paths.h"
+#include "system/files/path_text.h"
 
 namespace racetime {
 
@@ -113,13 +114,14 @@ void showCar(Editor& editor, const std::string& number, OutputForm form) {
 
 void exportCars(Editor& editor, const std::string& csvFile) {
   const bool toFile = !csvFile.empty() && csvFile != "-";
-  if (toFile && sameFile(csvFile, editor.file))
+  const std::filesystem::path csvPath = pathFromText(csvFile);
+  if (toFile && sameFile(csvPath, editor.file))
     failWith(kExitBadCommand,
              terminalSafe(csvFile) + " is the car file: the CSV would take the place of its cars; name another file");
   if (toFile && namesHiddenFile(csvFile)) failWith(kExitBadCommand, terminalSafe(csvFile) + ": " + kHiddenNameRefusal);
   const CarFileReading file = openCars(editor);
   std::optional<Rewrite> csv;
-  if (toFile) csv = startRewrite(editor, csvFile, kExportWrite);
+  if (toFile) csv = startRewrite(editor, csvPath, kExportWrite);
   const auto write = [&](const std::string& text) {
     if (csv) {
       put(*csv, text);

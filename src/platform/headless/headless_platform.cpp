@@ -1,9 +1,9 @@
 #include "platform/headless/headless_platform.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <system_error>
 
 #include "console/keys/key_queue.h"
 #include "console/time/waits.h"
@@ -11,6 +11,7 @@
 #include "platform/tone_device.h"
 #include "system/files/file_paths.h"
 #include "system/process/end_signals.h"
+#include "system/process/process_signals.h"
 #include "system/runtime_error.h"
 
 namespace racetime {
@@ -120,7 +121,7 @@ void HeadlessPlatform::schedule(PendingKey key) {
 void HeadlessPlatform::stopHere() {
   std::cout.flush();
   std::cerr.flush();
-  ::raise(SIGSTOP);
+  stopUntilContinued();
 }
 
 void HeadlessPlatform::advanceTo(Nanos time) {
@@ -229,9 +230,11 @@ void HeadlessPlatform::widenShotNames() {
   // digits and they sort in the order they were taken.
   const std::filesystem::path& folder = *options_.shotsDirectory;
   for (int n = 1; n < idlePoints_; ++n)
-    for (const char* extension : {".png", ".txt"})
-      ::rename((folder / (shotName(n, shotDigits_) + extension)).c_str(),
-               (folder / (shotName(n, shotDigits_ + 1) + extension)).c_str());
+    for (const char* extension : {".png", ".txt"}) {
+      std::error_code ignored;
+      std::filesystem::rename(folder / (shotName(n, shotDigits_) + extension),
+                              folder / (shotName(n, shotDigits_ + 1) + extension), ignored);
+    }
   ++shotDigits_;
   shotNumberLimit_ *= 10;
 }

@@ -1,39 +1,17 @@
 #include "platform/sdl/sdl_audio.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <utility>
+
+#include "system/process/quiet_standard_error.h"
 
 namespace racetime {
 
 namespace {
 
 constexpr int kBufferFrames = 1024;
-
-// Sound libraries under SDL (ALSA) write their own complaints to standard
-// error when there is no sound card; the program says it in one line instead.
-class QuietStandardError {
- public:
-  QuietStandardError() : saved_(dup(STDERR_FILENO)) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) ::close(null);
-  }
-  ~QuietStandardError() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
-  }
-  QuietStandardError(const QuietStandardError&) = delete;
-  QuietStandardError& operator=(const QuietStandardError&) = delete;
-
- private:
-  int saved_;
-};
 
 }  // namespace
 

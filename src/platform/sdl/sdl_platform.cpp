@@ -21,7 +21,11 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/sdl_x11_errors.h"
+#include "system/process/desktop.h"
+#include "system/process/process_signals.h"
 #include "system/runtime_error.h"
+#include "system/time/local_calendar.h"
 
 namespace racetime {
 
@@ -35,28 +39,13 @@ constexpr const char* kPresentLogVariable = "RACETIME_PRESENT_LOG";
 // taken.
 std::filesystem::path timeStampedName(const std::string& extension) {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = localCalendarTime(now);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   std::filesystem::path name = std::string("racetime-") + stamp + extension;
   for (int n = 2; std::filesystem::exists(name); ++n)
     name = std::string("racetime-") + stamp + "-" + std::to_string(n) + extension;
   return name;
-}
-
-// SDL turns SIGTERM and SIGINT into its quit event, so the program ends in
-// order; a hang-up (the terminal closed) is passed on as a SIGTERM to end the
-// same way. raise() may be called from a signal handler.
-extern "C" void endOnHangUp(int) { std::raise(SIGTERM); }
-
-void handleHangUp() {
-  struct sigaction current {};
-  if (::sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;  // nohup keeps it
-  struct sigaction hangUp {};
-  hangUp.sa_handler = &endOnHangUp;
-  sigemptyset(&hangUp.sa_mask);
-  ::sigaction(SIGHUP, &hangUp, nullptr);
 }
 
 // The whole area of every display, in the units of window sizes.
@@ -154,32 +143,30 @@ bool SdlPlatform::open(std::string& error) {
   // The window's class (X11's WM_CLASS, Wayland's app id) names the desktop
   // entry, so that docks and task bars match the window to its launcher. SDL
   // reads them from the environment as its video starts; one set by the user
-  // is kept.
-  ::setenv("SDL_VIDEO_X11_WMCLASS", RACETIME_APP_ID, 0);
-  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", RACETIME_APP_ID, 0);
+  // is kept. (Windows has neither, and no use for them.)
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", RACETIME_APP_ID, 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", RACETIME_APP_ID, 0);
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // Without a display SDL would fall back to an invisible offscreen window;
   // only X and Wayland count, unless SDL_VIDEODRIVER names another driver.
   if (!std::getenv("SDL_VIDEODRIVER")) {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    std::string drivers;
-    if (x && *x) drivers = "x11";
-    if (wayland && *wayland) drivers += drivers.empty() ? "wayland" : ",wayland";
+    const std::string drivers = desktopVideoDrivers();
     if (drivers.empty()) {
       error = "no display to open the window on (neither X nor Wayland); run with --headless to go without one";
       return false;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
+  // The X error handler goes first, beneath SDL's.
+  passLateWakeUpErrors();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error =
         std::string("no display to open the window on (") + SDL_GetError() + "); run with --headless to go without one";
     return false;
   }
   session_.started = true;
-  handleHangUp();
+  endOnHangUpAsTerminate();
   if (options_.windowWidth > 0) {
     const std::vector<PixelSize> desktops = desktopSizes();
     const auto largest = windowTooLarge({options_.windowWidth, options_.windowHeight}, desktops);

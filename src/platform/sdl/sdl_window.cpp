@@ -8,6 +8,7 @@
 #include "platform/cpu_picture.h"
 #include "platform/picture_geometry.h"
 #include "platform/sdl/sdl_window_icon.h"
+#include "platform/sdl/sdl_x11_errors.h"
 
 namespace racetime {
 
@@ -79,6 +80,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlOptions& options, std::strin
     error = sdlError("cannot open the window");
     return nullptr;
   }
+  noteWindowConnection(self->window_);
   SDL_SetWindowMinimumSize(self->window_, kMinimumWindowSize.width, kMinimumWindowSize.height);
   setWindowIcon(self->window_);
 

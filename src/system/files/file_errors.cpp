@@ -1,7 +1,6 @@
 #include "system/files/file_errors.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "system/runtime_error.h"
 
@@ -23,9 +22,14 @@ int fileErrorNumber(int errnoValue) {
     case ENFILE: return error::tooManyFiles;
     case ENXIO:
     case ENODEV:
-    case ENOMEDIUM: return error::diskNotReady;
+#ifdef ENOMEDIUM  // not on every system
+    case ENOMEDIUM:
+#endif
+      return error::diskNotReady;
+#ifdef EUCLEAN
     case EUCLEAN:  // the file system found its own structures damaged
       return error::diskMediaError;
+#endif
     default:
       // EIO, and the errors with no number of their own: a full disk or quota
       // (ENOSPC, EDQUOT), a file too large (EFBIG). A write the device could
@@ -33,12 +37,6 @@ int fileErrorNumber(int errnoValue) {
       // at a broken disk instead.
       return error::deviceIoError;
   }
-}
-
-std::string systemReason(int errnoValue) {
-  std::string reason = std::strerror(errnoValue);
-  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
-  return reason;
 }
 
 void throwFileError(int errnoValue, const std::string& fileName) {

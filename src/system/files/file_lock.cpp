@@ -103,18 +103,6 @@ class AlarmAfter {
 
 }  // namespace
 
-FileLock::FileLock(FileLock&& other) noexcept : descriptor(std::exchange(other.descriptor, -1)) {}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-  if (this != &other) {
-    releaseLock(*this);
-    descriptor = std::exchange(other.descriptor, -1);
-  }
-  return *this;
-}
-
-FileLock::~FileLock() { releaseLock(*this); }
-
 void releaseLock(FileLock& lock) {
   // Closing the only descriptor of the open file releases its lock.
   if (lock.descriptor >= 0) ::close(lock.descriptor);

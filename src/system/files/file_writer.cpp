@@ -1,10 +1,12 @@
+// The file writer on POSIX systems (system/files/file_writer.h): the hidden
+// file made and removed in its folder held open, its writer's mark, the sweep
+// of leftovers, permissions and owners, the folder's flush, and the devices,
+// pipes and sockets written directly.
 #include "system/files/file_writer.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <utility>
 
 #include <dirent.h>
@@ -17,7 +19,7 @@
 #include <unistd.h>
 
 #include "system/files/file_errors.h"
-#include "system/files/file_paths.h"
+#include "system/files/file_writer_parts.h"
 #include "system/process/end_signals.h"
 #include "system/runtime_error.h"
 
@@ -27,39 +29,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// ".racetime-" + 8 letters or digits + ".tmp": 22 bytes, so that a hidden
-// file fits beside a file of any name the system allows.
-constexpr std::string_view kHiddenPrefix = ".racetime-";
-constexpr std::string_view kHiddenSuffix = ".tmp";
-constexpr std::size_t kHiddenRandomChars = 8;
-constexpr std::string_view kHiddenChars = "abcdefghijklmnopqrstuvwxyz0123456789";
-// 36^8 names: a clash is rare, so a few tries always find a free one.
-constexpr int kMaxNameTries = 100;
 // The folder of a hidden file, held for making and removing the file in it.
 #if defined(O_PATH) && !defined(__EMSCRIPTEN__)
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 #else
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
-// Appends gather up to this many bytes before they go to the file.
-constexpr std::size_t kBufferBytes = 64 * 1024;
-// Long writes and copies go in pieces of this size, looking for a signal to
-// end between them.
-constexpr std::size_t kPieceBytes = 1024 * 1024;
-// The copy of a file whose length is not known, or is 0, reads this much at
-// a time.
-constexpr std::size_t kSmallestCopyBytes = 4096;
 
 // The mode of a hidden file while its writer writes it: its writer's alone,
 // with the sticky bit, which the system ignores on a file and which no file
 // the writer finishes keeps. With the owner it is the mark by which a writer
 // tells the leftovers of its kind from any other file of such a name.
 constexpr mode_t kHiddenMode = S_ISVTX | S_IRUSR | S_IWUSR;
-
-fs::path folderOf(const fs::path& path) {
-  const fs::path folder = path.parent_path();
-  return folder.empty() ? fs::path(".") : folder;
-}
 
 #ifdef __EMSCRIPTEN__
 // The page's files are its own and no sweep runs there (see sweepLeftovers):
@@ -84,24 +65,6 @@ mode_t currentUmask() {
   const mode_t mask = ::umask(022);
   ::umask(mask);
   return mask;
-}
-
-std::string hiddenName() {
-  unsigned char random[kHiddenRandomChars] = {};
-  if (::getentropy(random, sizeof random) != 0) {
-    // No source of entropy: the clock and the process make names that clash
-    // rarely enough, and a clash only costs another try.
-    auto mix = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-               (static_cast<unsigned long long>(::getpid()) << 40);
-    for (unsigned char& c : random) {
-      mix = mix * 6364136223846793005ULL + 1442695040888963407ULL;
-      c = static_cast<unsigned char>(mix >> 56);
-    }
-  }
-  std::string name(kHiddenPrefix);
-  for (const unsigned char c : random) name += kHiddenChars[c % kHiddenChars.size()];
-  name += kHiddenSuffix;
-  return name;
 }
 
 // Locks a hidden file just made, for as long as its writer keeps it open.
@@ -225,104 +188,50 @@ int openDevice(const fs::path& path, const struct stat& status) {
 
 }  // namespace
 
-bool isHiddenFileName(std::string_view name) {
-  if (name.size() != kHiddenPrefix.size() + kHiddenRandomChars + kHiddenSuffix.size()) return false;
-  if (!name.starts_with(kHiddenPrefix) || !name.ends_with(kHiddenSuffix)) return false;
-  return name.substr(kHiddenPrefix.size(), kHiddenRandomChars).find_first_not_of(kHiddenChars) ==
-         std::string_view::npos;
-}
-
-bool namesHiddenFile(const fs::path& path) {
-  if (isHiddenFileName(path.filename().string())) return true;
-  try {
-    const LinkEnd end = followLinks(path);
-    return end.descriptor < 0 && isHiddenFileName(end.path.filename().string());
-  } catch (const RuntimeError&) {
-    return false;
+void fillRandomly(unsigned char* bytes, std::size_t count) {
+  if (::getentropy(bytes, count) == 0) return;
+  // No source of entropy: the clock and the process make names that clash
+  // rarely enough, and a clash only costs another try.
+  auto mix = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+             (static_cast<unsigned long long>(::getpid()) << 40);
+  for (std::size_t n = 0; n < count; ++n) {
+    mix = mix * 6364136223846793005ULL + 1442695040888963407ULL;
+    bytes[n] = static_cast<unsigned char>(mix >> 56);
   }
 }
 
-FileWriter::FileWriter(const FileCalls& calls) : calls_(&calls) {}
-
-FileWriter::~FileWriter() { abandon(); }
-
-FileWriter::FileWriter(FileWriter&& other) noexcept : calls_(other.calls_) { *this = std::move(other); }
-
-FileWriter& FileWriter::operator=(FileWriter&& other) noexcept {
-  if (this == &other) return *this;
-  abandon();
-  calls_ = other.calls_;
-  options_ = other.options_;
-  name_ = std::move(other.name_);
-  descriptor_ = std::exchange(other.descriptor_, -1);
-  old_ = std::exchange(other.old_, -1);
-  direct_ = std::exchange(other.direct_, false);
-  target_ = std::move(other.target_);
-  hidden_ = std::exchange(other.hidden_, {});
-  hiddenName_ = std::exchange(other.hiddenName_, {});
-  folder_ = std::exchange(other.folder_, -1);
-  finalMode_ = std::exchange(other.finalMode_, 0);
-  finalOwner_ = std::exchange(other.finalOwner_, std::nullopt);
-  marked_ = std::exchange(other.marked_, false);
-  givesMode_ = std::exchange(other.givesMode_, false);
-  position_ = std::exchange(other.position_, 0);
-  buffer_ = std::exchange(other.buffer_, {});
-  inPlace_ = std::exchange(other.inPlace_, false);
-  return *this;
-}
-
-void FileWriter::start(const fs::path& path, const std::string& name, const WriteOptions& options) {
-  abandon();
-  options_ = options;
-  name_ = name;
-  inPlace_ = false;
-  stopIfEnding();
-  LinkEnd end;
-  try {
-    end = followLinks(path);
-  } catch (RuntimeError& failure) {
-    failure.fileName = name;
-    throw;
-  }
-  if (end.descriptor < 0 && isHiddenFileName(end.path.filename().string()))
-    throwFileRefusal(error::permissionDenied, name, kHiddenNameRefusal);
-  if (end.descriptor >= 0 && !options.regularOnly) {
-    const int descriptor = ::fcntl(end.descriptor, F_DUPFD_CLOEXEC, 3);
-    if (descriptor < 0) throwFileError(errno, name);
-    startDirect(descriptor);
-    return;
-  }
+void FileWriter::startAt(const fs::path& target) {
   struct stat status {};
-  if (::lstat(end.path.c_str(), &status) != 0) {
-    if (errno != ENOENT) throwFileError(errno, name);
-    startHidden(end.path, nullptr);
+  if (::lstat(target.c_str(), &status) != 0) {
+    if (errno != ENOENT) throwFileError(errno, name_);
+    startHidden(target, nullptr);
     return;
   }
-  if (S_ISDIR(status.st_mode)) throwFileError(EISDIR, name);
+  if (S_ISDIR(status.st_mode)) throwFileError(EISDIR, name_);
   if (S_ISREG(status.st_mode)) {
-    if (options.createOnly) {
-      startHidden(end.path, nullptr);  // the file there is kept
+    if (options_.createOnly) {
+      startHidden(target, nullptr);  // the file there is kept
       return;
     }
     // Opened as a change in place would open it, so that what the system
     // refuses for the file is refused here too.
-    old_ = ::open(end.path.c_str(), (options.regularOnly ? O_RDWR : O_WRONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (old_ < 0) throwFileError(errno, name);
+    old_ = ::open(target.c_str(), (options_.regularOnly ? O_RDWR : O_WRONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (old_ < 0) throwFileError(errno, name_);
     struct stat opened {};
     if (::fstat(old_, &opened) != 0) fail(errno);
     // No write permission at all is a read-only file for every user alike,
     // as the read-only attribute is: the system lets the superuser write it.
     if (!S_ISREG(opened.st_mode) || (opened.st_mode & 0222) == 0) {
       abandon();
-      throwFileRefusal(error::permissionDenied, name,
+      throwFileRefusal(error::permissionDenied, name_,
                        S_ISREG(opened.st_mode) ? "read-only file" : "not a regular file");
     }
-    startHidden(end.path, &opened);
+    startHidden(target, &opened);
     return;
   }
-  if (options.regularOnly) throwFileRefusal(error::permissionDenied, name, "not a regular file");
-  const int descriptor = openDevice(end.path, status);
-  if (descriptor < 0) throwFileError(errno, name);
+  if (options_.regularOnly) throwFileRefusal(error::permissionDenied, name_, "not a regular file");
+  const int descriptor = openDevice(target, status);
+  if (descriptor < 0) throwFileError(errno, name_);
   startDirect(descriptor);
 }
 
@@ -383,79 +292,27 @@ void FileWriter::giveFinalPermissions() {
   if (givesMode_ && ::fchmod(descriptor_, finalMode_) != 0) fail(errno);
 }
 
-void FileWriter::startDirect(int descriptor) {
-  descriptor_ = descriptor;
-  direct_ = true;
-}
-
-void FileWriter::copyOldBytes() {
-  if (!isOpen() || direct_) fail(EBADF);
-  if (old_ < 0) return;  // a new file
-  // As large as the file, so that a car file of a few records goes in one
-  // read and one write, and no larger than a piece; not filled first, as
-  // only what was read is written. A file that grows meanwhile is copied on
-  // to its end.
-  const std::int64_t size = calls_->sizeOf(old_);
-  const std::size_t pieceBytes =
-      size > 0 ? static_cast<std::size_t>(std::min<std::int64_t>(size, kPieceBytes)) : kSmallestCopyBytes;
-  const std::unique_ptr<char[]> piece(new char[pieceBytes]);
-  for (;;) {
-    stopIfEnding();
-    std::size_t got = 0;
-    if (const int failure = readFully(*calls_, old_, piece.get(), pieceBytes, position_, got)) fail(failure);
-    if (got == 0) break;
-    if (const int failure = writeFully(*calls_, descriptor_, piece.get(), got, position_)) fail(failure);
-    position_ += static_cast<std::int64_t>(got);
-  }
-  ::close(std::exchange(old_, -1));
-}
-
-void FileWriter::write(std::string_view bytes) {
-  if (!isOpen()) fail(EBADF);
-  if (buffer_.size() + bytes.size() > kBufferBytes) flushBuffer();
-  if (bytes.size() >= kBufferBytes)
-    writeOut(bytes);
-  else
-    buffer_.append(bytes);
-}
-
-void FileWriter::flushBuffer() {
-  std::string bytes;
-  bytes.swap(buffer_);
-  writeOut(bytes);
-}
-
-void FileWriter::writeOut(std::string_view bytes) {
-  while (!bytes.empty()) {
-    stopIfEnding();
-    const std::string_view piece = bytes.substr(0, kPieceBytes);
-    bytes.remove_prefix(piece.size());
-    if (!direct_) {
-      if (const int failure = writeFully(*calls_, descriptor_, piece.data(), piece.size(), position_)) fail(failure);
-      position_ += static_cast<std::int64_t>(piece.size());
+void FileWriter::writeDirectly(std::string_view piece) {
+  // A pipe, a terminal or a device: what it takes, as it takes it.
+  for (std::string_view rest = piece; !rest.empty();) {
+    const ssize_t written = ::write(descriptor_, rest.data(), rest.size());
+    if (written > 0) {
+      rest.remove_prefix(static_cast<std::size_t>(written));
       continue;
     }
-    // A pipe, a terminal or a device: what it takes, as it takes it.
-    for (std::string_view rest = piece; !rest.empty();) {
-      const ssize_t written = ::write(descriptor_, rest.data(), rest.size());
-      if (written > 0) {
-        rest.remove_prefix(static_cast<std::size_t>(written));
-        continue;
-      }
-      if (written == 0) fail(ENOSPC);
-      int failure = errno;
-      if (failure == EAGAIN || failure == EWOULDBLOCK) {
-        // Left without blocking by whoever shares the descriptor.
-        pollfd ready{descriptor_, POLLOUT, 0};
-        if (::poll(&ready, 1, -1) >= 0) continue;
-        failure = errno;
-      }
-      if (failure != EINTR) fail(failure);
-      // A signal came: a first one to end lets the output be finished, a
-      // second gives it up.
-      stopIfEnding();
-      if (endInsisted()) fail(EINTR);
+    if (written == 0) fail(ENOSPC);
+    int failure = errno;
+    if (failure == EAGAIN || failure == EWOULDBLOCK) {
+      // Left without blocking by whoever shares the descriptor.
+      pollfd ready{descriptor_, POLLOUT, 0};
+      if (::poll(&ready, 1, -1) >= 0) continue;
+      failure = errno;
     }
+    if (failure != EINTR) fail(failure);
+    // A signal came: a first one to end lets the output be finished, a
+    // second gives it up.
+    stopIfEnding();
+    if (endInsisted()) fail(EINTR);
   }
 }
 
@@ -512,33 +369,6 @@ void FileWriter::abandon() noexcept {
   direct_ = false;
   position_ = 0;
   buffer_.clear();
-}
-
-void FileWriter::stopIfEnding() {
-  if (!options_.stopsAtEndSignal) return;
-  if (const int signal = endSignal()) {
-    abandon();
-    throw QuitRequest{128 + signal, false};
-  }
-}
-
-void FileWriter::fail(int errnoValue) {
-  abandon();
-  throwFileError(errnoValue, name_);
-}
-
-void writeWholeFile(const fs::path& path, const std::string& name, std::string_view bytes, const WriteOptions& options,
-                    const FileCalls& calls) {
-  const auto writeBytes = [&](FileWriter& writer) { writer.write(bytes); };
-  writeWholeFile(path, name, writeBytes, options, calls);
-}
-
-void writeWholeFile(const fs::path& path, const std::string& name, const std::function<void(FileWriter&)>& produce,
-                    const WriteOptions& options, const FileCalls& calls) {
-  FileWriter writer(calls);
-  writer.start(path, name, options);
-  produce(writer);
-  writer.complete();
 }
 
 }  // namespace racetime

@@ -39,6 +39,12 @@
 
 namespace racetime {
 
+#ifdef _WIN32
+// Windows has no owners of this kind: the members that keep them stay unused.
+using uid_t = unsigned;
+using gid_t = unsigned;
+#endif
+
 struct WriteOptions {
   // A car file: anything but a regular file is refused (75) rather than
   // written directly.
@@ -119,6 +125,9 @@ class FileWriter {
   int descriptor() const { return descriptor_; }
 
  private:
+  // What is at `target` (links followed) decides how it is written: a new
+  // file, a replacement, or a device or pipe written directly.
+  void startAt(const std::filesystem::path& target);
   void startHidden(const std::filesystem::path& target, const struct stat* old);
   void startDirect(int descriptor);
   // The permissions and owner the finished file keeps, given just before it
@@ -126,6 +135,8 @@ class FileWriter {
   void giveFinalPermissions();
   // Writes `bytes` at the end of what is written, in chunks.
   void writeOut(std::string_view bytes);
+  // Writes a chunk through the device or descriptor, as it takes it.
+  void writeDirectly(std::string_view piece);
   void flushBuffer();
   // Throws QuitRequest (after giving up) when a signal to end has come and
   // the options say it cuts the write short.

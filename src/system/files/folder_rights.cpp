@@ -1,5 +1,9 @@
 #include "system/files/folder_rights.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +29,15 @@ bool canReplaceInFolder(const std::filesystem::path& file) {
   if ((folderStatus.st_mode & S_ISVTX) == 0 || ::stat(target.c_str(), &fileStatus) != 0) return true;
   const uid_t self = ::geteuid();
   return self == 0 || fileStatus.st_uid == self || folderStatus.st_uid == self;
+}
+
+int makeTrialFile(const std::filesystem::path& folder) {
+  std::string trial = (folder / ".racetime-write-test-XXXXXX").string();
+  const int fd = ::mkstemp(trial.data());
+  if (fd < 0) return errno;
+  ::close(fd);
+  ::unlink(trial.c_str());
+  return 0;
 }
 
 }  // namespace racetime

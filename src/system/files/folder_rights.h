@@ -13,4 +13,9 @@ namespace racetime {
 // reads them for this process (its effective ids, access lists included).
 bool canReplaceInFolder(const std::filesystem::path& file);
 
+// Makes a file in `folder` and removes it at once: whether files can be made
+// there, which the permissions alone do not tell (the superuser, read-only
+// mounts, access lists). Returns 0, or the errno of the failure.
+int makeTrialFile(const std::filesystem::path& folder);
+
 }  // namespace racetime

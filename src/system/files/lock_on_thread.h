@@ -44,7 +44,11 @@ class LockOnThread {
   std::atomic<int> failure_{0};
   std::mutex mutex_;
   std::condition_variable ended_;
+#ifdef _WIN32
+  void* waitingThread_ = nullptr;  // the waiting thread, whose blocked call is cancelled
+#else
   struct sigaction before_ {};  // the interrupting signal's action before
+#endif
   std::thread thread_;
 };
 

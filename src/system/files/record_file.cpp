@@ -4,10 +4,7 @@
 #include <cerrno>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "system/files/descriptors.h"
 #include "system/files/file_errors.h"
 #include "system/files/file_writer.h"
 #include "system/numbers.h"
@@ -75,23 +72,22 @@ std::filesystem::path pathOf(const RecordFiles& files, const std::string& name) 
 // A file without any write permission is read-only for every user, as the
 // read-only attribute is: the system lets the superuser write it anyway.
 // Anything but a regular file is refused as well.
-struct stat checkWritableFile(int descriptor, const std::string& name) {
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) {
+void checkWritableFile(int descriptor, const std::string& name) {
+  FileDescription file;
+  if (!describeFile(descriptor, file)) {
     const int failure = errno;
-    ::close(descriptor);
+    closeDescriptor(descriptor);
     throwFileError(failure, name);
   }
-  if (!S_ISREG(status.st_mode) || (status.st_mode & 0222) == 0) {
-    ::close(descriptor);
+  if (!file.regular || !file.writable) {
+    closeDescriptor(descriptor);
     // clang-format off
     throwFileRefusal(error::permissionDenied, name,
-                     S_ISDIR(status.st_mode)   ? "a folder, not a file"
-                     : !S_ISREG(status.st_mode) ? "not a regular file"
-                                                : "read-only file");
+                     file.folder    ? "a folder, not a file"
+                     : !file.regular ? "not a regular file"
+                                     : "read-only file");
   }
   // clang-format on
-  return status;
 }
 
 void addFile(RecordFiles& files, RecordFile file) {
@@ -115,7 +111,7 @@ void closeFile(RecordFile& file) {
   if (file.replacement)
     file.replacement->abandon();
   else if (file.descriptor >= 0)
-    ::close(file.descriptor);
+    closeDescriptor(file.descriptor);
   file.descriptor = -1;
 }
 
@@ -131,15 +127,15 @@ void openRandomFile(RecordFiles& files, int fileNumber, std::string_view name, i
                     std::string_view bytesIfMissing) {
   const std::string upper = checkOpen(files, fileNumber, name, recordLength);
   const std::filesystem::path path = pathOf(files, upper);
-  int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  int descriptor = openFile(path, OpenFor::readingAndWriting);
   if (descriptor < 0 && errno == ENOENT) {
     if (bytesIfMissing.empty()) {
-      descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      descriptor = openFile(path, OpenFor::creating);
     } else {
       WriteOptions once = kCarFileWrite;
       once.createOnly = true;
       writeWholeFile(path, upper, bytesIfMissing, once, files.calls);
-      descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+      descriptor = openFile(path, OpenFor::readingAndWriting);
     }
     if (descriptor >= 0) tellFilesChanged(files);
   }
@@ -202,7 +198,7 @@ FileReader::FileReader(FileReader&& other) noexcept
 
 FileReader& FileReader::operator=(FileReader&& other) noexcept {
   if (this != &other) {
-    if (descriptor >= 0) ::close(descriptor);
+    if (descriptor >= 0) closeDescriptor(descriptor);
     descriptor = std::exchange(other.descriptor, -1);
     name = std::move(other.name);
     size = other.size;
@@ -212,24 +208,24 @@ FileReader& FileReader::operator=(FileReader&& other) noexcept {
 }
 
 FileReader::~FileReader() {
-  if (descriptor >= 0) ::close(descriptor);
+  if (descriptor >= 0) closeDescriptor(descriptor);
 }
 
 FileReader openForReading(const std::filesystem::path& path) {
   FileReader file;
   file.name = path.string();
   // Without O_NONBLOCK the open of a FIFO would wait for a writer for ever.
-  file.descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  file.descriptor = openFile(path, OpenFor::reading);
   if (file.descriptor < 0) {
     if (errno == ENOENT) throwFileRefusal(error::fileNotFound, file.name, systemReason(ENOENT));
     throwFileError(errno, file.name);
   }
-  struct stat status {};
-  if (::fstat(file.descriptor, &status) != 0) throwFileError(errno, file.name);
-  if (!S_ISREG(status.st_mode))
+  FileDescription description;
+  if (!describeFile(file.descriptor, description)) throwFileError(errno, file.name);
+  if (!description.regular)
     throwFileRefusal(error::permissionDenied, file.name,
-                     S_ISDIR(status.st_mode) ? "a folder, not a file" : "not a regular file");
-  file.size = static_cast<std::int64_t>(status.st_size);
+                     description.folder ? "a folder, not a file" : "not a regular file");
+  file.size = description.size;
   return file;
 }
 
@@ -238,6 +234,10 @@ std::size_t readAt(const FileReader& file, std::int64_t position, std::span<char
   if (const int failure = readFully(file.calls, file.descriptor, bytes.data(), bytes.size(), position, got))
     throwFileError(failure, file.name);
   return got;
+}
+
+void closeReader(FileReader& file) {
+  if (file.descriptor >= 0) closeDescriptor(std::exchange(file.descriptor, -1));
 }
 
 std::vector<FieldView> defineFields(RecordFiles& files, int fileNumber, std::span<const int> widths) {

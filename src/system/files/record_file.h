@@ -125,6 +125,11 @@ FileReader openForReading(const std::filesystem::path& path);
 // at the end of the file. A failure is the system's file error.
 std::size_t readAt(const FileReader& file, std::int64_t position, std::span<char> bytes);
 
+// Closes the file before the reader ends; its size stays known. Windows
+// replaces no file that is open, even by the program replacing it: a
+// reading of a file ends before the file's new version takes its place.
+void closeReader(FileReader& file);
+
 // Views over consecutive slices of the buffer from byte 0, one per width.
 // Error 52 for a file not open, 50 when the widths add up to more than the
 // record length.

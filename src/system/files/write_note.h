@@ -23,19 +23,14 @@ struct PlacedBytes {
   std::string after;   // what it holds after it; as long as `before`
 };
 
-// The folder of the notes: $XDG_STATE_HOME/racetime, or
-// $HOME/.local/state/racetime when XDG_STATE_HOME is unset, empty or not an
-// absolute path; empty when neither names a folder. Never throws.
-std::filesystem::path noteFolderFrom(const char* xdgStateHome, const char* home);
-
 // Called by the car file's write-back, holding the file's lock: writes each
 // piece's `after` bytes at its position of the open file `descriptor`
 // (`name` in errors), in order, pieces that meet in one write, then flushes
 // the file. Before any of them a note of the pieces is put in `noteFolder`
-// (made when missing) through the file writer, whole and flushed; when no
-// note can be kept there (no folder, one that cannot be made or written)
-// the pieces are written without one and `noteLost` says why (else it is
-// emptied). The note is removed once the file is flushed. Blocks while the
+// (the user's state folder, userStateFolder(); made when missing) through
+// the file writer, whole and flushed; when no note can be kept there (no
+// folder, one that cannot be made or written) the pieces are written without
+// one and `noteLost` says why (else it is emptied). The note is removed once the file is flushed. Blocks while the
 // disk writes. Throws RuntimeError for a failure of the file (the note then
 // stays, for the next program to complete), and QuitRequest when a signal to
 // end comes before the note is in place (nothing is written then).

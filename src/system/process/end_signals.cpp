@@ -27,7 +27,11 @@ extern "C" void noteEndSignal(int signal) {
 
 }  // namespace
 
-EndSignalsCaught::EndSignalsCaught() {
+struct EndSignalsCaught::Before {
+  struct sigaction actions[3] = {};
+};
+
+EndSignalsCaught::EndSignalsCaught() : before_(std::make_unique<Before>()) {
   struct sigaction noting {};
   noting.sa_handler = &noteEndSignal;
   // Each of the three waits for the others' handler; no SA_RESTART, so that a
@@ -35,7 +39,7 @@ EndSignalsCaught::EndSignalsCaught() {
   sigemptyset(&noting.sa_mask);
   for (const int signal : kEndSignals) sigaddset(&noting.sa_mask, signal);
   for (int n = 0; n < 3; ++n) {
-    struct sigaction& before = before_[n];
+    struct sigaction& before = before_->actions[n];
     if (::sigaction(kEndSignals[n], nullptr, &before) != 0) continue;
     if (kEndSignals[n] == SIGHUP && before.sa_handler == SIG_IGN) continue;
     ::sigaction(kEndSignals[n], &noting, nullptr);
@@ -43,7 +47,7 @@ EndSignalsCaught::EndSignalsCaught() {
 }
 
 EndSignalsCaught::~EndSignalsCaught() {
-  for (int n = 0; n < 3; ++n) ::sigaction(kEndSignals[n], &before_[n], nullptr);
+  for (int n = 0; n < 3; ++n) ::sigaction(kEndSignals[n], &before_->actions[n], nullptr);
 }
 
 int endSignal() { return signalNoted; }

@@ -6,7 +6,7 @@
 // the outputs (a recording, the tone log, a shot) are finished, and then the
 // process ends by the same signal, so that its parent sees how it ended.
 
-#include <signal.h>
+#include <memory>
 
 namespace racetime {
 
@@ -14,7 +14,9 @@ namespace racetime {
 // there before. Made by main for a whole headless run, and by the car editor
 // for each of its writes (outside them a signal ends the editor at once, as
 // there is nothing to finish). The window has SDL's own handling. A SIGHUP
-// that is ignored (nohup) stays ignored. Never blocks.
+// that is ignored (nohup) stays ignored. Never blocks. On Windows the three
+// are the console's Ctrl+C (SIGINT), Ctrl+Break (SIGBREAK) and its closing,
+// the user's logging off or the machine's shutting down (SIGTERM).
 class EndSignalsCaught {
  public:
   EndSignalsCaught();
@@ -23,7 +25,9 @@ class EndSignalsCaught {
   EndSignalsCaught& operator=(const EndSignalsCaught&) = delete;
 
  private:
-  struct sigaction before_[3] = {};
+  // What was there before, as the system keeps it.
+  struct Before;
+  std::unique_ptr<Before> before_;
 };
 
 // The signal that asked the program to end while the signals were caught, or

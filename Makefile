@@ -1,32 +1,15 @@
-# make run   - installs what is missing, builds racetime and racetime-cars, starts racetime
-# make check - builds and runs the unit and stage tests only: the quick loop
-#              while working (installs nothing; `make deps` once on a new machine)
-# make test  - installs what is missing, builds, runs the unit and stage tests
-#              (it stops there when one fails), then side by side the stages
-#              below, each into its log in $(BUILD)/stages/
-# make e2e   - the end-to-end tests of the built program (the web page's too)
-# make asan  - every test once more under AddressSanitizer and
-#              UndefinedBehaviorSanitizer
-# make tsan  - the threads' tests under ThreadSanitizer
-# make fuzz  - every fuzz target for a short while, side by side (when clang++
-#              is there); FUZZ_SECONDS=N gives each target N seconds
-# make install - builds and installs under PREFIX (default /usr/local), below
-#              DESTDIR when given (a staging root for packagers)
-# make deb   - builds the Debian package in $(DEB_BUILD), with Debian's
-#              compiler flags, and checks it with lintian (pedantic)
-# make web   - installs Emscripten when missing and builds the web page into
-#              build-web/ (the page, its script and module, the licence, the
-#              web app's manifest and icons, the service worker)
-# make serve-web - builds the page and serves it on http://127.0.0.1:8000/
-# make windows - installs MinGW-w64 and Wine when missing, builds racetime for
-#              64-bit Windows (the libraries from Debian's source packages,
-#              cached in $(WINDOWS_BUILD)/cache) and packs
-#              $(WINDOWS_BUILD)/racetime-VERSION-windows-x86_64.zip
-# make wine  - the Windows build under Wine, beside the Linux build in
-#              $(BUILD) (make build first): tests/wine/wine_stage.sh, a stage
-#              of make test; skipped where Wine cannot run
-# make dist  - the source tarball $(DIST_BUILD)/racetime-VERSION.tar.gz of the
-#              committed tree (git's HEAD), VERSION the CMake project's
+# racetime's commands; `make` alone (or `make help`) lists them, one line each
+# from the `## ` comment on each target's line. The packages each needs are
+# installed first when missing (scripts/install-deps, which names them):
+# run and install need the compiler and libraries alone; check, test, deb and
+# bench the test tools as well; web and e2e Emscripten and Chromium.
+#
+# One build folder, $(BUILD): run and install configure it as it is (a new
+# one without the tests) and build the three programs alone; check, test and
+# bench switch the tests and benchmarks on in it (-DRACETIME_TESTS=ON) and
+# build everything. The sanitizer, fuzz, ThreadSanitizer, package, tarball and
+# page builds have folders of their own, and so has the Windows build
+# (make windows; make wine, a stage of make test, runs it under Wine).
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
@@ -55,6 +38,8 @@ JOBS       ?= $(shell nproc)
 NICE       := nice -n 10
 # The source tarball's test builds the unpacked tree with as many.
 export JOBS
+# The builds cmake starts need not say each folder they enter and leave.
+MAKEFLAGS += --no-print-directory
 WERROR     := $(if $(CI),ON,OFF)
 
 # The fuzz targets as name:seconds:seed-folder[:flag]: fuzz/fuzz_<name>.cpp,
@@ -63,46 +48,64 @@ FUZZ_RUNS := car_file:20:car_file car_file_disk:10:car_file template:20:template
              line_input:20:line_input key_script:10:key_script \
              car_csv:15:car_csv:-dict=fuzz/car_csv.dict
 
-.PHONY: run test check build configure deps bench e2e asan fuzz tsan install deb dist clean web serve-web windows wine
+.DEFAULT_GOAL := help
+.PHONY: help run build deps test check build-tests deps-tests e2e asan tsan fuzz bench install uninstall deb dist \
+        web serve-web windows wine clean
+
+help: ## lists these commands
+	@echo "make TARGET [ARGS=...] [PREFIX=...] [JOBS=N]"
+	@sed -n 's/^\([a-z0-9-]*\):.*## \(.*\)/\1	\2/p' $(firstword $(MAKEFILE_LIST)) | \
+	  awk -F'\t' '{ printf "  make %-10s %s\n", $$1, $$2 }'
+
+run: build ## builds the three programs (installing what that needs) and starts racetime with ARGS
+	$(BUILD)/racetime $(ARGS)
+
+# The build folder as it is (a new one without the tests), the three programs.
+build: deps
+	cmake -S . -B $(BUILD) -DRACETIME_WERROR=$(WERROR) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target racetime racetime-window racetime-cars
 
 deps:
-	@./scripts/install-deps
+	@./scripts/install-deps run
 
-configure:
-	cmake -S . -B $(BUILD) -DRACETIME_WERROR=$(WERROR) >/dev/null
+install: build ## builds the three programs and installs them under PREFIX (default /usr/local), below DESTDIR
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-build: deps configure
+uninstall: ## removes what the last make install put in place (give it the same DESTDIR)
+	@DESTDIR="$(DESTDIR)" ./scripts/uninstall $(BUILD)/install_manifest.txt
+
+# The same folder with the tests and benchmarks switched on, all of it built.
+build-tests: deps-tests
+	cmake -S . -B $(BUILD) -DRACETIME_TESTS=ON -DRACETIME_WERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	./$(BUILD)/racetime $(ARGS)
+deps-tests:
+	@./scripts/install-deps test
 
-check: configure
-	cmake --build $(BUILD) -j $(JOBS)
+check: build-tests ## builds the tests and runs the unit and stage tests: the quick loop
 	ctest --test-dir $(BUILD) -j $(JOBS) -L unit --output-on-failure
 
 # The quick tests first, so that a failing one shows within seconds of the
 # build; then the stages below side by side (scripts/test-stages), each into
 # its log in $(BUILD)/stages/; a failed stage shows the end of its log.
-test: build
-	ctest --test-dir $(BUILD) -j $(JOBS) -L unit --output-on-failure
+test: check ## everything CI runs: make check, then e2e, asan, tsan and fuzz side by side
 	@MAKE='$(MAKE)' ./scripts/test-stages $(JOBS) $(BUILD)/stages
 
 # The web page's test needs Emscripten and Chromium: installed here when they
 # can be; where they cannot, that test says so and is skipped. The tests that
 # build (the page, the source tarball) take the JOBS exported to them.
-e2e: build
-	@./scripts/install-web-deps || echo "e2e: the web toolchain could not be installed; the web page's test skips"
+e2e: build-tests ## the end-to-end tests of the built programs, the web page's among them
+	@./scripts/install-deps page || echo "e2e: the web toolchain could not be installed; the web page's test skips"
 	ctest --test-dir $(BUILD) -j $(JOBS) -L e2e --output-on-failure
 
-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DRACETIME_SANITIZE=ON -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) \
-	      -DCMAKE_BUILD_TYPE=Debug >/dev/null
+asan: deps-tests ## every test again under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)
+	cmake -S . -B $(ASAN_BUILD) -DRACETIME_TESTS=ON -DRACETIME_SANITIZE=ON -DRACETIME_BENCH=OFF \
+	      -DRACETIME_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	$(NICE) cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
 
 # The tone queue is shared with the audio thread: its tests, built alone.
-tsan:
+tsan: deps-tests ## the threads' tests under ThreadSanitizer (build-tsan/)
 	cmake -S tests/thread_sanitizer -B $(TSAN_BUILD) >/dev/null
 	$(NICE) cmake --build $(TSAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(TSAN_BUILD) -j $(JOBS) --output-on-failure
@@ -122,23 +125,19 @@ fuzz_command = fuzz_$(call fuzz_field,$(1),1) \
         -artifact_prefix=$(FUZZ_BUILD)/fuzz_$(call fuzz_field,$(1),1)-'
 FUZZ_LONGEST_FIRST = $(shell printf '%s\n' $(FUZZ_RUNS) | sort -t: -k2,2nr -s)
 
-fuzz: deps
+fuzz: deps-tests ## every fuzz target for a short while, side by side (clang; FUZZ_SECONDS=N for longer)
 	@if ! command -v clang++ >/dev/null 2>&1; then echo "fuzz: clang++ not found, skipped"; exit 0; fi; \
 	set -e; \
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DRACETIME_FUZZ=ON -DRACETIME_SANITIZE=ON \
-	      -DRACETIME_BENCH=OFF -DRACETIME_WERROR=$(WERROR) >/dev/null; \
+	      -DRACETIME_WERROR=$(WERROR) >/dev/null; \
 	$(NICE) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach run,$(FUZZ_RUNS),fuzz_$(call fuzz_field,$(run),1)); \
 	./scripts/side-by-side $(JOBS) $(FUZZ_BUILD)/logs '^Done [0-9]+ runs' \
 	  $(foreach run,$(FUZZ_LONGEST_FIRST),$(call fuzz_command,$(run)))
 
-install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
-
 # Debian builds with its own flags (all hardening, no build type of CMake's).
 deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
-deb: deps
-	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None -DRACETIME_TESTS=OFF -DRACETIME_BENCH=OFF \
-	      -DRACETIME_WERROR=$(WERROR) \
+deb: deps-tests ## the Debian package in build-deb/, with Debian's flags, checked by lintian
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None -DRACETIME_TESTS=OFF -DRACETIME_WERROR=$(WERROR) \
 	      -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
 	      -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	cmake --build $(DEB_BUILD) -j $(JOBS)
@@ -149,7 +148,7 @@ deb: deps
 # The tarball holds what is committed, as the version committed names it;
 # building from it needs no git. Only this folder's own history counts: a
 # tree unpacked inside another checkout is not one.
-dist:
+dist: ## the source tarball of the committed tree in build-dist/
 	@[ "$$(git rev-parse --show-toplevel 2>/dev/null)" = "$$(pwd -P)" ] || \
 	  { echo "dist: $$(pwd) is not a git checkout: the tarball is made of the committed tree" >&2; exit 1; }
 	@version=$$(git show HEAD:CMakeLists.txt | sed -n 's/^project(racetime VERSION \([0-9.]*\) .*/\1/p'); \
@@ -159,8 +158,8 @@ dist:
 	git diff --quiet HEAD || echo "dist: the changes not committed are not in it"; \
 	echo "$(DIST_BUILD)/racetime-$$version.tar.gz"
 
-web:
-	@./scripts/install-web-deps --build-only
+web: ## builds the web page into build-web/ (installing Emscripten when missing)
+	@./scripts/install-deps web
 	@./scripts/fetch-giflib-source $(WEB_DEPS)
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE_BUILD) -DCMAKE_BUILD_TYPE=Release -DRACETIME_WERROR=$(WERROR) \
 	  -DRACETIME_GIFLIB_SOURCE=$(abspath $(WEB_DEPS))/giflib >/dev/null
@@ -169,20 +168,20 @@ web:
 	mkdir -p $(WEB_BUILD)
 	cp $(addprefix $(WEB_CMAKE_BUILD)/,$(WEB_FILES)) $(WEB_BUILD)/
 
-serve-web: web
+serve-web: web ## builds the page and serves it on http://127.0.0.1:8000/ (WEB_PORT=N)
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
 
-windows:
+windows: ## builds racetime for 64-bit Windows with MinGW-w64 and packs its zip in build-windows/
 	@JOBS=$(JOBS) WERROR=$(WERROR) ./scripts/build-windows $(WINDOWS_BUILD)
 
-wine:
+wine: ## the Windows build under Wine beside the programs of build/ (a stage of make test; make run first)
 	@JOBS=$(JOBS) WERROR=$(WERROR) NICE='$(NICE)' bash tests/wine/wine_stage.sh $(WINDOWS_BUILD) $(BUILD)
 
-bench: build
+bench: build-tests ## runs every benchmark of bench/micro/*.cpp
 	@ls $(BUILD)/bench/micro/bench_* >/dev/null 2>&1 || { echo "bench: not built (Google Benchmark missing)"; exit 1; }
 	@for b in $(BUILD)/bench/micro/bench_*; do echo "== $$b"; $$b; done
 
-clean:
+clean: ## removes every build folder
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(DIST_BUILD) $(WEB_BUILD) $(WEB_CMAKE_BUILD) \
 	  $(WEB_DEPS)
 	rm -rf $(WINDOWS_BUILD)

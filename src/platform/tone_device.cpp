@@ -77,6 +77,9 @@ const float* ToneDevice::render(int frames, int sampleRate, Nanos now) {
   if (quietFrames_ < sampleRate / kQuietSecondsDivisor) return block_.data();
   toClockLocked(now);
   quiet_ = true;
+  // The player is idle: the next tones ask for the device again, even where
+  // this device came after its start had been given up.
+  startRefused_ = false;
   return nullptr;
 }
 

@@ -10,6 +10,8 @@ set -euo pipefail
 binary=$(realpath "$1")
 build=$(dirname "$binary")
 . "$2/tests/support/xvfb_session.bash"
+. "$2/tests/e2e/install_manifest.bash"
+trap 'put_back_manifest; cleanup' EXIT
 
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
 entry=$(echo "$work"/root/usr/share/applications/*.desktop)

@@ -22,12 +22,18 @@ trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 chmod 755 "$work"
 cd "$work"
 
-# The superuser may write any folder: as root the runs are made as nobody.
+# The superuser may write any folder: as root the runs are made as nobody,
+# of copies of the programs in the work folder, which that user may enter (the
+# build may lie in a folder of root's alone, as in a clone under mktemp -d).
 as_user=()
 if [ "$(id -u)" = 0 ]; then
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  mkdir programs
+  cp "$racetime" "$cars" programs/
+  racetime=$work/programs/$(basename "$racetime")
+  cars=$work/programs/$(basename "$cars")
   "${as_user[@]}" test -x "$racetime" || {
-    echo "SKIPPED: nobody may not run $racetime"
+    echo "SKIPPED: the superuser cannot run the programs as nobody"
     exit 77
   }
 fi

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # cmake --install and make install into a temporary DESTDIR: every file in
-# its place, the desktop entry and the AppStream metainfo valid (the
-# metainfo's screenshots made in the build, 4:3), both man pages rendered
-# without a warning, naming every flag, the version and the licence, and the
-# icons what scripts/draw-icons draws.
+# its place (and gone again after make uninstall), the desktop entry and the
+# AppStream metainfo valid (the metainfo's screenshots made in the build,
+# 4:3), both man pages rendered without a warning, naming every flag, the
+# version and the licence, and the icons what scripts/draw-icons draws.
 # Usage: bash install_tree.sh <racetime binary> <source dir>
 set -euo pipefail
 binary=$(realpath "$1")
 source=$(realpath "$2")
 build=$(dirname "$binary")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$source/tests/e2e/install_manifest.bash"
+trap 'put_back_manifest; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for tool in desktop-file-validate appstreamcli groff man python3; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/install-deps installs it)"
@@ -56,6 +57,14 @@ make -s -C "$source" -o build install BUILD="$build" PREFIX=/opt/racetime DESTDI
 diff <(printf '%s\n' "${expected[@]}" | sort) <(installed "$work/make/opt/racetime") ||
   fail "make install: the files above differ (< expected, > installed)"
 [ -z "$(find "$work/make" -mindepth 1 -maxdepth 1 ! -name opt)" ] || fail "make install wrote outside PREFIX"
+# make uninstall takes every file away again, and racetime's own folders; a
+# file of another program's beside them stays.
+touch "$work/make/opt/racetime/share/doc/other"
+make -s -C "$source" uninstall BUILD="$build" DESTDIR="$work/make" >/dev/null
+[ "$(cd "$work/make" && find . -type f -printf '%P\n')" = opt/racetime/share/doc/other ] ||
+  fail "make uninstall left or took: $(cd "$work/make" && find . -type f -printf '%P ')"
+[ ! -e "$work/make/opt/racetime/libexec/racetime" ] && [ ! -e "$work/make/opt/racetime/share/doc/racetime" ] ||
+  fail "make uninstall left racetime's folders"
 
 root="$work/cmake/usr"
 entry="$root/share/applications/$id.desktop"

@@ -9,7 +9,8 @@ binary=$(realpath "$1")
 source=$(realpath "$2")
 build=$(dirname "$binary")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$source/tests/e2e/install_manifest.bash"
+trap 'put_back_manifest; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog lintian desktop-file-validate appstreamcli; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/install-deps installs it)"

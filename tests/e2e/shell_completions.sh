@@ -13,6 +13,10 @@ build=$(dirname "$binary")
 work=$(mktemp -d)
 socket="$work/tmux.socket"
 tm() { tmux -S "$socket" "$@"; }
+# The session of that name itself: a bare name is looked for first among the
+# windows of tmux's current session, whose names follow the commands they
+# run, so that keys meant for one shell may reach another's window.
+session() { echo "=$1:"; }
 trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() {
   echo "FAIL: $*" >&2
@@ -67,18 +71,18 @@ start_shell() { # name, set-up line, command...
   local name=$1 setup=$2
   shift 2
   tm new-session -d -s "$name" -x 200 -y 30 -c "$work/here" "${environment[*]} $*"
-  tm send-keys -t "$name" "$setup" Enter
-  tm send-keys -t "$name" C-l
+  tm send-keys -t "$(session "$name")" "$setup" Enter
+  tm send-keys -t "$(session "$name")" C-l
   wait_for "$name" "READY>"
 }
 # The last line of the pane that is not blank.
-last_line() { tm capture-pane -p -t "$1" | sed '/^[[:space:]]*$/d' | tail -n 1 | sed 's/[[:space:]]*$//'; }
+last_line() { tm capture-pane -p -t "$(session "$1")" | sed '/^[[:space:]]*$/d' | tail -n 1 | sed 's/[[:space:]]*$//'; }
 wait_for() { # shell, line
   for _ in $(seq 200); do
     [ "$(last_line "$1")" = "$2" ] && return 0
     sleep 0.05
   done
-  fail "$1: the line is '$(last_line "$1")', not '$2'; the pane: $(tm capture-pane -p -t "$1")"
+  fail "$1: the line is '$(last_line "$1")', not '$2'; the pane: $(tm capture-pane -p -t "$(session "$1")")"
 }
 start_shell bash "PS1='READY> '; source /usr/share/bash-completion/bash_completion" bash --norc --noprofile -i
 start_shell zsh "PS1='READY> '; fpath=($share/zsh/vendor-completions \$fpath); autoload -Uz compinit; compinit -u -D" \
@@ -102,11 +106,11 @@ cases=(
 for shell in bash zsh fish; do
   for case in "${cases[@]}"; do
     typed=${case%%|*}
-    tm send-keys -t "$shell" -l "$typed"
-    tm send-keys -t "$shell" Tab
-    tm send-keys -t "$shell" -l X
+    tm send-keys -t "$(session "$shell")" -l "$typed"
+    tm send-keys -t "$(session "$shell")" Tab
+    tm send-keys -t "$(session "$shell")" -l X
     wait_for "$shell" "READY> ${case#*|}"
-    tm send-keys -t "$shell" C-u C-l
+    tm send-keys -t "$(session "$shell")" C-u C-l
     wait_for "$shell" "READY>"
   done
 done

@@ -11,9 +11,6 @@ set -euo pipefail
 binary=$(realpath "$1")
 source=$(realpath "$2")
 work=$(mktemp -d)
-# Other users may run the unpacked build (the tests that run the programs as
-# a user without rights to a folder).
-chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
 fail() {
   echo "FAIL: $*" >&2

@@ -101,6 +101,25 @@ TEST_F(ToneDeviceTest, AResumeThatNeverComesIsGivenUpAndTheToneGoesOnFromWhereIt
   EXPECT_EQ(page.asked, 1) << "not asked again for the same tones";
 }
 
+// A device that comes after its start was given up plays from then on; once
+// it has fallen quiet, the next tones ask for it again, as after any silence.
+TEST_F(ToneDeviceTest, ADeviceThatCameLateAndFellQuietIsAskedForAgainByTheNextTones) {
+  ASSERT_TRUE(player.tryQueue(toneOfTicks(440, 1)));
+  audio.follow(0);
+  audio.follow(ToneDevice::kResumeLimit);
+  ASSERT_EQ(page.asked, 1);
+  Nanos now = ToneDevice::kResumeLimit;
+  while (audio.render(kBlock, kRate, now += kBlockNanos) != nullptr) {
+  }
+  ASSERT_TRUE(audio.quiet());
+  ASSERT_TRUE(player.tryQueue(toneOfTicks(880, 1)));
+  const std::int64_t queuedAt = player.unitsElapsed();
+  audio.follow(now += kNanosPerMilli);
+  EXPECT_EQ(page.asked, 2);
+  EXPECT_EQ(player.unitsElapsed(), queuedAt) << "held for the device, not played unheard on the clock";
+  EXPECT_TRUE(audible(audio.render(kBlock, kRate, now += 30 * kNanosPerMilli)));
+}
+
 TEST_F(ToneDeviceTest, TheBrowserTakingTheAudioAwayLeavesThePlayerOnTheClock) {
   ASSERT_TRUE(player.tryQueue(toneOfTicks(440, 10)));
   audio.follow(0);
@@ -168,7 +187,10 @@ TEST(FollowClock, RunsThePlayerToTheUnitOfTheClockLessItsLagAndNotesTheTonesBegu
 // Between two threads, as in the window: the program's flow queues tones,
 // follows its clock, and stops the device once it has fallen quiet, while the
 // audio device's callback (here a thread of the test's own) renders blocks
-// whenever the device runs. `make test` runs this under ThreadSanitizer too.
+// whenever the device runs. However the two threads are scheduled (the
+// callback late or early, a start given up), every round's first tone finds
+// the device quiet and starts it. `make test` runs this under
+// ThreadSanitizer too.
 TEST(ToneDeviceThreads, TonesStartTheDeviceAgainAndAgainWhileItsCallbackRuns) {
   TonePlayer player;
   std::atomic<bool> running{false};
@@ -179,10 +201,10 @@ TEST(ToneDeviceThreads, TonesStartTheDeviceAgainAndAgainWhileItsCallbackRuns) {
     running.store(true);
     return true;
   });
-  std::atomic<bool> done{false};
   std::atomic<bool> finite{true};
-  std::thread callback([&] {
-    while (!done.load()) {
+  // Asked to stop and joined however the test ends.
+  std::jthread callback([&](std::stop_token stop) {
+    while (!stop.stop_requested()) {
       if (!running.load()) {
         std::this_thread::yield();
         continue;
@@ -193,9 +215,14 @@ TEST(ToneDeviceThreads, TonesStartTheDeviceAgainAndAgainWhileItsCallbackRuns) {
     }
   });
 
+  const auto toneOf = [](int tone) { return Tone{500 + tone, kSpeakerClock / (500 + tone), 2}; };
   for (int round = 0; round < 20; ++round) {
-    for (int tone = 0; tone < 5;) {
-      if (player.tryQueue(Tone{500 + tone, kSpeakerClock / (500 + tone), 2})) ++tone;
+    const int startsBefore = starts.load();
+    ASSERT_TRUE(player.tryQueue(toneOf(0)));
+    device.follow(clock += kNanosPerMilli);
+    EXPECT_EQ(starts.load(), startsBefore + 1) << "round " << round << ": the first tone started the device";
+    for (int tone = 1; tone < 5;) {
+      if (player.tryQueue(toneOf(tone))) ++tone;
       device.follow(clock += kNanosPerMilli);
       std::this_thread::yield();
     }
@@ -205,20 +232,12 @@ TEST(ToneDeviceThreads, TonesStartTheDeviceAgainAndAgainWhileItsCallbackRuns) {
       device.follow(clock += kNanosPerMilli);
       std::this_thread::yield();
     }
-    if (player.idle()) running.store(false);
+    ASSERT_TRUE(player.idle()) << "quiet only once the tones have played";
+    running.store(false);
   }
-  while (!player.idle()) {
-    device.follow(clock += kNanosPerMilli);
-    std::this_thread::yield();
-  }
-  done.store(true);
+  callback.request_stop();
   callback.join();
-
   EXPECT_TRUE(finite.load());
-  EXPECT_TRUE(player.idle());
-  // Each round's tones start the device stopped after the last; the callback,
-  // unpaced here, may fall quiet within a round too.
-  EXPECT_GE(starts.load(), 20);
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ fail() {
   exit 1
 }
 
-command -v em++ >/dev/null 2>&1 || skip "Emscripten is not installed (scripts/install-web-deps installs it)"
+command -v em++ >/dev/null 2>&1 || skip "Emscripten is not installed (scripts/install-deps page installs it)"
 chromium=$(command -v chromium || true)
-[ -n "$chromium" ] || skip "Chromium is not installed (scripts/install-web-deps installs it)"
+[ -n "$chromium" ] || skip "Chromium is not installed (scripts/install-deps page installs it)"
 command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 || skip "node and npm are not installed"
 
 work=$(mktemp -d)

@@ -2,8 +2,10 @@
 // racetime finds out at the list, writes results into the file in place and
 // says so once; the bytes are those a race writes in a writable folder. Run
 // as a user without rights to the folder: the superuser has every right, so
-// as root the program runs as "nobody"; where that cannot be done the tests
-// skip.
+// as root the programs run as "nobody", from copies of their own in a folder
+// that user may enter (the build may lie in a folder of root's alone, as in a
+// clone under `mktemp -d`), over car folders in there too. The tests skip
+// only where the superuser cannot become that user.
 
 #include <gtest/gtest.h>
 
@@ -32,21 +34,18 @@ const std::string kRace = "S2{Enter}S3{Enter}xx{at 60}xE";
 const std::string kInPlaceLine = std::string("racetime: ") + kInPlaceNote + "\n";
 
 // The user the program runs as: this one (no uid), or "nobody" when the tests
-// run as the superuser; not possible when the superuser cannot become nobody
-// or nobody cannot run the programs (a build inside a folder of root's own).
+// run as the superuser; not possible when the superuser cannot become nobody,
+// or nobody cannot run `program`.
 struct TestUser {
   bool possible = true;
   std::optional<uid_t> uid;
 };
 
-TestUser testUser() {
+TestUser testUser(const fs::path& program) {
   if (::geteuid() != 0) return {};
   const pid_t child = ::fork();
   if (child == 0)
-    ::_exit(::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 && ::access(RACETIME_BINARY, X_OK) == 0 &&
-                    ::access(RACETIME_CARS_BINARY, X_OK) == 0
-                ? 0
-                : 1);
+    ::_exit(::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 && ::access(program.c_str(), X_OK) == 0 ? 0 : 1);
   int status = 0;
   if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return {false, std::nullopt};
@@ -56,7 +55,10 @@ TestUser testUser() {
 class ReadOnlyFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    const TestUser user = testUser();
+    fs::permissions(place.path, fs::perms(0755));
+    fs::copy_file(RACETIME_BINARY, program);
+    fs::copy_file(RACETIME_CARS_BINARY, editor);
+    const TestUser user = testUser(program);
     if (!user.possible) GTEST_SKIP() << "cannot run the program as a user without rights to a folder";
     runAs = user.uid;
     // The notes of results written in place go to a state folder of the
@@ -82,11 +84,11 @@ class ReadOnlyFolder : public ::testing::Test {
 
   // The bytes the same race leaves in a folder its user may write.
   std::string bytesOfTheRaceInAWritableFolder() {
-    const TestFolder writable;
+    const TestFolder writable(place.path);
     writeFileBytes(writable.path / "CARS.REF", sampleCarFileBytes());
     fs::permissions(writable.path, fs::perms::all);
     fs::permissions(writable.path / "CARS.REF", fs::perms(0666));
-    StartedProgram race = startProgram(RACETIME_BINARY, writable.path, {"--headless", "--keys", kRace}, runAs);
+    StartedProgram race = startProgram(program, writable.path, {"--headless", "--keys", kRace}, runAs);
     const EditorRun ended = finishProgram(race);
     EXPECT_EQ(ended.status, 0) << ended.err;
     EXPECT_EQ(ended.err, "");
@@ -96,13 +98,17 @@ class ReadOnlyFolder : public ::testing::Test {
   EditorRun race(const std::vector<std::string>& extra = {}, const fs::path& from = {}) {
     std::vector<std::string> args = {"--headless", "--keys", kRace};
     args.insert(args.end(), extra.begin(), extra.end());
-    StartedProgram started = startProgram(RACETIME_BINARY, from.empty() ? folder.path : from, args, runAs);
+    StartedProgram started = startProgram(program, from.empty() ? folder.path : from, args, runAs);
     return finishProgram(started);
   }
 
+  // The programs' copies and the car folders, in a folder every user may enter.
+  TestFolder place;
+  const std::string program = (place.path / "racetime").string();
+  const std::string editor = (place.path / "racetime-cars").string();
   std::optional<uid_t> runAs;
-  TestFolder folder;
-  TestFolder state;
+  TestFolder folder{place.path};
+  TestFolder state{place.path};
 };
 
 TEST_F(ReadOnlyFolder, ResultIsWrittenInPlaceWithTheBytesOfAWritableFolder) {
@@ -162,14 +168,13 @@ TEST_F(ReadOnlyFolder, AReadOnlyFileIsStillError75AtTheList) {
 // the folder is what refuses, not the file, which its user may write.
 TEST_F(ReadOnlyFolder, TheEditorNamesTheFolderThatCannotBeWritten) {
   makeFolder(fs::perms(0555));
-  StartedProgram set = startProgram(RACETIME_CARS_BINARY, folder.path, {"set", "1", "won=3"}, runAs);
+  StartedProgram set = startProgram(editor, folder.path, {"set", "1", "won=3"}, runAs);
   const EditorRun ended = finishProgram(set);
   EXPECT_EQ(ended.status, 1);
   EXPECT_EQ(ended.err,
             "racetime-cars: cannot write CARS.REF: the current folder cannot be written: permission denied; nothing "
             "changed\n");
-  StartedProgram elsewhere =
-      startProgram(RACETIME_CARS_BINARY, "/", {"--file", carFile().string(), "set", "1", "won=3"}, runAs);
+  StartedProgram elsewhere = startProgram(editor, "/", {"--file", carFile().string(), "set", "1", "won=3"}, runAs);
   EXPECT_EQ(finishProgram(elsewhere).err, "racetime-cars: cannot write " + carFile().string() + ": its folder " +
                                               folder.path.string() +
                                               " cannot be written: permission denied; nothing changed\n");

@@ -33,7 +33,7 @@ skip() {
 for program in racetime racetime-cars racetime-window; do
   [ -x "$linux_build/$program" ] || fail "$linux_build/$program is missing: make build first"
 done
-if ! "$here/scripts/install-windows-deps"; then skip "MinGW-w64 and Wine could not be installed"; fi
+if ! "$here/scripts/install-deps" wine; then skip "MinGW-w64 and Wine could not be installed"; fi
 command -v wine >/dev/null 2>&1 || skip "Wine is not installed"
 # The build at the lower priority of the builds beside tests (NICE).
 if ! ${NICE:-} "$here/scripts/build-windows" "$windows_build"; then

@@ -20,10 +20,8 @@ const kCountdownMillis = 1100;
 const kHeadlessStartSecond = 20;
 // Where in its tick the page's first pass is aimed at (a fifth of the way).
 const kFirstPassPhase = 0.2;
-// The race clock's line, "Clock ####.##" at row 16, columns 5 to 17: the
-// finish is compared without it (its pixels, and its row of the text).
+// The race clock's line, "Clock ####.##" at row 16, columns 5 to 17.
 const kRaceClockLine = [32, 120, 135, 127];
-const kRaceClockRow = 16;
 // The continue prompt's place (row 15 from column 5), where the finish shows
 // that the race is over.
 const kContinuePrompt = [32, 112, 247, 119];
@@ -284,19 +282,43 @@ function timeOfDayMillis(page) {
   });
 }
 
+// The page's clock held by the test (Chromium's virtual time, through the
+// DevTools protocol): from holdClock on, the page's clock and its timers
+// stand still but for advance(millis), which moves them on by that much of
+// the page's time, at once where the page only waits; release() lets them
+// run on by themselves, jumping over the page's idle waits as a headless
+// run's clock does, for the rest of the page's life (a reload or a visit
+// without a network is best made in a new page). A race run on the held
+// clock reads the clock exactly when its passes are due, however loaded the
+// machine is.
+async function holdClock(page) {
+  const session = await page.createCDPSession();
+  await session.send('Emulation.setVirtualTimePolicy', {policy: 'pause'});
+  return {
+    advance: millis => new Promise((resolve, reject) => {
+      session.once('Emulation.virtualTimeBudgetExpired', resolve);
+      session.send('Emulation.setVirtualTimePolicy', {policy: 'advance', budget: millis}).catch(reject);
+    }),
+    release: () => session.send('Emulation.setVirtualTimePolicy', {policy: 'advance'}),
+  };
+}
+
 // The race reads the clock in whole ticks since midnight, as singles, so its
 // figures depend on the moment in its tick it starts at. The page's start
 // key (pressed by `press`) is aimed so that the race's first pass comes
-// early in a tick, which leaves the page's later passes most of a tick to be
-// late in; the moment the page had the key is then the moment of the
+// early in a tick; the moment the page had the key is then the moment of the
 // headless race's start key (`startKey` after the keys before the start,
-// `after` the finish), so that both races read the same ticks. Returns the
-// headless run of the race.
-async function startRaceInStep(page, run, keys, {press, startKey = 'x', after = '', carFile, name = 'race'}) {
+// `after` the finish), so that both races read the same ticks. With `clock`
+// (holdClock's), the page's clock is moved to the moment aimed at; without,
+// the key is pressed when the page's own timer says, which leaves the page's
+// later passes most of a tick to be late in. Returns the headless run of the
+// race.
+async function startRaceInStep(page, run, keys, {press, startKey = 'x', after = '', carFile, name = 'race', clock}) {
   let now = await timeOfDayMillis(page);
   // Room on either side of midnight for the headless start and the race.
   while (now < 30000 || now > 86400000 - 60000) {
-    await sleep(5000);
+    if (clock) await clock.advance(5000);
+    else await sleep(5000);
     now = await timeOfDayMillis(page);
   }
   const firstPass = (Math.floor((now + 1000 + kCountdownMillis) / kTickMillis) + 1 + kFirstPassPhase) * kTickMillis;
@@ -308,8 +330,10 @@ async function startRaceInStep(page, run, keys, {press, startKey = 'x', after = 
       window.racetimeStartKeyAt = at - new Date(day.getFullYear(), day.getMonth(), day.getDate()).getTime();
     };
     for (const type of ['keydown', 'pointerdown']) document.addEventListener(type, keep, {capture: true, once: true});
-    return new Promise(resolve => setTimeout(resolve, Math.max(0, wait)));
+    window.racetimeAimed = new Promise(resolve => setTimeout(resolve, Math.max(0, wait)));
   }, firstPass - kCountdownMillis - (await timeOfDayMillis(page)));
+  if (clock) await clock.advance(Math.ceil(Math.max(0, firstPass - kCountdownMillis - now)));
+  await page.evaluate(() => window.racetimeAimed);
   await press();
   const keyAt = await page.evaluate(() => window.racetimeStartKeyAt);
   const startSecond = Math.floor(keyAt / 1000) - kHeadlessStartSecond;
@@ -319,19 +343,43 @@ async function startRaceInStep(page, run, keys, {press, startKey = 'x', after = 
   return run(name, keys + `{at ${keySecond}}${startKey}${after}`, {startTime, carFile});
 }
 
-// Waits for the finish of a race started by startRaceInStep: its continue
-// prompt, the canvas as the headless finish without the race clock, the text
-// without the clock's row.
+// The longest a race and its finish may take, in the page's time.
+const kLongestRaceMillis = 300000;
+
+// A race on the page's held clock (see holdClock, startRaceInStep), moved on a
+// quarter second at a time until the page says that the race is over (its
+// live region gives the continue prompt); the finish is compared
+// (expectFinish) with the clock still held, and the clock then let go.
+// Returns the headless run of the race, whose finish the page's is to be,
+// with `pageMillis`, the page's time from the start key to the continue
+// prompt seen, and `releaseClock`.
+async function raceOnHeldClock(page, run, keys, options) {
+  const clock = await holdClock(page);
+  const race = await startRaceInStep(page, run, keys, {...options, clock});
+  const said = () => page.evaluate(() => document.getElementById('prompt').textContent);
+  let moved = 0;
+  for (; (await said()) !== kContinuePromptLine; moved += 250) {
+    if (moved >= kLongestRaceMillis)
+      fail(`${options.name || 'race'}: no continue prompt after ${kLongestRaceMillis / 1000} s of the page's time`);
+    await clock.advance(250);
+  }
+  return {...race, pageMillis: moved, releaseClock: clock.release};
+}
+
+// The finish of a race run by raceOnHeldClock, which the page has said is
+// over: the canvas and the text mirror as the headless finish, race clock
+// and all; then the page's clock runs on by itself.
 async function expectFinish(page, name, race, shotNumber) {
-  await expectShot(page, name, race.shot(shotNumber), {exclude: [kRaceClockLine], until: kContinuePrompt, seconds: 40});
-  await expectMirror(page, name, race.text(shotNumber), kContinuePromptLine, {excludeRows: [kRaceClockRow]});
+  await expectShot(page, name, race.shot(shotNumber));
+  await expectMirror(page, name, race.text(shotNumber), kContinuePromptLine);
+  await race.releaseClock();
 }
 
 // Waits for the end of a race started by startRaceInStep: its continue
-// prompt on the canvas, said by the live region. (The finish's figures are
-// compared in the keyboard visit; a page that misses a clock tick under a
-// loaded machine's load may end a race a pixel apart, and the counts, the
-// result of the race, are compared on the list after it.)
+// prompt on the canvas, said by the live region. (The page's race, on the
+// page's own clock, may end a pixel apart from the headless one where the
+// machine's load kept the page from a pass for over a tick: the finish is
+// compared on the held clock, raceOnHeldClock's.)
 async function expectRaceOver(page, name, race, shotNumber) {
   await expectShot(page, name, race.shot(shotNumber), {region: kContinuePrompt, until: kContinuePrompt, seconds: 40});
   await page.waitForFunction(line => document.getElementById('prompt').textContent === line, {timeout: 10000},
@@ -341,6 +389,6 @@ async function expectRaceOver(page, name, race, shotNumber) {
 
 module.exports = {
   fail, sleep, launch, preparePage, newPage, expectNoPageErrors, headlessRun, expectShot, expectMirror, runKeySteps,
-  startRaceInStep, expectFinish, expectRaceOver, expectNoAxeViolations, differingPictures, readGif, kRaceClockLine,
-  kContinuePrompt, kMenuPrompt, kStartPrompt, kContinuePromptLine,
+  startRaceInStep, raceOnHeldClock, expectFinish, expectRaceOver, expectNoAxeViolations, differingPictures, readGif,
+  kRaceClockLine, kContinuePrompt, kMenuPrompt, kStartPrompt, kContinuePromptLine,
 };

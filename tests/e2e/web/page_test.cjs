@@ -18,8 +18,8 @@ const path = require('path');
 const {execFileSync} = require('child_process');
 const {
   fail, sleep, launch, preparePage, newPage, expectNoPageErrors, headlessRun, expectShot, expectMirror, runKeySteps,
-  startRaceInStep, expectFinish, expectRaceOver, expectNoAxeViolations, differingPictures, readGif, kRaceClockLine,
-  kContinuePrompt, kMenuPrompt, kStartPrompt, kContinuePromptLine,
+  startRaceInStep, raceOnHeldClock, expectFinish, expectRaceOver, expectNoAxeViolations, differingPictures, readGif,
+  kRaceClockLine, kContinuePrompt, kMenuPrompt, kStartPrompt, kContinuePromptLine,
 } = require('./page_checks.cjs');
 
 const [url, binary, work, serverLog, siteUrl, siteFolder, nextFolder] = process.argv.slice(2);
@@ -288,10 +288,11 @@ async function keyboardVisit() {
   const visit = run('visit', scriptOf(keyboardSteps));
   const browser = await launch(work, 'profile');
   try {
-    const page = await newPage(browser, kDesktop);
+    let page = await newPage(browser, kDesktop);
     const downloads = path.join(work, 'downloads');
     fs.mkdirSync(downloads);
-    const session = await page.createCDPSession();
+    // The browser's own session: the downloads go there from every page of it.
+    const session = await browser.target().createCDPSession();
     await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
     await page.goto(url, {waitUntil: 'load'});
     await runKeySteps(page, keyboardSteps, visit);
@@ -302,15 +303,9 @@ async function keyboardVisit() {
     // Where the pointer is fine the keypad waits for the Keys button.
     if (!(await page.$eval('#keypad', keypad => keypad.hidden))) fail('the keypad shows on a desktop');
     if (!(await page.$eval('#share', button => button.hidden))) fail('Share race is offered before a race');
-    let pressedAt = 0;
-    const race = await startRaceInStep(page, run, scriptOf(keyboardSteps), {
-      press: () => {
-        pressedAt = Date.now();
-        return page.keyboard.press('x');
-      },
-    });
+    const race = await raceOnHeldClock(page, run, scriptOf(keyboardSteps), {press: () => page.keyboard.press('x')});
     await expectFinish(page, 'the finish', race, kKeyboardFinishShot);
-    const raceMillis = Date.now() - pressedAt;
+    const raceMillis = race.pageMillis;
     await expectNoAxeViolations(page, 'the finish');
 
     // No Web Share for files here: Share race downloads the race's GIF, and
@@ -327,10 +322,12 @@ async function keyboardVisit() {
     if ((await differingPictures(page, pngPath, race.shot(kKeyboardFinishShot), {exclude: [kRaceClockLine]})) !== 0)
       fail(`the saved picture ${pngPath} is not the finish`);
 
-    // The counts were saved before the continue prompt came up: a reload
-    // there shows them.
+    // The counts were saved before the continue prompt came up: a new visit,
+    // once the tab whose clock the race held is closed there, shows them.
     const again = run('again', scriptOf(afterReload), {carFile: race.cars});
-    await page.reload({waitUntil: 'load'});
+    await page.close();
+    page = await newPage(browser, kDesktop);
+    await page.goto(url, {waitUntil: 'load'});
     await runKeySteps(page, afterReload, again);
     await expectInstallable(page);
 
@@ -826,7 +823,8 @@ async function main() {
   await loadingAndFailure();
   await update();
   console.log('web_page: the canvas and the text mirror showed the headless shots at every key wait of ' +
-              'the keyboard visit (the finish without the race clock line), after a reload and on a loaded file; ' +
+              'the keyboard visit (its finish on the page\'s held clock, race clock and all), on a new visit ' +
+              'and on a loaded file; ' +
               'download and load kept the cars; the page is installable; taps alone raced on a phone and on a ' +
               'tablet lying down, each layout whole; the phone raced again without a network; two tabs raced ' +
               'one after the other, handing the program over, and kept both races\' counts; without Web Locks a ' +

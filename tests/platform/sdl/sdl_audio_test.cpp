@@ -6,10 +6,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/main_flow.h"
@@ -22,6 +26,8 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "support/captured_errors.h"
+#include "support/folder_events.h"
+#include "support/test_folder.h"
 
 namespace racetime {
 namespace {
@@ -44,17 +50,14 @@ struct SdlDrivers {
 };
 
 // Plays the sound switch's three rising tones and ends the program in order;
-// with `silenceFirst`, after a tone and a second and a half of silence.
-void playRisingTones(bool mute = false, bool silenceFirst = false) {
+// with `before`, after what it does.
+void playRisingTones(bool mute = false, const std::function<void(Console&)>& before = {}) {
   std::string error;
   std::unique_ptr<Platform> platform = makeSdlPlatform(SdlOptions{false, 640, 480, mute, {}}, error);
   ASSERT_TRUE(platform) << error;
   {
     Console console(*platform);
-    if (silenceFirst) {
-      playTone(console, 500, 1);
-      pause(console, 1500);
-    }
+    if (before) before(console);
     playTone(console, 800, 1);
     playTone(console, 900, 1);
     playTone(console, 1000, 1);
@@ -76,13 +79,15 @@ std::filesystem::path tempFile(const char* name) {
   return std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()) + ".raw");
 }
 
+// A sample the speaker sounds in.
+constexpr float kAudible = 0.01f;
+
 // The samples hold the three rising tones, back to back, at their
 // frequencies, from their start to their end.
 void expectRisingTones(const std::vector<float>& samples) {
   ASSERT_FALSE(samples.empty());
 
   // Where the speaker sounds, and the zero crossings of the wave in between.
-  constexpr float kAudible = 0.01f;
   std::size_t onset = 0, offset = 0;
   for (std::size_t i = 0; i < samples.size(); ++i) {
     if (std::fabs(samples[i]) > kAudible) {
@@ -137,16 +142,39 @@ TEST(SdlAudio, DiskDriverGetsTheRisingTonesBackToBackAtTheirFrequencies) {
   expectRisingTones(samples);
 }
 
+// Lets the program wait (and so handle the audio device's word that it has
+// fallen quiet) until the disk driver has closed its file `name`: the device
+// was closed. False when 20 seconds of waits have not seen it.
+bool waitUntilClosed(Console& console, FolderEvents& events, const std::string& name) {
+  for (int waited = 0; waited < 20000; waited += 20) {
+    pause(console, 20);
+    while (const std::optional<FolderEvent> event = events.take())
+      if (event->name == name) return true;
+  }
+  return false;
+}
+
 TEST(SdlAudio, SilenceClosesTheDeviceAndTheNextTonesOpenItAgainAndSoundWhole) {
-  // The disk driver starts its file afresh at each opening of the device.
-  const std::filesystem::path file = tempFile("racetime-reopened-audio");
+  const TestFolder folder;
+  const std::filesystem::path file = folder.path / "audio.raw";
+  FolderEvents closes(folder.path, IN_CLOSE_WRITE);
   {
     SdlDrivers drivers("disk", file);
-    playRisingTones(false, true);
+    playRisingTones(false, [&](Console& console) {
+      playTone(console, 500, 1);
+      EXPECT_TRUE(waitUntilClosed(console, closes, file.filename())) << "the silence after a tone closes the device";
+    });
   }
+  // The disk driver starts its file afresh at each opening of the device: the
+  // file holds the second opening alone, which sounds from the first tone's
+  // start (within the unit it begins at and the speaker's rise).
   const std::vector<float> samples = readSamples(file);
-  std::filesystem::remove(file);
-  EXPECT_LT(static_cast<double>(samples.size()), kSampleRate) << "the file holds the second opening alone";
+  const auto firstSound =
+      std::find_if(samples.begin(), samples.end(), [](float sample) { return std::fabs(sample) > kAudible; });
+  ASSERT_NE(firstSound, samples.end());
+  TonePlayer player;
+  const int rise = ToneRenderer(player, static_cast<int>(kSampleRate)).rampFrames();
+  EXPECT_LE(firstSound - samples.begin(), kTickSamples / kUnitsPerTick + rise);
   expectRisingTones(samples);
 }
 

@@ -61,7 +61,7 @@ unzip -q "$zip" -d "$unpacked"
 folder=$(ls -d "$unpacked"/racetime-*-windows-x86_64)
 for file in racetime.exe racetime-window.exe racetime-cars.exe LICENSE.txt README.md sample-cars/CARS.REF \
   sample-cars/sample-cars.csv licences/SDL2/LICENSE.txt licences/libpng/LICENSE licences/giflib/COPYING \
-  licences/zlib/LICENSE; do
+  licences/zlib/LICENSE docs/usage.md docs/list.png; do
   [ -s "$folder/$file" ] || fail "the zip holds no $file"
 done
 if wine "$folder/racetime.exe" --version >/dev/null 2>&1; then :; else skip "Wine cannot run the built programs"; fi

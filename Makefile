@@ -88,7 +88,7 @@ check: build-tests ## builds the tests and runs the unit and stage tests: the qu
 # The quick tests first, so that a failing one shows within seconds of the
 # build; then the stages below side by side (scripts/test-stages), each into
 # its log in $(BUILD)/stages/; a failed stage shows the end of its log.
-test: check ## everything CI runs: make check, then e2e, asan, tsan and fuzz side by side
+test: check ## everything CI runs: make check, then e2e, asan, tsan, fuzz and wine side by side
 	@MAKE='$(MAKE)' ./scripts/test-stages $(JOBS) $(BUILD)/stages
 
 # The web page's test needs Emscripten and Chromium: installed here when they
@@ -171,10 +171,10 @@ web: ## builds the web page into build-web/ (installing Emscripten when missing)
 serve-web: web ## builds the page and serves it on http://127.0.0.1:8000/ (WEB_PORT=N)
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
 
-windows: ## builds racetime for 64-bit Windows with MinGW-w64 and packs its zip in build-windows/
+windows: ## builds racetime for 64-bit Windows (MinGW-w64), zipped in build-windows/
 	@JOBS=$(JOBS) WERROR=$(WERROR) ./scripts/build-windows $(WINDOWS_BUILD)
 
-wine: ## the Windows build under Wine beside the programs of build/ (a stage of make test; make run first)
+wine: ## the Windows build under Wine beside the programs of build/ (make run first)
 	@JOBS=$(JOBS) WERROR=$(WERROR) NICE='$(NICE)' bash tests/wine/wine_stage.sh $(WINDOWS_BUILD) $(BUILD)
 
 bench: build-tests ## runs every benchmark of bench/micro/*.cpp

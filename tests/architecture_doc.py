@@ -112,9 +112,9 @@ def check(root, doc_text, allowed):
 
 
 def allowed_layers(root):
-    spec = importlib.util.spec_from_file_location("layers", root / "tests" / "layers.py")
-    layers = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(layers)
+    module_spec = importlib.util.spec_from_file_location("layers", root / "tests" / "layers.py")
+    layers = importlib.util.module_from_spec(module_spec)
+    module_spec.loader.exec_module(layers)
     return layers.ALLOWED
 
 

@@ -18,9 +18,9 @@ import re
 import sys
 from pathlib import Path
 
-spec = importlib.util.spec_from_file_location("help_texts", Path(__file__).resolve().parent / "help_texts.py")
-help_texts = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(help_texts)
+module_spec = importlib.util.spec_from_file_location("help_texts", Path(__file__).resolve().parent / "help_texts.py")
+help_texts = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(help_texts)
 
 FLAG = re.compile(r"(?<![\w-])--[a-z][a-z0-9]*(?:-[a-z0-9]+)*")
 COMMAND = re.compile(r"^[a-z][a-z-]*$")

@@ -6,6 +6,7 @@
 #include "system/files/descriptors.h"
 #include "system/files/file_calls.h"
 #include "system/files/file_errors.h"
+#include "system/files/file_paths.h"
 #include "system/files/path_text.h"
 
 namespace racetime {
@@ -15,12 +16,6 @@ namespace {
 std::string readFailure(const std::string& shown, int errnoValue) {
   if (errnoValue == ENOENT) return "cannot read " + shown + ": no such file";
   return "cannot read " + shown + ": " + systemReason(errnoValue);
-}
-
-// The folder a file is in, "." for a bare name.
-std::filesystem::path folderOf(const std::filesystem::path& file) {
-  const std::filesystem::path folder = file.parent_path();
-  return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
 }  // namespace

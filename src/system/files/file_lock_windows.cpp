@@ -15,6 +15,7 @@
 #include "system/files/descriptors.h"
 #include "system/files/file_errors.h"
 #include "system/files/file_lock.h"
+#include "system/files/file_paths.h"
 #include "system/process/end_signals.h"
 #include "system/runtime_error.h"
 #include "system/windows_calls.h"
@@ -92,9 +93,7 @@ LockOutcome lockFile(const std::filesystem::path& path, FileLock& lock, const st
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return LockOutcome::noFile;
 
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  const std::filesystem::path lockPath = folder / (L".racetime-lock-" + target.filename().native());
+  const std::filesystem::path lockPath = folderOf(target) / (L".racetime-lock-" + target.filename().native());
   const HANDLE file = openShared(lockPath, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN);
   if (file == INVALID_HANDLE_VALUE) {
     // A folder where no file can be made: the program goes on as the only

@@ -18,11 +18,6 @@ constexpr int kMaxLinks = 40;  // as the kernel's own limit on links in a path
 // The folders where this program's open descriptors appear as links.
 constexpr const char* kOwnDescriptorFolders[] = {"/proc/self/fd", "/proc/thread-self/fd"};
 
-std::filesystem::path folderOf(const std::filesystem::path& path) {
-  const std::filesystem::path folder = path.parent_path();
-  return folder.empty() ? std::filesystem::path(".") : folder;
-}
-
 bool sameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The descriptor N that `path` names when it is N in a folder of this

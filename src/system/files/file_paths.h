@@ -30,4 +30,10 @@ std::filesystem::path resolvedPath(const std::filesystem::path& path);
 // not there yet). Never throws.
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
+// The folder `path` is in; "." for a name alone.
+inline std::filesystem::path folderOf(const std::filesystem::path& path) {
+  const std::filesystem::path folder = path.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
 }  // namespace racetime

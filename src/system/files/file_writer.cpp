@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "system/files/file_errors.h"
+#include "system/files/file_paths.h"
 #include "system/files/file_writer_parts.h"
 #include "system/process/end_signals.h"
 #include "system/runtime_error.h"

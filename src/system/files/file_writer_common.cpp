@@ -38,11 +38,6 @@ constexpr std::size_t kSmallestCopyBytes = 4096;
 
 }  // namespace
 
-fs::path folderOf(const fs::path& path) {
-  const fs::path folder = path.parent_path();
-  return folder.empty() ? fs::path(".") : folder;
-}
-
 std::string hiddenName() {
   unsigned char random[kHiddenRandomChars] = {};
   fillRandomly(random, sizeof random);

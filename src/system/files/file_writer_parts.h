@@ -12,9 +12,6 @@ namespace racetime {
 // 36^8 names: a clash is rare, so a few tries always find a free one.
 inline constexpr int kMaxNameTries = 100;
 
-// The folder `path` is in; "." for a name alone.
-std::filesystem::path folderOf(const std::filesystem::path& path);
-
 // A name of the hidden files' pattern, drawn at random.
 std::string hiddenName();
 

@@ -13,6 +13,7 @@
 
 #include "system/files/descriptors.h"
 #include "system/files/file_errors.h"
+#include "system/files/file_paths.h"
 #include "system/files/file_writer_parts.h"
 #include "system/process/end_signals.h"
 #include "system/runtime_error.h"

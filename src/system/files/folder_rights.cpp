@@ -20,8 +20,7 @@ bool canReplaceInFolder(const std::filesystem::path& file) {
   } catch (const RuntimeError&) {
     return false;
   }
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
+  const std::filesystem::path folder = folderOf(target);
   if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
   struct stat folderStatus {};
   struct stat fileStatus {};

@@ -41,8 +41,7 @@ bool canReplaceInFolder(const std::filesystem::path& file) {
   } catch (const RuntimeError&) {
     return false;
   }
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
+  const std::filesystem::path folder = folderOf(target);
   return makeFileGoneWhenClosed(folder) == 0;
 }
 

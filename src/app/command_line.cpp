@@ -182,7 +182,7 @@ void declareHeadlessFlags(CLI::App& app, DeclaredFlags& flags, RunOptions& optio
   GivenTexts& given = flags.given;
   app.add_flag("--headless", options.headless, "Run without a window or audio, on a virtual clock")
       ->group(kHeadlessGroup);
-  flags.keys = app.add_option("--keys", given.keys, "The keys typed, in order, e.g. \"S1{Enter}2{Enter}\"")
+  flags.keys = app.add_option("--keys", given.keys, "The keys typed, in order, e.g. \"S1{Enter}S2{Enter}\"")
                    ->type_name("SCRIPT")
                    ->group(kHeadlessGroup);
   flags.keysFile =
